@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building both binaries, the tests,
+# the fuzzers and the benchmarks need. Run as root on a fresh machine.
+set -euo pipefail
+
+export DEBIAN_FRONTEND=noninteractive
+packages=(
+  # toolchains
+  build-essential cmake ninja-build pkg-config clang lld libclang-rt-14-dev
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev
+  # Windows build runs its tests here
+  wine wine64
+  # Linux platform layer
+  zlib1g-dev libfreetype-dev libfontconfig-dev libicu-dev
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev
+  # independent oracles used by the tests
+  python3 python3-pil python3-fonttools qpdf poppler-utils openssl coreutils
+  # fonts the tests measure
+  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup.sh installs packages and must run as root" >&2
+  exit 1
+fi
+
+apt-get update
+apt-get install -y --no-install-recommends "${packages[@]}"
+fc-cache -f >/dev/null

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Every test on both binaries: natively on Linux, and the Windows build under
+# Wine. Fails when any test fails on either.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/setup.sh >/dev/null
+fi
+scripts/build-all.sh
+
+# One Wine prefix set up before the tests start, and one server kept running
+# for all of them, so parallel tests neither race the set-up nor pay for it.
+export PDFBYTES_WINEPREFIX="$PWD/build/windows/wineprefix"
+cmake/wine-run.sh cmd /c exit >/dev/null 2>&1
+WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -p
+trap 'WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+
+status=0
+ctest --preset linux || status=1
+ctest --preset windows || status=1
+exit $status

@@ -1,0 +1,225 @@
+// GDI display contexts, fonts and their metrics.
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace pdfbytes::platform {
+
+struct DisplayContext::Impl {
+    HDC dc = nullptr;
+};
+
+struct Font::Impl {
+    HFONT font = nullptr;
+};
+
+namespace {
+
+int capIndex(DeviceCap cap) {
+    switch (cap) {
+        case DeviceCap::LogPixelsX:
+            return LOGPIXELSX;
+        case DeviceCap::LogPixelsY:
+            return LOGPIXELSY;
+        case DeviceCap::HorzSize:
+            return HORZSIZE;
+        case DeviceCap::VertSize:
+            return VERTSIZE;
+        case DeviceCap::PhysicalOffsetX:
+            return PHYSICALOFFSETX;
+        case DeviceCap::PhysicalOffsetY:
+            return PHYSICALOFFSETY;
+        case DeviceCap::PhysicalWidth:
+            return PHYSICALWIDTH;
+        case DeviceCap::PhysicalHeight:
+            return PHYSICALHEIGHT;
+    }
+    return 0;
+}
+
+LOGFONTA toLogFontA(const LogFont& in) {
+    LOGFONTA out;
+    std::memset(&out, 0, sizeof out);
+    out.lfHeight = in.height;
+    out.lfWidth = in.width;
+    out.lfEscapement = in.escapement;
+    out.lfOrientation = in.orientation;
+    out.lfWeight = in.weight;
+    out.lfItalic = in.italic;
+    out.lfUnderline = in.underline;
+    out.lfStrikeOut = in.strikeOut;
+    out.lfCharSet = in.charSet;
+    out.lfOutPrecision = in.outPrecision;
+    out.lfClipPrecision = in.clipPrecision;
+    out.lfQuality = in.quality;
+    out.lfPitchAndFamily = in.pitchAndFamily;
+    static_assert(sizeof out.lfFaceName == sizeof in.faceName);
+    std::memcpy(out.lfFaceName, in.faceName, sizeof out.lfFaceName);
+    out.lfFaceName[sizeof out.lfFaceName - 1] = 0;
+    return out;
+}
+
+// The outline metrics record is variable-sized; the first call asks for the
+// fixed part only, which is enough for the embedding bits.
+constexpr UINT kOutlineMetricsFixedSize = 232;
+
+}  // namespace
+
+DisplayContext::DisplayContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DisplayContext::~DisplayContext() {
+    if (impl_ && impl_->dc) {
+        DeleteDC(impl_->dc);
+    }
+}
+
+std::unique_ptr<DisplayContext> DisplayContext::open() {
+    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (!dc) {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->dc = dc;
+    return std::unique_ptr<DisplayContext>(new DisplayContext(std::move(impl)));
+}
+
+void DisplayContext::setMapModeText() { SetMapMode(impl_->dc, MM_TEXT); }
+
+int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
+    return GetDeviceCaps(impl_->dc, capIndex(cap));
+}
+
+Point DisplayContext::deviceToLogical(Point p) const {
+    POINT pt{p.x, p.y};
+    DPtoLP(impl_->dc, &pt, 1);
+    return Point{static_cast<int32_t>(pt.x), static_cast<int32_t>(pt.y)};
+}
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Font::~Font() {
+    if (impl_ && impl_->font) {
+        DeleteObject(impl_->font);
+    }
+}
+
+std::unique_ptr<Font> Font::create(const LogFont& description) {
+    LOGFONTA lf = toLogFontA(description);
+    HFONT font = CreateFontIndirectA(&lf);
+    if (!font) {
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->font = font;
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {
+    previous_ = SelectObject(dc_.impl().dc, font_.impl().font);
+}
+
+FontSelection::~FontSelection() {
+    if (previous_) {
+        SelectObject(dc_.impl().dc, static_cast<HGDIOBJ>(previous_));
+    }
+}
+
+bool FontSelection::textMetrics(TextMetrics& out) const {
+    TEXTMETRICA tm;
+    if (!GetTextMetricsA(dc_.impl().dc, &tm)) {
+        return false;
+    }
+    out.height = tm.tmHeight;
+    out.ascent = tm.tmAscent;
+    out.descent = tm.tmDescent;
+    out.internalLeading = tm.tmInternalLeading;
+    out.externalLeading = tm.tmExternalLeading;
+    out.averageCharWidth = tm.tmAveCharWidth;
+    out.maxCharWidth = tm.tmMaxCharWidth;
+    out.weight = tm.tmWeight;
+    out.firstChar = static_cast<uint8_t>(tm.tmFirstChar);
+    out.lastChar = static_cast<uint8_t>(tm.tmLastChar);
+    out.defaultChar = static_cast<uint8_t>(tm.tmDefaultChar);
+    out.breakChar = static_cast<uint8_t>(tm.tmBreakChar);
+    out.italic = tm.tmItalic;
+    out.charSet = tm.tmCharSet;
+    return true;
+}
+
+bool FontSelection::embeddingType(uint16_t& fsType) const {
+    std::vector<unsigned char> area(kOutlineMetricsFixedSize);
+    auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(area.data());
+    otm->otmSize = kOutlineMetricsFixedSize;
+    if (!GetOutlineTextMetricsA(dc_.impl().dc, kOutlineMetricsFixedSize, otm)) {
+        return false;
+    }
+    fsType = static_cast<uint16_t>(otm->otmfsType);
+    return true;
+}
+
+bool FontSelection::outlineFaceName(std::string& out) const {
+    UINT size = GetOutlineTextMetricsA(dc_.impl().dc, 0, nullptr);
+    if (size < sizeof(OUTLINETEXTMETRICA)) {
+        return false;
+    }
+    std::vector<unsigned char> area(size);
+    auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(area.data());
+    otm->otmSize = size;
+    if (!GetOutlineTextMetricsA(dc_.impl().dc, size, otm)) {
+        return false;
+    }
+    auto offset = reinterpret_cast<uintptr_t>(otm->otmpFaceName);
+    if (offset >= size) {
+        return false;
+    }
+    const char* name = reinterpret_cast<const char*>(area.data() + offset);
+    out.assign(name, strnlen(name, size - offset));
+    return true;
+}
+
+bool FontSelection::abcWidths(uint32_t first, uint32_t last, std::span<AbcWidth> out) const {
+    if (last < first || out.size() < last - first + 1) {
+        return false;
+    }
+    std::vector<ABC> abc(last - first + 1);
+    if (GetCharABCWidthsA(dc_.impl().dc, first, last, abc.data()) <= 0) {
+        return false;
+    }
+    for (size_t i = 0; i < abc.size(); ++i) {
+        out[i] = AbcWidth{abc[i].abcA, abc[i].abcB, abc[i].abcC};
+    }
+    return true;
+}
+
+bool FontSelection::textExtent(std::span<const char> text, int32_t& cx) const {
+    SIZE size{0, 0};
+    if (!GetTextExtentPoint32A(dc_.impl().dc, text.data(), static_cast<int>(text.size()), &size)) {
+        return false;
+    }
+    cx = size.cx;
+    return true;
+}
+
+bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) const {
+    SIZE size{0, 0};
+    if (!GetTextExtentPoint32W(dc_.impl().dc, reinterpret_cast<const wchar_t*>(text.data()),
+                               static_cast<int>(text.size()), &size)) {
+        return false;
+    }
+    cx = size.cx;
+    return true;
+}
+
+int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
+    DWORD got = GetFontData(dc_.impl().dc, tag, offset, out.empty() ? nullptr : out.data(),
+                            static_cast<DWORD>(out.size()));
+    if (got == GDI_ERROR) {
+        return kFontDataError;
+    }
+    return got;
+}
+
+}  // namespace pdfbytes::platform

@@ -1,0 +1,44 @@
+// Shared pieces of the test programs: scratch folders, files, fixtures and
+// running the independent oracles (Linux programs, reached from the Windows
+// build under Wine too).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdfbytes::testing {
+
+// A fresh, empty folder for the running test, named after it. Paths are Unix
+// paths; the Windows build under Wine opens them unchanged through drive Z:.
+std::string scratchDir();
+
+std::string fixturePath(const std::string& name);
+std::string testScriptPath(const std::string& relative);
+
+std::vector<uint8_t> readFile(const std::string& path);
+std::string readText(const std::string& path);
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+void writeFile(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+// Runs a program to completion and returns its exit code (-1 when it could
+// not be started). Standard output and error go to the given files when
+// their paths are not empty.
+int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "",
+               const std::string& stderrPath = "");
+
+// Debian's python3, which has the oracle modules (PIL, fontTools) installed.
+int runPython(const std::vector<std::string>& args, const std::string& stdoutPath = "",
+              const std::string& stderrPath = "");
+
+// The path of the running test program, for tests that re-run themselves in
+// a child process (to capture what the library writes to standard error).
+std::string selfPath();
+
+// An export looked up by its exported name, as a host binds to it.
+void* exportedSymbol(const char* name);
+
+bool runningOnWindows();
+
+}  // namespace pdfbytes::testing
