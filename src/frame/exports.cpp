@@ -14,7 +14,9 @@ constexpr int32_t kVersion = 190;
 
 extern "C" {
 
-int32_t getVersion(void) { return kVersion; }
+int32_t getVersion(void) {
+    return kVersion;
+}
 
 int32_t SetLogFolder(const char* folder) {
     auto& log = pdfbytes::frame::LogFolder::shared();

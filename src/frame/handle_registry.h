@@ -15,7 +15,7 @@
 namespace pdfbytes::frame {
 
 class HandleRegistry {
-public:
+  public:
     // The registry that every export shares.
     static HandleRegistry& shared();
 
@@ -49,7 +49,7 @@ public:
     // Lets tests start the counter close to the end of the id space.
     void setNextIdForTesting(int32_t next) { next_ = next; }
 
-private:
+  private:
     using TypeTag = const void*;
     using Owned = std::unique_ptr<void, void (*)(void*)>;
 

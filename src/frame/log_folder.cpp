@@ -15,6 +15,8 @@ void LogFolder::set(std::string_view folder) {
     std::fill(text_.begin() + static_cast<std::ptrdiff_t>(kept), text_.end(), '\0');
 }
 
-std::string_view LogFolder::get() const { return std::string_view(text_.data()); }
+std::string_view LogFolder::get() const {
+    return std::string_view(text_.data());
+}
 
 }  // namespace pdfbytes::frame

@@ -8,7 +8,7 @@
 namespace pdfbytes::frame {
 
 class LogFolder {
-public:
+  public:
     static constexpr size_t kCapacity = 272;  // bytes, terminator included
 
     static LogFolder& shared();
@@ -17,7 +17,7 @@ public:
     void set(std::string_view folder);
     std::string_view get() const;
 
-private:
+  private:
     std::array<char, kCapacity> text_{};
 };
 

@@ -59,8 +59,16 @@ struct Point {
     int32_t y = 0;
 };
 
-enum class DeviceCap { LogPixelsX, LogPixelsY, HorzSize, VertSize, PhysicalOffsetX, PhysicalOffsetY,
-                       PhysicalWidth, PhysicalHeight };
+enum class DeviceCap {
+    LogPixelsX,
+    LogPixelsY,
+    HorzSize,
+    VertSize,
+    PhysicalOffsetX,
+    PhysicalOffsetY,
+    PhysicalWidth,
+    PhysicalHeight
+};
 
 // Table tag that asks for the whole collection file holding the font.
 inline constexpr uint32_t kCollectionTag = 0x66637474;  // "ttcf" as the platform stores it
@@ -70,7 +78,7 @@ class Font;
 
 // A display device context. Deleted when the owner goes.
 class DisplayContext {
-public:
+  public:
     // Null when the platform cannot give a display context.
     static std::unique_ptr<DisplayContext> open();
     ~DisplayContext();
@@ -84,14 +92,14 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     explicit DisplayContext(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 
 // A logical font object. Deleted when the owner goes.
 class Font {
-public:
+  public:
     // Null when the platform refuses the description.
     static std::unique_ptr<Font> create(const LogFont& description);
     ~Font();
@@ -101,7 +109,7 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -109,7 +117,7 @@ private:
 // A font selected into a context; the object selected before is put back
 // when the selection goes, which must happen before the font is deleted.
 class FontSelection {
-public:
+  public:
     FontSelection(DisplayContext& dc, Font& font);
     ~FontSelection();
     FontSelection(const FontSelection&) = delete;
@@ -130,7 +138,7 @@ public:
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
 
-private:
+  private:
     DisplayContext& dc_;
     Font& font_;
     void* previous_ = nullptr;

@@ -12,7 +12,9 @@ namespace {
 using platform::DeviceCap;
 
 // Millimetres to thousandths of an inch, truncated toward zero.
-int32_t thousandthsOfInch(int32_t millimetres) { return millimetres * 10000 / 254; }
+int32_t thousandthsOfInch(int32_t millimetres) {
+    return millimetres * 10000 / 254;
+}
 
 }  // namespace
 

@@ -47,7 +47,8 @@ std::u16string copyUtf16(const char* text, bool swapBytes) {
     for (size_t i = 0; i < n; ++i) {
         auto lo = static_cast<unsigned char>(text[2 * i]);
         auto hi = static_cast<unsigned char>(text[2 * i + 1]);
-        out[i] = swapBytes ? static_cast<char16_t>(lo << 8 | hi) : static_cast<char16_t>(hi << 8 | lo);
+        out[i] =
+            swapBytes ? static_cast<char16_t>(lo << 8 | hi) : static_cast<char16_t>(hi << 8 | lo);
     }
     return out;
 }

@@ -31,16 +31,15 @@ std::optional<std::u16string> toWideString(const char* text, uint32_t codePage);
 // The measurement protocol as one owner: context, font and selection are
 // released in that reverse order whichever way the caller leaves.
 class MeasureSession {
-public:
+  public:
     // Null when no context or no font can be had.
-    static std::unique_ptr<MeasureSession> open(const char* faceName, int16_t size,
-                                                uint16_t italic, uint16_t bold,
-                                                uint16_t codePage);
+    static std::unique_ptr<MeasureSession> open(const char* faceName, int16_t size, uint16_t italic,
+                                                uint16_t bold, uint16_t codePage);
 
     platform::DisplayContext& context() { return *dc_; }
     const platform::FontSelection& font() const { return *selection_; }
 
-private:
+  private:
     MeasureSession() = default;
 
     std::unique_ptr<platform::DisplayContext> dc_;

@@ -90,7 +90,9 @@ std::string scratchDir() {
     return dir.generic_string();
 }
 
-std::string fixturePath(const std::string& name) { return std::string(PDFBYTES_FIXTURES) + "/" + name; }
+std::string fixturePath(const std::string& name) {
+    return std::string(PDFBYTES_FIXTURES) + "/" + name;
+}
 
 std::string testScriptPath(const std::string& relative) {
     return std::string(PDFBYTES_TEST_SCRIPTS) + "/" + relative;
@@ -110,7 +112,8 @@ std::string readText(const std::string& path) {
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -163,8 +166,10 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE)
+        CloseHandle(err);
     return code;
 }
 
@@ -186,10 +191,12 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!stdoutPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     if (!stderrPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     std::vector<char*> args;
     for (const auto& arg : argv) {
@@ -209,7 +216,9 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
     return WEXITSTATUS(status);
 }
 
-std::string selfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string selfPath() {
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 void* exportedSymbol(const char* name) {
     static void* library = dlopen(PDFBYTES_LIBRARY, RTLD_NOW);

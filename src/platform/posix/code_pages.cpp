@@ -3,6 +3,8 @@
 
 namespace pdfbytes::platform {
 
-int multiByteToWideChar(uint32_t, uint32_t, std::span<const char>, std::span<char16_t>) { return 0; }
+int multiByteToWideChar(uint32_t, uint32_t, std::span<const char>, std::span<char16_t>) {
+    return 0;
+}
 
 }  // namespace pdfbytes::platform

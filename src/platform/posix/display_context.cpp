@@ -29,7 +29,9 @@ std::unique_ptr<DisplayContext> DisplayContext::open() {
     return std::unique_ptr<DisplayContext>(new DisplayContext(std::make_unique<Impl>()));
 }
 
-void DisplayContext::setMapModeText() { impl_->textMapping = true; }
+void DisplayContext::setMapModeText() {
+    impl_->textMapping = true;
+}
 
 int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
     switch (cap) {
@@ -52,6 +54,8 @@ int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
 
 // Every context starts in MM_TEXT and nothing else is ever set, so the
 // conversion is the identity either way.
-Point DisplayContext::deviceToLogical(Point p) const { return p; }
+Point DisplayContext::deviceToLogical(Point p) const {
+    return p;
+}
 
 }  // namespace pdfbytes::platform

@@ -4,6 +4,8 @@
 
 namespace pdfbytes::platform {
 
-bool deleteFile(const char* path) { return path && unlink(path) == 0; }
+bool deleteFile(const char* path) {
+    return path && unlink(path) == 0;
+}
 
 }  // namespace pdfbytes::platform

@@ -86,7 +86,9 @@ std::unique_ptr<DisplayContext> DisplayContext::open() {
     return std::unique_ptr<DisplayContext>(new DisplayContext(std::move(impl)));
 }
 
-void DisplayContext::setMapModeText() { SetMapMode(impl_->dc, MM_TEXT); }
+void DisplayContext::setMapModeText() {
+    SetMapMode(impl_->dc, MM_TEXT);
+}
 
 int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
     return GetDeviceCaps(impl_->dc, capIndex(cap));

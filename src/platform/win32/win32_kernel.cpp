@@ -11,9 +11,12 @@ int multiByteToWideChar(uint32_t codePage, uint32_t flags, std::span<const char>
         return 0;
     }
     return MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()),
-                               reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+                               reinterpret_cast<wchar_t*>(out.data()),
+                               static_cast<int>(out.size()));
 }
 
-bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+bool deleteFile(const char* path) {
+    return DeleteFileA(path) != 0;
+}
 
 }  // namespace pdfbytes::platform

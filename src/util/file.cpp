@@ -1,0 +1,93 @@
+#include "util/file.h"
+
+#include <cstring>
+
+namespace pdfbytes::util {
+
+File File::open(const char* path, const char* mode) {
+    if (!path || !mode) {
+        return File();
+    }
+    std::string binaryMode(mode);
+    if (binaryMode.find('b') == std::string::npos) {
+        binaryMode += 'b';
+    }
+    return File(std::fopen(path, binaryMode.c_str()));
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        stream_ = other.stream_;
+        other.stream_ = nullptr;
+    }
+    return *this;
+}
+
+bool File::close() {
+    if (!stream_) {
+        return true;
+    }
+    bool ok = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return ok;
+}
+
+size_t File::read(std::span<uint8_t> out) {
+    return out.empty() ? 0 : std::fread(out.data(), 1, out.size(), stream_);
+}
+
+bool File::write(std::span<const uint8_t> data) {
+    return data.empty() || std::fwrite(data.data(), 1, data.size(), stream_) == data.size();
+}
+
+bool File::write(const std::string& text) {
+    return write(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool File::seek(int64_t offset, int whence) {
+#ifdef _WIN32
+    return _fseeki64(stream_, offset, whence) == 0;
+#else
+    return fseeko(stream_, static_cast<off_t>(offset), whence) == 0;
+#endif
+}
+
+int64_t File::tell() const {
+#ifdef _WIN32
+    return _ftelli64(stream_);
+#else
+    return static_cast<int64_t>(ftello(stream_));
+#endif
+}
+
+std::optional<int64_t> File::size() {
+    int64_t here = tell();
+    if (here < 0 || !seek(0, SEEK_END)) {
+        return std::nullopt;
+    }
+    int64_t end = tell();
+    if (!seek(here, SEEK_SET) || end < 0) {
+        return std::nullopt;
+    }
+    return end;
+}
+
+std::optional<std::vector<uint8_t>> readWholeFile(const char* path) {
+    File file = File::open(path, "rb");
+    if (!file) {
+        return std::nullopt;
+    }
+    auto size = file.size();
+    if (!size) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+    if (file.read(bytes) != bytes.size()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace pdfbytes::util
