@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   # independent oracles used by the tests
-  python3 python3-pil python3-fonttools qpdf poppler-utils openssl coreutils
+  python3 python3-pil python3-fonttools qpdf poppler-utils openssl coreutils locales
   # fonts the tests measure
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
 )
@@ -28,3 +28,9 @@ fi
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"
 fc-cache -f >/dev/null
+
+# A decimal-comma locale, so tests can show that number formatting ignores it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  locale-gen >/dev/null
+fi
