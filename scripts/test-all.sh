@@ -16,6 +16,7 @@ WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -p
 trap 'WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
 
 status=0
+scripts/fuzz-smoke.sh || status=1
 ctest --preset linux || status=1
 ctest --preset windows || status=1
 exit $status
