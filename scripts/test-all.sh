@@ -22,6 +22,9 @@ done
 
 status=0
 scripts/fuzz-smoke.sh || status=1
+# The Linux tests again under AddressSanitizer and UBSan.
+(cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&
+   ctest --preset asan) || status=1
 ctest --preset linux || status=1
 ctest --preset windows || status=1
 exit $status
