@@ -7,7 +7,6 @@
 #include "text/arabic_forms.h"
 #include "text/bidi_reorder.h"
 #include "text/mus_string.h"
-#include "text/unicode_maps.h"
 
 using pdfbytes::frame::guarded;
 namespace text = pdfbytes::text;
@@ -83,23 +82,14 @@ int32_t _arabic_fromformsb_rtl(const uint16_t* src, int32_t count, uint16_t* dst
 
 int32_t _mo_MUSInit(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide) {
     return guarded<int32_t>(0, [&] {
-        if (codeMapHandle && *codeMapHandle == 0) {
-            *codeMapHandle = text::createCodeMap();
-        }
-        if (wide == 1 && glyphMapHandle && *glyphMapHandle == 0) {
-            *glyphMapHandle = text::createGlyphMap();
-        }
+        text::createFontMaps(codeMapHandle, glyphMapHandle, wide);
         return 0;
     });
 }
 
 int32_t _mo_MUSRelease(int32_t codeMap, int32_t glyphMap, int32_t wide) {
     return guarded<int32_t>(0, [&] {
-        // Unknown and already released handles are skipped.
-        text::releaseCodeMap(codeMap);
-        if (wide == 1) {
-            text::releaseGlyphMap(glyphMap);
-        }
+        text::releaseFontMaps(codeMap, glyphMap, wide);
         return 0;
     });
 }
@@ -108,27 +98,15 @@ int32_t _mo_MakeUnicodeString(const char* textBytes, int32_t byteCount, int32_t*
                               int32_t* counter, char* out, int32_t /*reserved6*/, int32_t codePage,
                               int32_t wide, int32_t* glyphMapHandle) {
     return guarded<int32_t>(0, [&] {
-        text::CodeMap* codes = codeMapHandle ? text::findCodeMap(*codeMapHandle) : nullptr;
-        if (!codes || !counter) {
+        if (!codeMapHandle || !counter) {
             return 0;
         }
-        uint16_t next = static_cast<uint16_t>(*counter);
-        if (next == 0) {
-            next = 1;
-        }
-        const text::GlyphMap* glyphs = nullptr;
-        if (wide == 1 && glyphMapHandle && *glyphMapHandle > 0) {
-            glyphs = text::findGlyphMap(*glyphMapHandle);
-        }
-        int32_t written = 0;
+        std::span<const char> bytes;
         if (byteCount > 0 && textBytes && out) {
-            const auto width = wide == 0 ? text::CodeWidth::OneByte : text::CodeWidth::GlyphNumber;
-            written = text::makeFontCodeString(
-                std::span<const char>(textBytes, static_cast<size_t>(byteCount)), codePage,
-                {*codes, next, glyphs}, width, out);
+            bytes = std::span<const char>(textBytes, static_cast<size_t>(byteCount));
         }
-        *counter = next;
-        return written;
+        return text::makeUnicodeString(bytes, *codeMapHandle, *counter, out, codePage, wide,
+                                       glyphMapHandle ? *glyphMapHandle : 0);
     });
 }
 

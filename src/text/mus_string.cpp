@@ -64,17 +64,55 @@ int32_t makeFontCodeString(std::span<const char> text, int32_t codePage, FontCod
     // out is sized for one unit per byte of text.
     units = units.first(std::min(units.size(), text.size()));
     const size_t count = shapeArabicReversed(units, shaped.data());
+    return encodeFontCodes(std::span<const char16_t>(shaped.data(), count), maps, width, out);
+}
 
-    for (size_t i = 0; i < count; ++i) {
-        const uint16_t code = codeOf(shaped[i], maps.codes, maps.counter);
+int32_t encodeFontCodes(std::span<const char16_t> units, FontCodeMaps maps, CodeWidth width,
+                        char* out) {
+    for (char16_t unit : units) {
+        const uint16_t code = codeOf(unit, maps.codes, maps.counter);
         if (width == CodeWidth::OneByte) {
             out = putHex(code, 2, out);
         } else {
-            out = putHex(glyphOf(shaped[i], maps.glyphs), 4, out);
+            out = putHex(glyphOf(unit, maps.glyphs), 4, out);
         }
     }
     const size_t bytesPerUnit = width == CodeWidth::OneByte ? 1 : 2;
-    return static_cast<int32_t>(count * bytesPerUnit);
+    return static_cast<int32_t>(units.size() * bytesPerUnit);
+}
+
+void createFontMaps(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide) {
+    if (codeMapHandle && *codeMapHandle == 0) {
+        *codeMapHandle = createCodeMap();
+    }
+    if (wide == 1 && glyphMapHandle && *glyphMapHandle == 0) {
+        *glyphMapHandle = createGlyphMap();
+    }
+}
+
+void releaseFontMaps(int32_t codeMapHandle, int32_t glyphMapHandle, int32_t wide) {
+    releaseCodeMap(codeMapHandle);
+    if (wide == 1) {
+        releaseGlyphMap(glyphMapHandle);
+    }
+}
+
+int32_t makeUnicodeString(std::span<const char> text, int32_t codeMapHandle, int32_t& counter,
+                          char* out, int32_t codePage, int32_t wide, int32_t glyphMapHandle) {
+    CodeMap* codes = findCodeMap(codeMapHandle);
+    if (!codes) {
+        return 0;
+    }
+    uint16_t next = static_cast<uint16_t>(counter);
+    if (next == 0) {
+        next = 1;
+    }
+    const GlyphMap* glyphs =
+        wide == 1 && glyphMapHandle > 0 ? findGlyphMap(glyphMapHandle) : nullptr;
+    const CodeWidth width = wide == 0 ? CodeWidth::OneByte : CodeWidth::GlyphNumber;
+    const int32_t written = makeFontCodeString(text, codePage, {*codes, next, glyphs}, width, out);
+    counter = next;
+    return written;
 }
 
 int32_t toBigEndianUtf16(std::span<const char> text, int32_t codePage, uint8_t* out) {
