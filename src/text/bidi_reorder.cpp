@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "text/bidi_classes.h"
@@ -82,9 +83,11 @@ void resolve(std::span<const uint8_t> src, std::span<uint8_t> classes, const Bid
     }
 }
 
-// For each maximal run of number bytes from a to b: links[a] = b, links[b] = a.
-std::vector<int32_t> linkNumberRuns(std::span<const uint8_t> resolved) {
-    std::vector<int32_t> links(resolved.size(), -1);
+// Both ends of each maximal run of number bytes from a to b are linked:
+// links[a] = b, links[b] = a. Only run ends are ever read, so the bytes in
+// between are left unset.
+std::unique_ptr<int32_t[]> linkNumberRuns(std::span<const uint8_t> resolved) {
+    auto links = std::make_unique_for_overwrite<int32_t[]>(resolved.size());
     size_t i = 0;
     while (i < resolved.size()) {
         if (!(resolved[i] & kBidiNumberFlag)) {
@@ -101,20 +104,25 @@ std::vector<int32_t> linkNumberRuns(std::span<const uint8_t> resolved) {
     return links;
 }
 
+struct ResolvedLine {
+    std::span<const uint8_t> src;
+    std::span<const uint8_t> classes;
+    const int32_t* links;
+};
+
 // Emits src[first..last] backwards, numbers forwards. A number run never
 // crosses a change of direction (its bytes all take the direction before
 // it), so the walk meets each run inside the range at its last byte.
-uint8_t* emitReversed(std::span<const uint8_t> src, std::span<const int32_t> links, size_t first,
-                      size_t last, uint8_t* out) {
+uint8_t* emitReversed(const ResolvedLine& line, size_t first, size_t last, uint8_t* out) {
     size_t pos = last + 1;
     while (pos > first) {
         const size_t at = pos - 1;
-        const int32_t numberStart = links[at];
-        if (numberStart >= 0) {
-            out = std::copy(src.begin() + numberStart, src.begin() + at + 1, out);
-            pos = static_cast<size_t>(numberStart);
+        if (line.classes[at] & kBidiNumberFlag) {
+            const size_t numberStart = static_cast<size_t>(line.links[at]);
+            out = std::copy(line.src.begin() + numberStart, line.src.begin() + at + 1, out);
+            pos = numberStart;
         } else {
-            *out++ = kMirror[src[at]];
+            *out++ = kMirror[line.src[at]];
             pos = at;
         }
     }
@@ -132,7 +140,8 @@ size_t reorderBidiLine(std::span<const uint8_t> src, uint8_t* dst, int32_t codeP
     std::vector<uint8_t> classes = classify(src, *tables);
     resolve(src, classes, *tables);
     const std::span<const uint8_t> resolved(classes.data(), src.size());
-    const std::vector<int32_t> links = linkNumberRuns(resolved);
+    const std::unique_ptr<int32_t[]> links = linkNumberRuns(resolved);
+    const ResolvedLine line{src, resolved, links.get()};
 
     uint8_t* out = dst;
     size_t i = 0;
@@ -145,7 +154,7 @@ size_t reorderBidiLine(std::span<const uint8_t> src, uint8_t* dst, int32_t codeP
         while (i < src.size() && isRight(resolved[i])) {
             ++i;
         }
-        out = emitReversed(src, links, first, i - 1, out);
+        out = emitReversed(line, first, i - 1, out);
     }
     return src.size();
 }
