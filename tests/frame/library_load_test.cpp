@@ -17,7 +17,8 @@ TEST(LibraryLoad, LoadsAndUnloadsRepeatedly) {
 #ifdef _WIN32
         HMODULE module = LoadLibraryA("pdfbytes.dll");
         ASSERT_NE(module, nullptr);
-        auto version = reinterpret_cast<GetVersion>(GetProcAddress(module, "getVersion"));
+        auto version = reinterpret_cast<GetVersion>(
+            reinterpret_cast<void*>(GetProcAddress(module, "getVersion")));
         ASSERT_NE(version, nullptr);
         EXPECT_EQ(version(), 190);
         EXPECT_NE(FreeLibrary(module), 0);
