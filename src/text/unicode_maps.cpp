@@ -1,0 +1,61 @@
+#include "text/unicode_maps.h"
+
+#include <memory>
+
+#include "frame/handle_registry.h"
+
+namespace pdfbytes::text {
+namespace {
+
+using frame::HandleRegistry;
+
+// 16807 * s modulo 2^31 - 1 without overflowing 32 bits (Schrage).
+uint32_t parkMillerStep(uint32_t s) {
+    constexpr int32_t kMultiplier = 16807;
+    constexpr int32_t kModulus = 2147483647;
+    constexpr int32_t kQuotient = 127773;  // kModulus / kMultiplier
+    constexpr int32_t kRemainder = 2836;   // kModulus % kMultiplier
+    const int32_t seed = static_cast<int32_t>(s);
+    int32_t next = kMultiplier * (seed % kQuotient) - kRemainder * (seed / kQuotient);
+    if (next < 0) {
+        next += kModulus;
+    }
+    return static_cast<uint32_t>(next);
+}
+
+template <class Map>
+int32_t createMap() {
+    return HandleRegistry::shared().add(std::make_unique<Map>(kUnicodeMapInitialBuckets));
+}
+
+}  // namespace
+
+uint32_t unicodeKeyHash(uint32_t key) {
+    return parkMillerStep((key ^ 0xDEADBEEFu) & 0x7FFFFFFFu);
+}
+
+int32_t createCodeMap() {
+    return createMap<CodeMap>();
+}
+
+int32_t createGlyphMap() {
+    return createMap<GlyphMap>();
+}
+
+CodeMap* findCodeMap(int32_t handle) {
+    return HandleRegistry::shared().find<CodeMap>(handle);
+}
+
+GlyphMap* findGlyphMap(int32_t handle) {
+    return HandleRegistry::shared().find<GlyphMap>(handle);
+}
+
+bool releaseCodeMap(int32_t handle) {
+    return HandleRegistry::shared().remove<CodeMap>(handle);
+}
+
+bool releaseGlyphMap(int32_t handle) {
+    return HandleRegistry::shared().remove<GlyphMap>(handle);
+}
+
+}  // namespace pdfbytes::text
