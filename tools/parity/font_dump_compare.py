@@ -102,13 +102,13 @@ def main():
             failures.append((key, a, b))
     failed = collections.Counter(category(key) for key, _, _ in failures)
 
-    print("%-12s %-22s %9s %9s %9s %9s %7s" % (
+    print("%-12s %-26s %9s %9s %9s %9s %7s" % (
         "group", "value", "compared", "equal", "hint+-1", "alias", "failed"))
     for cat in sorted(compared):
-        print("%-12s %-22s %9d %9d %9d %9d %7d" % (
+        print("%-12s %-26s %9d %9d %9d %9d %7d" % (
             cat[0], cat[1], compared[cat], equal[cat], hinted[cat], aliased[cat], failed[cat]))
     total = sum(compared.values())
-    print("%-35s %9d %9d %9d %9d %7d" % (
+    print("%-39s %9d %9d %9d %9d %7d" % (
         "total", total, sum(equal.values()), sum(hinted.values()),
         sum(aliased.values()), len(failures)))
     for key, a, b in failures[:50]:

@@ -69,8 +69,12 @@ std::unique_ptr<Font> Font::create(const LogFont& description) {
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
-// The display keeps no object of its own selected: nothing to put back.
-FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {}
+// The virtual display has no object of its own selected, so there is never
+// anything to put back; the context itself is not consulted either.
+FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {
+    static_cast<void>(dc_);
+    previous_ = nullptr;
+}
 FontSelection::~FontSelection() = default;
 
 bool FontSelection::textMetrics(TextMetrics& out) const {
