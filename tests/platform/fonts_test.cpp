@@ -2,6 +2,7 @@
 // context, checked against the font files themselves on both binaries.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,25 @@ TEST(FontMetrics, PositiveHeightIsTheCellHeight) {
         TextMetrics tm;
         ASSERT_TRUE(selection.textMetrics(tm));
         EXPECT_EQ(tm.height, height);
+    }
+}
+
+TEST(FontMetrics, ExtremeHeightsNeitherCrashNorLie) {
+    auto dc = text::openMeasureDC();
+    ASSERT_TRUE(dc);
+    for (int32_t height : {INT32_MIN, -1, 1, INT32_MAX}) {
+        platform::LogFont lf;
+        text::buildLogFont(*dc, lf, "Liberation Sans", 10, 0, 0, 1252);
+        lf.height = height;
+        auto font = platform::Font::create(lf);
+        if (!font) {
+            continue;  // refusing the size is an answer too
+        }
+        FontSelection selection(*dc, *font);
+        TextMetrics tm;
+        ASSERT_TRUE(selection.textMetrics(tm)) << height;
+        EXPECT_EQ(tm.ascent + tm.descent, tm.height) << height;
+        EXPECT_GE(tm.height, 0) << height;
     }
 }
 

@@ -17,6 +17,7 @@ namespace pdfbytes::platform::posix {
 namespace {
 
 constexpr int32_t kDefaultPixelHeight = 16;
+constexpr int32_t kLargestPixelSize = 0xFFFF;
 constexpr size_t kCachedFaces = 32;
 
 // Nearest pixel of a font-unit value.
@@ -49,11 +50,13 @@ VerticalExtent windowsExtent(FT_Face face) {
 // ascent and descent span it.
 int32_t emPixelsFor(FT_Face face, int32_t height) {
     if (height < 0) {
-        return -height;
+        // FreeType refuses sizes beyond 16 bits; so does Font::create then.
+        return height < -kLargestPixelSize ? kLargestPixelSize + 1 : -height;
     }
     if (height == 0) {
         height = kDefaultPixelHeight;
     }
+    height = std::min(height, kLargestPixelSize + 1);
     VerticalExtent extent = windowsExtent(face);
     FT_Long cell = extent.ascent + extent.descent;
     if (cell <= 0) {
@@ -83,6 +86,12 @@ FontFace::FontFace(FaceOwner face, int32_t ppem) : face_(std::move(face)), ppem_
         symbolMap_ = FT_Select_Charmap(face_.get(), FT_ENCODING_MS_SYMBOL) == 0;
     }
     deriveMetrics();
+}
+
+// The last owner may let go outside any other FreeType use.
+FontFace::~FontFace() {
+    auto lock = freetypeLock();
+    face_.reset();
 }
 
 std::shared_ptr<FontFace> FontFace::get(const FaceDescription& description, int32_t height) {

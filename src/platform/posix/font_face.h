@@ -22,6 +22,7 @@ class FontFace {
     // character height, positive: cell height); null when it cannot be loaded.
     static std::shared_ptr<FontFace> get(const FaceDescription& description, int32_t height);
 
+    ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
