@@ -1,0 +1,96 @@
+#include "platform/posix/font_file_data.h"
+
+#include <array>
+#include <vector>
+
+#include "platform/platform.h"
+#include "util/byte_reader.h"
+
+namespace pdfbytes::platform::posix {
+
+namespace {
+
+constexpr uint32_t kCollectionSignature = 0x74746366;  // "ttcf" as the file spells it
+constexpr size_t kCollectionHeaderSize = 12;
+constexpr size_t kOffsetSize = 4;
+
+}  // namespace
+
+CollectionPlace collectionPlace(std::span<const uint8_t> header, int index) {
+    util::ByteReader<util::Endian::Big> reader(header);
+    CollectionPlace out;
+    if (reader.u32() != kCollectionSignature) {
+        return out;
+    }
+    reader.u32();  // version
+    uint32_t count = reader.u32();
+    if (reader.overran() || index < 0 || static_cast<uint32_t>(index) >= count) {
+        return out;
+    }
+    reader.seek(kCollectionHeaderSize + kOffsetSize * static_cast<size_t>(index));
+    uint32_t offset = reader.u32();
+    if (reader.overran()) {
+        return out;
+    }
+    out.isCollection = true;
+    out.memberOffset = offset;
+    return out;
+}
+
+FontFileData::FontFileData(std::string path, int index) : path_(std::move(path)), index_(index) {}
+
+bool FontFileData::open() {
+    if (opened_) {
+        return static_cast<bool>(file_);
+    }
+    opened_ = true;
+    file_ = util::File::open(path_.c_str(), "rb");
+    if (!file_) {
+        return false;
+    }
+    auto size = file_.size();
+    if (!size) {
+        file_ = util::File();
+        return false;
+    }
+    fileSize_ = *size;
+    size_t headerSize = kCollectionHeaderSize + kOffsetSize * (static_cast<size_t>(index_) + 1);
+    std::vector<uint8_t> header(headerSize);
+    size_t got = file_.seek(0) ? file_.read(header) : 0;
+    header.resize(got);
+    place_ = collectionPlace(header, index_);
+    if (place_.memberOffset > fileSize_) {
+        place_ = CollectionPlace{};
+    }
+    return true;
+}
+
+int64_t FontFileData::read(uint32_t tag, uint32_t offset, std::span<uint8_t> out) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!open()) {
+        return kFontDataError;
+    }
+    int64_t base = 0;
+    if (tag == kCollectionTag) {
+        if (!place_.isCollection) {
+            return kFontDataError;
+        }
+    } else if (tag == 0) {
+        base = place_.memberOffset;
+    } else {
+        return kFontDataError;
+    }
+    // The size answers for the whole file, whichever member is selected and
+    // whatever the offset, as GDI answers it.
+    if (out.empty()) {
+        return fileSize_;
+    }
+    int64_t start = base + offset;
+    if (start + static_cast<int64_t>(out.size()) > fileSize_ || !file_.seek(start)) {
+        return kFontDataError;
+    }
+    size_t got = file_.read(out);
+    return got == out.size() ? static_cast<int64_t>(got) : kFontDataError;
+}
+
+}  // namespace pdfbytes::platform::posix
