@@ -9,6 +9,7 @@
 // - single bytes the page leaves undefined follow UndefinedByteNumbering.
 #include "platform/posix/code_page_tables.h"
 #include "platform/posix/icu_converter.h"
+#include "util/byte_reader.h"
 
 namespace pdfbytes::platform::codepages {
 
@@ -96,16 +97,17 @@ bool buildIcuDoubleByteTable(uint32_t codePage, DoubleByteTable& table) {
 }
 
 void decodeDoubleByte(const DoubleByteTable& table, std::span<const char> bytes, UnitSink& sink) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        auto b = static_cast<uint8_t>(bytes[i]);
-        if (table.isLead[b] && i + 1 < bytes.size() && bytes[i + 1] != 0) {
-            sink.put(table.pair(b, static_cast<uint8_t>(bytes[i + 1])));
-            i += 2;
+    util::LittleEndianReader reader(asUnsigned(bytes));
+    while (!reader.atEnd()) {
+        uint8_t b = reader.u8();
+        // Past the end the reader gives 0, which ends a lead byte's pair too.
+        uint8_t trail = reader.u8At(reader.position());
+        if (table.isLead[b] && trail != 0) {
+            sink.put(table.pair(b, trail));
+            reader.skip(1);
             continue;
         }
         sink.put(table.single[b]);
-        ++i;
     }
 }
 

@@ -83,8 +83,9 @@ bool buildSingleByteTable(uint32_t codePage, SingleByteTable& table) {
 }
 
 void decodeSingleByte(const SingleByteTable& table, std::span<const char> bytes, UnitSink& sink) {
-    for (char c : bytes) {
-        sink.put(table.units[static_cast<uint8_t>(c)]);
+    std::span<char16_t> out = sink.take(bytes.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = table.units[static_cast<uint8_t>(bytes[i])];
     }
 }
 

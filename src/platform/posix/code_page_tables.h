@@ -2,6 +2,7 @@
 // built once, on first use, and then walked byte by byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,17 @@ class UnitSink {
             out_[count_] = unit;
         }
         ++count_;
+    }
+
+    // Room for the next n units, counted as written; empty when they do not
+    // all fit (or when only counting).
+    std::span<char16_t> take(size_t n) {
+        std::span<char16_t> room;
+        if (n <= out_.size() - std::min(count_, out_.size())) {
+            room = out_.subspan(count_, n);
+        }
+        count_ += n;
+        return room;
     }
 
     size_t count() const { return count_; }
@@ -60,6 +72,10 @@ const DoubleByteTable* doubleByteTable(uint32_t codePage);
 bool buildSingleByteTable(uint32_t codePage, SingleByteTable& table);
 bool buildIcuDoubleByteTable(uint32_t codePage, DoubleByteTable& table);
 bool buildJohabTable(DoubleByteTable& table);
+
+inline std::span<const uint8_t> asUnsigned(std::span<const char> bytes) {
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
 
 void decodeSingleByte(const SingleByteTable& table, std::span<const char> bytes, UnitSink& sink);
 void decodeDoubleByte(const DoubleByteTable& table, std::span<const char> bytes, UnitSink& sink);

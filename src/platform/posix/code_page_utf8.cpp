@@ -12,6 +12,7 @@
 // - a sequence cut short by a byte that is not a continuation byte gives one
 //   U+FFFD for what it read, and decoding goes on at that byte.
 #include "platform/posix/code_page_tables.h"
+#include "util/byte_reader.h"
 
 namespace pdfbytes::platform::codepages {
 
@@ -59,47 +60,41 @@ void putCodePoint(uint32_t codePoint, UnitSink& sink) {
 }  // namespace
 
 void decodeUtf8(std::span<const char> bytes, UnitSink& sink) {
-    auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
-    size_t i = 0;
-    while (i < bytes.size()) {
-        uint8_t b = at(i);
+    util::LittleEndianReader reader(asUnsigned(bytes));
+    while (!reader.atEnd()) {
+        size_t start = reader.position();
+        uint8_t b = reader.u8();
         if (b < 0x80) {
             sink.put(b);
-            ++i;
             continue;
         }
         LeadByte lead = classify(b);
         if (lead.length == 0) {
             sink.put(kReplacement);
-            ++i;
             continue;
         }
-        if (bytes.size() - i < lead.length) {
+        if (reader.remaining() + 1 < lead.length) {
             sink.put(kReplacement);
             return;
         }
-        size_t end = i + 1;
-        while (end < i + lead.length && isContinuation(at(end))) {
+        size_t end = start + 1;
+        while (end < start + lead.length && isContinuation(reader.u8At(end))) {
             ++end;
         }
-        uint8_t second = at(i + 1);
+        uint8_t second = reader.u8At(start + 1);
         bool secondInRange = second >= lead.secondFirst && second <= lead.secondLast;
-        if (end == i + lead.length && secondInRange) {
+        if (end == start + lead.length && secondInRange) {
             uint32_t codePoint = b & lead.payloadMask;
-            for (size_t k = i + 1; k < end; ++k) {
-                codePoint = codePoint << 6 | (at(k) & 0x3f);
+            for (size_t k = start + 1; k < end; ++k) {
+                codePoint = codePoint << 6 | (reader.u8At(k) & 0x3f);
             }
             putCodePoint(codePoint, sink);
-            i = end;
+            reader.seek(end);
             continue;
         }
         sink.put(kReplacement);
-        if (end == i + 1) {
-            i += 1;
-        } else if (!secondInRange) {
-            i += 2;
-        } else {
-            i = end;
+        if (end > start + 1) {
+            reader.seek(secondInRange ? end : start + 2);
         }
     }
 }

@@ -1,5 +1,6 @@
 // MultiByteToWideChar for the Linux layer: the code pages the library's
 // callers name, with Windows' results, its flags rule and its output rule.
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -23,23 +24,32 @@ constexpr uint32_t kSingleBytePages[] = {42,   874,  1250, 1251, 1252, 1253,
                                          1254, 1255, 1256, 1257, 1258};
 constexpr uint32_t kDoubleBytePages[] = {932, 936, 949, 950, kJohab};
 
-// A table made on first use and kept for the life of the process.
+// A table made on first use and kept for the life of the process. Once it
+// is there, finding it is one atomic load.
 template <typename Table>
 class LazyTable {
   public:
     template <typename Build>
     const Table* get(Build build) {
-        std::call_once(once_, [&] {
+        if (const Table* ready = ready_.load(std::memory_order_acquire)) {
+            return ready;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!tried_) {
+            tried_ = true;
             auto table = std::make_unique<Table>();
             if (build(*table)) {
                 table_ = std::move(table);
+                ready_.store(table_.get(), std::memory_order_release);
             }
-        });
+        }
         return table_.get();
     }
 
   private:
-    std::once_flag once_;
+    std::atomic<const Table*> ready_{nullptr};
+    std::mutex mutex_;
+    bool tried_ = false;
     std::unique_ptr<Table> table_;
 };
 
