@@ -1,4 +1,5 @@
 // The single-byte code pages: ICU's tables, corrected to what Windows gives.
+#include <optional>
 
 #include "platform/posix/code_page_tables.h"
 #include "platform/posix/icu_converter.h"
@@ -11,7 +12,8 @@ struct SingleBytePage {
     uint32_t codePage;
     const char* icuName;
     // Where Windows numbers the bytes the page leaves undefined (measured);
-    // 0 for the pages where Windows leaves none of 0xA0..0xFF undefined.
+    // 0 for the pages where Windows leaves none of 0xA0..0xFF undefined
+    // (the parity dump would show an ICU table that starts to).
     char16_t privateUseBase;
 };
 
@@ -24,7 +26,7 @@ constexpr SingleBytePage kPages[] = {
 
 constexpr uint32_t kSymbolCodePage = 42;
 
-// Where Windows' table and ICU's part: Windows' 1255 has U+05BA HEBREW
+// Where Windows' table and ICU's differ: Windows' 1255 has U+05BA HEBREW
 // POINT HOLAM HASER FOR VAV at 0xCA, a character added to the page after the
 // table ICU carries was drawn up; Windows leaves 1253's 0xAA undefined where
 // ICU's table (IBM's) reads it as U+00AA.
@@ -33,7 +35,7 @@ struct Correction {
     uint8_t byte;
     std::optional<char16_t> unit;  // empty: undefined
 };
-const Correction kCorrections[] = {{1255, 0xca, 0x05ba}, {1253, 0xaa, std::nullopt}};
+constexpr Correction kCorrections[] = {{1255, 0xca, 0x05ba}, {1253, 0xaa, std::nullopt}};
 
 // The symbol page passes the controls through and moves every other byte
 // into the private use area at U+F000, where symbol fonts keep their glyphs.

@@ -73,12 +73,7 @@ bool flagsAllowed(uint32_t codePage, uint32_t flags) {
     return flags == 0 || flags == kPrecomposed;
 }
 
-bool supported(uint32_t codePage) {
-    return codePage == kUtf8 || slotOf(kSingleBytePages, codePage) >= 0 ||
-           slotOf(kDoubleBytePages, codePage) >= 0;
-}
-
-// False when the code page's table cannot be had.
+// False when the code page is not one we provide or its table cannot be had.
 bool decode(uint32_t codePage, std::span<const char> bytes, UnitSink& sink) {
     if (codePage == kUtf8) {
         decodeUtf8(bytes, sink);
@@ -130,8 +125,8 @@ int multiByteToWideChar(uint32_t codePage, uint32_t flags, std::span<const char>
     if (codePage == kAnsiCodePage) {
         codePage = kProcessAnsi;
     }
-    if (!supported(codePage) || !flagsAllowed(codePage, flags) || bytes.empty() ||
-        bytes.size() > INT_MAX || out.size() > INT_MAX) {
+    if (!flagsAllowed(codePage, flags) || bytes.empty() || bytes.size() > INT_MAX ||
+        out.size() > INT_MAX) {
         return 0;
     }
     UnitSink sink(out);
