@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -47,6 +48,10 @@ struct Picture {
     int colourType;
     int samplesPerPixel;
 };
+
+void PrintTo(const Picture& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PillowPicture : public ::testing::TestWithParam<Picture> {};
 
