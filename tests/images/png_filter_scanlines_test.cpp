@@ -169,7 +169,8 @@ TEST(PngScanlines, FailuresReturnZeroAndLeaveNoFileOpen) {
 }
 
 #ifndef _WIN32
-// The output cannot take the rows: not every row was written.
+// The output cannot take the rows: not every row was written. Linux only:
+// /dev/full is what makes every write fail.
 TEST(PngScanlines, WriteFailureReturnsZero) {
     std::string dir = scratchDir();
     writeFile(dir + "/raw", png::pictureRows(64, 4, 3));
