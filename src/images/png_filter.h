@@ -53,16 +53,20 @@ class RowFilter {
 void filterRow(RowFilter& filter, uint8_t type, std::span<uint8_t> row);
 void unfilterRow(RowFilter& filter, uint8_t type, std::span<uint8_t> row);
 
-// The Paeth predictor with the tie-break order left, up, upper-left.
+// The Paeth predictor with the tie-break order left, up, upper-left. The
+// distances of p = left + up - upperLeft to the three neighbours are
+// |up - upperLeft|, |left - upperLeft| and |left + up - 2 upperLeft|; taking
+// them that way, with selects in place of branches, keeps unfiltering (one
+// dependent prediction per byte) from stalling on mispredicted jumps.
 constexpr uint8_t paethPredictor(uint8_t left, uint8_t up, uint8_t upperLeft) {
-    int estimate = left + up - upperLeft;
-    int toLeft = estimate > left ? estimate - left : left - estimate;
-    int toUp = estimate > up ? estimate - up : up - estimate;
-    int toUpperLeft = estimate > upperLeft ? estimate - upperLeft : upperLeft - estimate;
-    if (toLeft <= toUp && toLeft <= toUpperLeft) {
-        return left;
-    }
-    return toUp <= toUpperLeft ? up : upperLeft;
+    int a = left, b = up, c = upperLeft;
+    int toLeft = b > c ? b - c : c - b;
+    int toUp = a > c ? a - c : c - a;
+    int sum = a + b - 2 * c;
+    int toUpperLeft = sum < 0 ? -sum : sum;
+    int nearest = toUp < toLeft ? b : a;
+    int nearestDistance = toUp < toLeft ? toUp : toLeft;
+    return static_cast<uint8_t>(toUpperLeft < nearestDistance ? c : nearest);
 }
 
 }  // namespace pdfbytes::images
