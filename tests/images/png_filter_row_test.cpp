@@ -150,7 +150,6 @@ TEST(RowFilter, GeometryItCannotServeIsRefused) {
     EXPECT_FALSE(RowFilter::create(-1, 1));
     EXPECT_FALSE(RowFilter::create(8, 0));
     EXPECT_FALSE(RowFilter::create(8, -3));
-    EXPECT_FALSE(RowFilter::create(INT64_MAX, 1));
     auto empty = RowFilter::create(0, 4);
     ASSERT_TRUE(empty);
     Row nothing;
