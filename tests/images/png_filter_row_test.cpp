@@ -34,7 +34,7 @@ Row pseudoRandomRow(size_t length, uint32_t seed) {
     return row;
 }
 
-TEST(RowFilter, SpecimenRowWithOneBytePerPixel) {
+TEST(RowFilter, TenTwentyThirtyFortyWithOneBytePerPixel) {
     const Row raw{10, 20, 30, 40};
     struct Case {
         uint8_t type;
