@@ -14,6 +14,5 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot -i >/dev/null 2>&1 || true
-  wineserver -w 2>/dev/null || true
 fi
 exec "$wine" "$@"

@@ -11,11 +11,17 @@ scripts/build-all.sh
 # One Wine prefix set up before the tests start, and one server kept running
 # for all of them, so parallel tests neither race the set-up nor pay for it.
 export PDFBYTES_WINEPREFIX="$PWD/build/windows/wineprefix"
-cmake/wine-run.sh cmd /c exit >/dev/null 2>&1
-WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -p
+mkdir -p "$PDFBYTES_WINEPREFIX"
+WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -p || true
 trap 'WINEPREFIX="$PDFBYTES_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+# The first start of a new prefix can report failure while it sets itself up.
+for attempt in 1 2 3; do
+  cmake/wine-run.sh cmd /c exit >/dev/null 2>&1 && break
+  sleep 2
+done
 
 status=0
+scripts/fuzz-smoke.sh || status=1
 ctest --preset linux || status=1
 ctest --preset windows || status=1
 exit $status

@@ -11,7 +11,11 @@ std::unique_ptr<Font> Font::create(const LogFont&) {
     return nullptr;
 }
 
-FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {}
+FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {
+    (void)dc_;
+    (void)font_;
+    (void)previous_;
+}
 FontSelection::~FontSelection() = default;
 bool FontSelection::textMetrics(TextMetrics&) const {
     return false;
