@@ -136,8 +136,69 @@ bool runningOnWindows() {
 
 #ifdef _WIN32
 
+namespace {
+
+std::string shellQuote(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// Wine starts a Linux program but hands back a process handle that cannot
+// be waited for, so the program runs under /bin/sh, which leaves its exit
+// code in a file once it is done; the redirections are made there too.
+int runUnixProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                   const std::string& stderrPath) {
+    static int runs = 0;
+    const std::string status = scratchRoot() + "/run-" + std::to_string(GetCurrentProcessId()) +
+                               "-" + std::to_string(++runs) + ".status";
+    std::string script;
+    for (const auto& arg : argv) {
+        script += shellQuote(arg) + " ";
+    }
+    if (!stdoutPath.empty()) {
+        script += ">" + shellQuote(stdoutPath) + " ";
+    }
+    if (!stderrPath.empty()) {
+        script += "2>" + shellQuote(stderrPath) + " ";
+    }
+    script += "; echo $? >" + shellQuote(status + ".part") + " && mv " +
+              shellQuote(status + ".part") + " " + shellQuote(status);
+    std::error_code ignored;
+    fs::create_directories(scratchRoot(), ignored);
+    std::string commandLine = "/bin/sh -c " + quoteArgument(script);
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return -1;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int waited = 0; !fs::exists(status, ignored); waited += 5) {
+        if (waited > 1200 * 1000) {
+            return -1;
+        }
+        Sleep(5);
+    }
+    int code = -1;
+    std::ifstream(status) >> code;
+    fs::remove(status, ignored);
+    return code;
+}
+
+}  // namespace
+
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
                const std::string& stderrPath) {
+    if (!argv.empty() && argv[0].starts_with("/")) {
+        return runUnixProgram(argv, stdoutPath, stderrPath);
+    }
     std::string commandLine;
     for (const auto& arg : argv) {
         commandLine += (commandLine.empty() ? "" : " ") + quoteArgument(arg);
