@@ -71,8 +71,11 @@ const GrowthCase kGrowthCases[] = {
     {100, {{100, 200, 100, 200}, {100, 300, 200, 200}, {1, 202, 201, 300}}},
     {1, {{1, 2, 1, 2}, {1, 3, 2, 2}, {1, 4, 3, 4}, {5, 13, 8, 9}}},
     {7, {{7, 14, 7, 14}, {6, 19, 13, 14}, {1, 15, 14, 14}, {1, 16, 15, 21}, {20, 55, 35, 42}}},
-    {4096, {{4096, 8192, 4096, 8192}, {4095, 12286, 8191, 8192}, {1, 8193, 8192, 8192},
-            {1, 8194, 8193, 12288}}},
+    {4096,
+     {{4096, 8192, 4096, 8192},
+      {4095, 12286, 8191, 8192},
+      {1, 8193, 8192, 8192},
+      {1, 8194, 8193, 12288}}},
 };
 
 TEST(ContentBuffer, CapacityAndResultAcrossGrowthBoundaries) {
@@ -187,8 +190,8 @@ struct RangeCase {
 TEST(ContentBuffer, ReadsOutsideTheBytesInUseAreRefused) {
     Buffer buffer(64);  // the block is larger than the six bytes in use
     buffer.append(bytesOf("abcdef"));
-    const RangeCase substrCases[] = {{0, 1}, {-5, 2}, {1, 7}, {6, 2}, {7, 1}, {1, -1},
-                                     {INT32_MAX, 2}, {2, INT32_MAX}, {INT32_MIN, 3}};
+    const RangeCase substrCases[] = {{0, 1},  {-5, 2},        {1, 7},         {6, 2},        {7, 1},
+                                     {1, -1}, {INT32_MAX, 2}, {2, INT32_MAX}, {INT32_MIN, 3}};
     for (const RangeCase& range : substrCases) {
         std::vector<uint8_t> out(16, '*');
         EXPECT_EQ(_zuFSO_Substr(buffer.handle(), range.position, range.count, out.data()), -1)
@@ -254,8 +257,8 @@ TEST(ContentBuffer, ReleasedAndForgedHandlesNameNothing) {
     EXPECT_NE(next.handle(), released);
     expectNoBuffer(released);
     EXPECT_EQ(_zuFSO_GetLength(next.handle()), 0);
-    for (intptr_t forged : {intptr_t{1}, intptr_t{-1}, next.handle() + 1, next.handle() ^ (intptr_t{1} << 40),
-                            INTPTR_MAX, INTPTR_MIN}) {
+    for (intptr_t forged : {intptr_t{1}, intptr_t{-1}, next.handle() + 1,
+                            next.handle() ^ (intptr_t{1} << 40), INTPTR_MAX, INTPTR_MIN}) {
         expectNoBuffer(forged);
     }
     EXPECT_EQ(_zuFSO_GetLength(next.handle()), 0);
@@ -288,7 +291,7 @@ TEST(ContentBuffer, AppendAsUnicodeAddsUtf16LittleEndianUnits) {
     const UnicodeCase cases[] = {
         {"\xC3\xA9", 65001, {0xE9, 0x00}},
         {"\xE9", 1252, {0xE9, 0x00}},
-        {"A\x80", 1252, {0x41, 0x00, 0xAC, 0x20}},          // euro sign
+        {"A\x80", 1252, {0x41, 0x00, 0xAC, 0x20}},              // euro sign
         {"\xF0\x9F\x98\x80", 65001, {0x3D, 0xD8, 0x00, 0xDE}},  // a surrogate pair
     };
     for (const UnicodeCase& c : cases) {

@@ -16,8 +16,8 @@
 
 namespace {
 
-using pdfbytes::content::FormatOutcome;
 using pdfbytes::content::formatFloats;
+using pdfbytes::content::FormatOutcome;
 using pdfbytes::content::TextArea;
 using pdfbytes::testing::ContentText;
 
@@ -98,8 +98,7 @@ TEST(FloatFormat, ExportRefusesWithoutAppending) {
     uint8_t start[] = {'[', ']'};
     _zuFSO_Append(content.handle(), start, 2);
     for (const char* refused : {"%s", "%n", "%d%f", "%f%f%f%f%f", "%400f", "%*f"}) {
-        EXPECT_EQ(_zuFSO_FormatString4Float(content.handle(), refused, 1, 2, 3, 4), -1)
-            << refused;
+        EXPECT_EQ(_zuFSO_FormatString4Float(content.handle(), refused, 1, 2, 3, 4), -1) << refused;
     }
     EXPECT_EQ(_zuFSO_FormatString4Float(content.handle(), nullptr, 1, 2, 3, 4), -1);
     std::string unterminatedLong(5000, 'x');  // longer than any acceptable format
@@ -114,26 +113,24 @@ TEST(FloatFormat, ExportRefusesWithoutAppending) {
 // into a new digit, the %g style switch, padding with every flag, inf and
 // nan, the largest and smallest single-precision values.
 std::vector<std::string> oracleFormats() {
-    return {"%f",        "%.0f",       "%5.2f",      "%3.2f",     "%-10.3e|",   "%+g",
-            "% g",       "%#g",        "%#.0f",      "%#.0e",     "%010.4f",    "%-+08.2f|",
-            "%a",        "%.0a",       "%.1a",       "%.3A",      "%#a",        "%#.0a",
-            "%G",        "%E",         "%.10g",      "%.17g",     "%.60f",      "%#.3g",
-            "%e",        "%.0e",       "%08.3e",     "%F",        "%5.1f%%",    "%+.3a",
-            "%g",        "%.0g",       "%.1g",       "%#.1g",     "%.2g",       "%-12g|",
-            "% 012.3G",  "%.120g",     "%.1000g",    "%#.50G",    "%20a",       "%-20.2A|",
-            "%020a",     "% a",        "%.40e",      "%+#012.0f", "%lf %lG",    "%.13a"};
+    return {"%f",      "%.0f",     "%5.2f",  "%3.2f",     "%-10.3e|",  "%+g",    "% g",
+            "%#g",     "%#.0f",    "%#.0e",  "%010.4f",   "%-+08.2f|", "%a",     "%.0a",
+            "%.1a",    "%.3A",     "%#a",    "%#.0a",     "%G",        "%E",     "%.10g",
+            "%.17g",   "%.60f",    "%#.3g",  "%e",        "%.0e",      "%08.3e", "%F",
+            "%5.1f%%", "%+.3a",    "%g",     "%.0g",      "%.1g",      "%#.1g",  "%.2g",
+            "%-12g|",  "% 012.3G", "%.120g", "%.1000g",   "%#.50G",    "%20a",   "%-20.2A|",
+            "%020a",   "% a",      "%.40e",  "%+#012.0f", "%lf %lG",   "%.13a"};
 }
 
 std::vector<float> oracleValues() {
     constexpr float inf = std::numeric_limits<float>::infinity();
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<float> values = {0.0f,       -0.0f,     1.0f,        -1.0f,     0.5f,
-                                 0.125f,     2.5f,      0.375f,      1e38f,     3.4028235e38f,
-                                 1.4e-45f,   1.1754944e-38f, 0.1f,   1.0f / 3,  123456.789f,
-                                 9.9999e-5f, 0.0001f,   1e-5f,       999999.5f, 9.5f,
-                                 0.95f,      99.995f,   1.96875f,    1.03125f,  1e6f,
-                                 123456.0f,  1234567.0f, inf,        -inf,      nan,
-                                 -nan,       16777216.0f, 0.99999994f, 5e-5f,   0.00015f};
+    std::vector<float> values = {
+        0.0f,        -0.0f,      1.0f,          -1.0f,       0.5f,           0.125f,     2.5f,
+        0.375f,      1e38f,      3.4028235e38f, 1.4e-45f,    1.1754944e-38f, 0.1f,       1.0f / 3,
+        123456.789f, 9.9999e-5f, 0.0001f,       1e-5f,       999999.5f,      9.5f,       0.95f,
+        99.995f,     1.96875f,   1.03125f,      1e6f,        123456.0f,      1234567.0f, inf,
+        -inf,        nan,        -nan,          16777216.0f, 0.99999994f,    5e-5f,      0.00015f};
     // Bit patterns from every exponent range.
     uint32_t state = 12345;
     for (int i = 0; i < 60; ++i) {
@@ -208,10 +205,10 @@ void expectOracleAgrees() {
         input << '\n';
     }
     pdfbytes::testing::writeFile(dir + "/cases.txt", input.str());
-    ASSERT_EQ(pdfbytes::testing::runPython(
-                  {pdfbytes::testing::testScriptPath("content/printf_oracle.py"),
-                   dir + "/cases.txt", dir + "/expected.txt"}),
-              0);
+    ASSERT_EQ(
+        pdfbytes::testing::runPython({pdfbytes::testing::testScriptPath("content/printf_oracle.py"),
+                                      dir + "/cases.txt", dir + "/expected.txt"}),
+        0);
     std::istringstream expected(pdfbytes::testing::readText(dir + "/expected.txt"));
     size_t checked = 0;
     for (const OracleCase& c : cases) {
@@ -227,8 +224,7 @@ void expectOracleAgrees() {
             EXPECT_EQ(got.text, standard);
             continue;
         }
-        EXPECT_EQ(hex(got.text), want) << c.format << " of " << c.values[0] << " gave "
-                                       << got.text;
+        EXPECT_EQ(hex(got.text), want) << c.format << " of " << c.values[0] << " gave " << got.text;
         ++checked;
     }
     EXPECT_GT(checked, cases.size() * 9 / 10);

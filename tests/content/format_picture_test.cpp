@@ -18,10 +18,10 @@ TEST(FormatPicture, DigitPlaceholdersBecomeNumberFormatDigits) {
         {"9999", "####"},
         {".99", ".00"},
         {"$#,##9.99", "$#,##0.00"},
-        {"9.9.9", "0.0.0"},         // a second point changes nothing before it
+        {"9.9.9", "0.0.0"},  // a second point changes nothing before it
         {"99..99", "#0..00"},
-        {"9 .9", "# .0"},           // only a placeholder just before the point
-        {"abc", "abc"},             // no digits at all
+        {"9 .9", "# .0"},  // only a placeholder just before the point
+        {"abc", "abc"},    // no digits at all
         {"...", "..."},
         {"EUR -9.999,99", "EUR -0.000,00"},
         {".", "."},

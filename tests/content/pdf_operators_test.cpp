@@ -77,10 +77,14 @@ struct StyleCase {
     const char* dash;
 };
 
-const StyleCase kStyles[] = {{1, " [2.2] 0 d "},         {2, " [11 4] 0 d "},
-                             {3, " [5 4 2 4] 0 d "},     {4, " [5 2 2 2 2 2] 0 d "},
-                             {5, ""},                    {7, ""},
-                             {-1, ""},                   {INT32_MAX, ""}};
+const StyleCase kStyles[] = {{1, " [2.2] 0 d "},
+                             {2, " [11 4] 0 d "},
+                             {3, " [5 4 2 4] 0 d "},
+                             {4, " [5 2 2 2 2 2] 0 d "},
+                             {5, ""},
+                             {7, ""},
+                             {-1, ""},
+                             {INT32_MAX, ""}};
 
 // Every border style with and without fill and rectangle: the pieces in
 // their order, the painting operator chosen by fill and border.
@@ -90,9 +94,8 @@ TEST(DrawingOperators, BoxForEveryBorderStyle) {
         for (int32_t fill : {0, 1, -3}) {
             for (int32_t noRectangle : {0, 1, -1}) {
                 ContentText content;
-                EXPECT_EQ(_zuFSO_PDF_AddBox(content.handle(), 1.5f, 1.5f, 3, 4, 10, fill, 51,
-                                            102, 153, style.borderStyle, 255, 255, 255,
-                                            noRectangle),
+                EXPECT_EQ(_zuFSO_PDF_AddBox(content.handle(), 1.5f, 1.5f, 3, 4, 10, fill, 51, 102,
+                                            153, style.borderStyle, 255, 255, 255, noRectangle),
                           0);
                 std::string expected = std::string("q") + style.dash;
                 if (fill != 0) {
@@ -105,9 +108,8 @@ TEST(DrawingOperators, BoxForEveryBorderStyle) {
                 expected += " 7.20 w h ";
                 expected += fill != 0 ? "B " : "S ";
                 expected += "Q ";
-                EXPECT_EQ(content.text(), expected)
-                    << "style " << style.borderStyle << " fill " << fill << " noRectangle "
-                    << noRectangle;
+                EXPECT_EQ(content.text(), expected) << "style " << style.borderStyle << " fill "
+                                                    << fill << " noRectangle " << noRectangle;
             }
         }
     }
@@ -138,8 +140,8 @@ TEST(DrawingOperators, NumbersKeepTheirSingleFieldWidth) {
     ContentText content;
     // Wide values overflow the field; negative ones carry their sign; the
     // bottom edge is computed in single precision.
-    _zuFSO_PDF_AddBox(content.handle(), -12345.678f, 1e7f, 0.004f, 16777217.0f, -1, 0, 0, 0, 0,
-                      9, -1, 0, 0, 0);
+    _zuFSO_PDF_AddBox(content.handle(), -12345.678f, 1e7f, 0.004f, 16777217.0f, -1, 0, 0, 0, 0, 9,
+                      -1, 0, 0, 0);
     EXPECT_EQ(content.text(),
               "q 0.0 0.0 0.0 RG -12345.68 -6777216.00  0.00 16777216.00 re -0.72 w h S Q ");
 }
@@ -185,8 +187,7 @@ TEST(DrawingOperators, OperatorsAppendToWhatIsThere) {
     ContentText content;
     uint8_t start[] = {'B', 'T'};
     _zuFSO_Append(content.handle(), start, 2);
-    EXPECT_EQ(_zuFSO_FormatString4Float(content.handle(), " %.1f Tf", 12, 0, 0, 0),
-              2 + 2 * 8);
+    EXPECT_EQ(_zuFSO_FormatString4Float(content.handle(), " %.1f Tf", 12, 0, 0, 0), 2 + 2 * 8);
     EXPECT_EQ(_zuFSO_SetColor(content.handle(), "S", -1, 0, 0), 10 + 2 * 16);
     EXPECT_EQ(content.text(), "BT 12.0 Tf 0.0 0.0 0.0 RG ");
 }

@@ -40,13 +40,28 @@ std::optional<Bytes> readLiteralString(const Bytes& body) {
                 return std::nullopt;
             }
             switch (body[i]) {
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case '(': case ')': case '\\': out.push_back(body[i]); break;
-                default: return std::nullopt;  // the encoder writes no other escape
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case '(':
+                case ')':
+                case '\\':
+                    out.push_back(body[i]);
+                    break;
+                default:
+                    return std::nullopt;  // the encoder writes no other escape
             }
             continue;
         }
