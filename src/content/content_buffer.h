@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -44,8 +45,14 @@ class FSO {
     // append is only a copy.
     int32_t appendGrowing(std::span<const uint8_t> bytes, int64_t need);
 
+    // The block comes from realloc, so a large buffer grows by remapping
+    // pages instead of copying its bytes at every quantum.
+    struct FreeBlock {
+        void operator()(uint8_t* block) const { std::free(block); }
+    };
+
     int32_t quantum_;
-    std::unique_ptr<uint8_t[]> block_;
+    std::unique_ptr<uint8_t[], FreeBlock> block_;
     int32_t length_ = 0;
     int32_t capacity_ = 0;
 };

@@ -168,8 +168,8 @@ void convertFinite(Body& body, double magnitude, const FloatConversion& conversi
 }
 
 bool precisionTooLong(const FloatConversion& conversion, char kind) {
-    bool clamped = kind == 'g' && !conversion.alternate;
-    return conversion.precision > kLargestField && !clamped;
+    bool trimmed = kind == 'g' && !conversion.alternate;
+    return conversion.precision > (trimmed ? kLongestGeneralPrecision : kLargestField);
 }
 
 }  // namespace

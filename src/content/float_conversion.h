@@ -21,6 +21,9 @@ struct FloatConversion {
 // The widest field and the longest precision the conversion accepts; a
 // larger one could not fit a text area anyway.
 inline constexpr int kLargestField = static_cast<int>(TextArea::kLimit);
+// Plain %g drops trailing zeros, so a longer precision can still give a short
+// text; beyond this one it is refused all the same.
+inline constexpr int kLongestGeneralPrecision = 99999;
 
 // Appends the converted value; leaves the area marked overflowed when the
 // text does not fit (or the field or precision is beyond kLargestField).

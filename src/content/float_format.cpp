@@ -14,15 +14,14 @@ namespace {
 // text; nothing sensible comes near this.
 constexpr size_t kLongestFormat = 4096;
 
-// Digits of a width or precision, stopped once the value is too large to
-// be accepted so it cannot overflow.
+// Digits of a width or precision; a value too large for any accepted
+// conversion stops growing there, so it cannot overflow.
 int readNumber(util::LittleEndianReader& reader) {
+    constexpr int kTooLarge = kLongestGeneralPrecision + 1;
     int value = 0;
     while (reader.u8At(reader.position()) >= '0' && reader.u8At(reader.position()) <= '9') {
         int digit = reader.u8() - '0';
-        if (value <= kLargestField) {
-            value = value * 10 + digit;
-        }
+        value = value >= kTooLarge ? kTooLarge : value * 10 + digit;
     }
     return value;
 }

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pdfbytes::content {
 namespace {
 
@@ -22,6 +26,42 @@ constexpr std::array<ByteClass, 256> makeClasses() {
 }
 
 constexpr std::array<ByteClass, 256> kClasses = makeClasses();
+
+bool isPlain(uint8_t byte) {
+    return kClasses[byte] == ByteClass::Plain;
+}
+
+// The position of the next byte that is not copied as it is, or the end.
+// Text has few of them, so sixteen bytes are tested at once where we can.
+size_t findSpecial(std::span<const uint8_t> source, size_t from) {
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i backspace = _mm_set1_epi8('\b');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i open = _mm_set1_epi8('(');
+    const __m128i close = _mm_set1_epi8(')');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= source.size(); i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + i));
+        __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, backspace), _mm_cmpeq_epi8(chunk, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed),
+                                      _mm_cmpeq_epi8(chunk, carriageReturn))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, open), _mm_cmpeq_epi8(chunk, close)),
+                         _mm_cmpeq_epi8(chunk, backslash)));
+        int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) {
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    while (i < source.size() && isPlain(source[i])) {
+        ++i;
+    }
+    return i;
+}
 
 class Output {
   public:
@@ -73,9 +113,25 @@ void writeSpecial(Output& out, uint8_t byte, std::string_view lineEnd) {
     }
 }
 
+// Collected in tables of our own first: stores into the host's table could
+// alias the source as far as the compiler knows, which makes it reload every
+// byte; four tables keep neighbouring stores of one value apart.
 void markUsed(std::span<const uint8_t> source, uint8_t* usedTable) {
-    for (uint8_t byte : source) {
-        usedTable[byte] = '!';
+    std::array<std::array<bool, kUsedTableSize>, 4> seen{};
+    size_t i = 0;
+    for (; i + 4 <= source.size(); i += 4) {
+        seen[0][source[i]] = true;
+        seen[1][source[i + 1]] = true;
+        seen[2][source[i + 2]] = true;
+        seen[3][source[i + 3]] = true;
+    }
+    for (; i < source.size(); ++i) {
+        seen[0][source[i]] = true;
+    }
+    for (size_t value = 0; value < kUsedTableSize; ++value) {
+        if (seen[0][value] || seen[1][value] || seen[2][value] || seen[3][value]) {
+            usedTable[value] = '!';
+        }
     }
 }
 
@@ -90,16 +146,15 @@ size_t escapePdfString(std::span<const uint8_t> source, std::string_view lineEnd
     }
     Output output(out);
     size_t runStart = 0;
-    for (size_t i = 0; i < source.size(); ++i) {
-        if (kClasses[source[i]] == ByteClass::Plain) {
-            continue;
+    for (;;) {
+        size_t special = findSpecial(source, runStart);
+        output.put(source.subspan(runStart, special - runStart));
+        if (special == source.size()) {
+            return output.written();
         }
-        output.put(source.subspan(runStart, i - runStart));
-        writeSpecial(output, source[i], lineEnd);
-        runStart = i + 1;
+        writeSpecial(output, source[special], lineEnd);
+        runStart = special + 1;
     }
-    output.put(source.subspan(runStart));
-    return output.written();
 }
 
 }  // namespace pdfbytes::content

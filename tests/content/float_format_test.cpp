@@ -49,6 +49,8 @@ TEST(FloatFormat, CheckerAcceptsOnlyFloatingConversions) {
         {"%.f %.0e %5.g %lf", FormatOutcome::Formatted},
         {"100%% %f%%", FormatOutcome::Formatted},
         {"%.1000g", FormatOutcome::Formatted},  // only zeros would follow: the same as %.399g
+        {"%.100000g", FormatOutcome::TooLong},
+        {"%.99999999999999999999g", FormatOutcome::TooLong},
         {"%f %f %f %f %f", FormatOutcome::RefusedFormat},
         {"%f %f %f %f %%", FormatOutcome::Formatted},
         {"%n", FormatOutcome::RefusedFormat},
