@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace pdfbytes::testing {
