@@ -11,6 +11,7 @@ status=0
 for target in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$target")
   corpus=fuzz/corpus/$name
+  [ -d "$corpus" ] || corpus=fuzz/corpus/${name%_fuzz}
   work=build/fuzz/corpus-work/$name
   mkdir -p "$work"
   seeds=()
