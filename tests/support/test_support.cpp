@@ -136,8 +136,8 @@ bool runningOnWindows() {
 
 #ifdef _WIN32
 
-int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
-               const std::string& stderrPath) {
+int startAndWait(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                 const std::string& stderrPath, const std::string& statusPath) {
     std::string commandLine;
     for (const auto& arg : argv) {
         commandLine += (commandLine.empty() ? "" : " ") + quoteArgument(arg);
@@ -158,11 +158,20 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
     BOOL started = CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   nullptr, &startup, &process);
     int code = -1;
-    if (started) {
+    if (started && !statusPath.empty()) {
+        while (GetFileAttributesA(statusPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            Sleep(1);
+        }
+        std::ifstream status(statusPath);
+        status >> code;
+        DeleteFileA(statusPath.c_str());
+    } else if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD exitCode = 0;
         GetExitCodeProcess(process.hProcess, &exitCode);
         code = static_cast<int>(exitCode);
+    }
+    if (started) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -171,6 +180,32 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
     if (err != INVALID_HANDLE_VALUE)
         CloseHandle(err);
     return code;
+}
+
+// Wine starts a Unix program (named by a Unix path) without a process that
+// can be waited on: the wait fails at once and no exit code is kept; nor does
+// the program get the standard error handle. Such a program runs under a
+// shell that makes the redirections itself and leaves the exit status in a
+// file, which appears (renamed into place) only once the program has ended.
+int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
+               const std::string& stderrPath) {
+    if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
+        return startAndWait(argv, stdoutPath, stderrPath, "");
+    }
+    static int runs = 0;
+    std::string status = "/tmp/pdfbytes-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(++runs) + ".status";
+    std::vector<std::string> wrapped{
+        "/bin/sh",
+        "-c",
+        "s=$0; o=$1; e=$2; shift 2; "
+        "if [ -n \"$o\" ]; then exec >\"$o\"; fi; if [ -n \"$e\" ]; then exec 2>\"$e\"; fi; "
+        "\"$@\"; echo $? > \"$s.tmp\" && mv \"$s.tmp\" \"$s\"",
+        status,
+        stdoutPath,
+        stderrPath};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return startAndWait(wrapped, "", "", status);
 }
 
 std::string selfPath() {
