@@ -21,24 +21,34 @@ void storeLE32(uint8_t* p, uint32_t v) {
     }
 }
 
-// The round functions in forms with shorter dependency chains than the
-// RFC's text; each gives the same value for every input.
+// The round functions, each in a form whose path from b, the word computed
+// last, is as short as possible; each gives the RFC's value for every input.
+// a + word + constant does not wait for b, so it is added first.
 struct F {
-    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return z ^ (x & (y ^ z)); }
+    static uint32_t add(uint32_t a, uint32_t x, uint32_t y, uint32_t z) {
+        return a + (z ^ (x & (y ^ z)));
+    }
 };
 struct G {
-    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return (x & z) + (y & ~z); }
+    // (x & z) | (y & ~z): the two terms share no bit, so they may be added.
+    static uint32_t add(uint32_t a, uint32_t x, uint32_t y, uint32_t z) {
+        return (a + (y & ~z)) + (x & z);
+    }
 };
 struct H {
-    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+    static uint32_t add(uint32_t a, uint32_t x, uint32_t y, uint32_t z) {
+        return a + (x ^ (y ^ z));
+    }
 };
 struct I {
-    static uint32_t apply(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+    static uint32_t add(uint32_t a, uint32_t x, uint32_t y, uint32_t z) {
+        return a + (y ^ (x | ~z));
+    }
 };
 
 template <class Round, int Shift>
 inline void step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t wordPlusConstant) {
-    a += wordPlusConstant + Round::apply(b, c, d);
+    a = Round::add(a + wordPlusConstant, b, c, d);
     a = std::rotl(a, Shift) + b;
 }
 

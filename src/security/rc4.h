@@ -9,11 +9,9 @@
 namespace pdfbytes::security {
 
 struct Rc4State {
-    // Held as 32-bit cells: the same permutation of 0..255, but byte
-    // loads and stores of it would stall on partial registers.
-    std::array<uint32_t, 256> permutation;
-    uint32_t i;
-    uint32_t j;
+    std::array<uint8_t, 256> permutation;
+    uint32_t i;  // 0..255
+    uint32_t j;  // 0..255
 };
 
 // The key must not be empty.
