@@ -154,6 +154,9 @@ void MD5Init(MD5Context& context) {
 }
 
 void MD5Update(MD5Context& context, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;
+    }
     size_t used = bufferedBytes(context);
     addToBitCount(context, bytes.size());
     const uint8_t* p = bytes.data();

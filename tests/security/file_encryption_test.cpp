@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pdfbytes.h"
+#include "security/file_encryption.h"
 #include "security/oracle.h"
 #include "support/test_support.h"
 
@@ -55,7 +56,7 @@ TEST(EncryptFile, WithoutAStreamLineTheOutputIsAnExactCopy) {
     for (const std::string& text :
          {std::string(""), std::string("1 0 obj\r\n<< >>\r\nstream\nabc"),
           std::string("x stream\r\n  stream\r\nstream\r"), std::string("stream"),
-          std::string("endstream\r\n\0\0stream\r\n", 23) + std::string(70000, 's')}) {
+          std::string("endstream\r\n\0\0stream\r\n", 21) + std::string(70000, 's')}) {
         auto input = bytesOf(text);
         EXPECT_EQ(encryptThroughFile(dir, input, 3, 0, 16), input) << text.substr(0, 30);
     }
@@ -121,8 +122,19 @@ TEST(EncryptFile, MissingInputOrUnwritableOutputWritesNothingAndLeavesNoFileOpen
     }
     EXPECT_EQ(encryptFile(in.c_str(), out.c_str(), 1, 0, nullptr, 0, 0, 5), 0);
     EXPECT_FALSE(fileExists(out));
+
+    // Inside the library the cases stay apart.
+    namespace security = pdfbytes::security;
+    auto objectKey = security::objectKey(std::span(kFileKey).first(5), 1, 0);
+    EXPECT_EQ(security::encryptFile((dir + "/missing").c_str(), out.c_str(), objectKey),
+              security::FileEncryptionResult::inputNotOpened);
+    EXPECT_EQ(security::encryptFile(in.c_str(), (dir + "/no/out").c_str(), objectKey),
+              security::FileEncryptionResult::outputNotOpened);
+    EXPECT_EQ(security::encryptFile(in.c_str(), out.c_str(), objectKey),
+              security::FileEncryptionResult::done);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(std::filesystem::remove(in));
+    EXPECT_TRUE(std::filesystem::remove(out));
 }
 
 }  // namespace
