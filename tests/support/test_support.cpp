@@ -162,8 +162,10 @@ int startAndWait(const std::vector<std::string>& argv, const std::string& stdout
         while (GetFileAttributesA(statusPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
             Sleep(1);
         }
-        std::ifstream status(statusPath);
-        status >> code;
+        {
+            std::ifstream status(statusPath);
+            status >> code;
+        }
         DeleteFileA(statusPath.c_str());
     } else if (started) {
         WaitForSingleObject(process.hProcess, INFINITE);
