@@ -126,7 +126,9 @@ PDFBYTES_API int32_t MD5File(const char* path, uint8_t* digest);
 
 /* Computes the RC4 standard security handler values (revision 3, or 2 for any other value):
  * 32 bytes of O, 32 bytes of U and keyLength bytes of file key, from the 16-byte file
- * identifier. Returns 0. */
+ * identifier. An empty owner password is replaced by 32 bytes from the system's secure random
+ * source. Nothing is written when that source fails, when a pointer is null or when keyLength
+ * is outside 1..16. Returns 0. */
 PDFBYTES_API int32_t computeKeys(const char* ownerPassword, const char* userPassword,
                                  int32_t permissions, const uint8_t* fileIdentifier,
                                  uint8_t* ownerEntry, uint8_t* userEntry, uint8_t* fileKey,
