@@ -75,6 +75,60 @@ HANDLE openRedirect(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+// Under Wine a Linux program started with CreateProcess runs detached: its
+// process handle is signalled at once and its command line is split at every
+// space. So a Linux program (a path starting with "/") is run by a shell
+// script that records the exit code in a file, and the file is waited for.
+std::string shellQuote(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+int runLinuxProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                    const std::string& stderrPath) {
+    static int runs = 0;
+    std::string base = scratchRoot() + "/linux-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(++runs);
+    std::string script;
+    for (const auto& arg : argv) {
+        script += shellQuote(arg) + " ";
+    }
+    script += "</dev/null";
+    script += stdoutPath.empty() ? "" : " >" + shellQuote(stdoutPath);
+    script += stderrPath.empty() ? "" : " 2>" + shellQuote(stderrPath);
+    script += "\necho $? >" + shellQuote(base + ".tmp") + " && mv " + shellQuote(base + ".tmp") +
+              " " + shellQuote(base + ".status") + "\n";
+    fs::create_directories(scratchRoot());
+    writeFile(base + ".sh", script);
+    std::string commandLine = "/bin/sh " + base + ".sh";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back('\0');
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        return -1;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::string statusPath = base + ".status";
+    for (int waited = 0; !fileExists(statusPath); ++waited) {
+        if (waited > 20 * 60 * 1000) {
+            return -1;
+        }
+        Sleep(1);
+    }
+    int code = std::atoi(readText(statusPath).c_str());
+    std::error_code ignored;
+    fs::remove(statusPath, ignored);
+    fs::remove(base + ".sh", ignored);
+    return code;
+}
+
 #endif
 
 }  // namespace
@@ -138,6 +192,9 @@ bool runningOnWindows() {
 
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
                const std::string& stderrPath) {
+    if (!argv.empty() && argv[0].starts_with('/')) {
+        return runLinuxProgram(argv, stdoutPath, stderrPath);
+    }
     std::string commandLine;
     for (const auto& arg : argv) {
         commandLine += (commandLine.empty() ? "" : " ") + quoteArgument(arg);
