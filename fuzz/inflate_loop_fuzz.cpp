@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> input(data, size);
     std::vector<uint8_t> chunked;
     auto sink = [&chunked](std::span<const uint8_t> bytes) {
-        if (bytes.size() > pdfbytes::compression::kInflateAreaSize) {
+        if (bytes.size() > pdfbytes::compression::kInflateStagingSize) {
             std::abort();
         }
         chunked.insert(chunked.end(), bytes.begin(), bytes.end());

@@ -1,30 +1,37 @@
 #include "compression/inflate_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "compression/flate_file.h"
 
 namespace pdfbytes::compression {
 
-InflateLoop::InflateLoop(InflatedSink sink) : sink_(std::move(sink)), area_(kInflateAreaSize) {}
+InflateLoop::InflateLoop(InflatedSink sink)
+    : sink_(std::move(sink)), staging_(kInflateStagingSize) {}
+
+bool InflateLoop::flush() {
+    size_t staged = std::exchange(staged_, 0);
+    return staged == 0 || sink_(std::span<const uint8_t>(staging_).first(staged));
+}
 
 InflateLoop::Step InflateLoop::feed(std::span<const uint8_t> chunk) {
     stream_.setInput(chunk);
     bool firstCall = true;
     do {
-        stream_.setOutput(area_);
+        if (staging_.size() - staged_ < kInflateAreaSize && !flush()) {
+            return Step::SinkFailed;
+        }
+        stream_.setOutput(std::span<uint8_t>(staging_).subspan(staged_, kInflateAreaSize));
         int result = stream_.run(Z_NO_FLUSH);
+        staged_ += kInflateAreaSize - stream_.outputLeft();
         if (result == Z_STREAM_END) {
             streamEnded_ = true;
         } else if (result == Z_BUF_ERROR && !firstCall) {
-            // The previous call filled the area exactly and nothing was left.
+            // The previous call filled its area exactly and nothing was left.
             break;
         } else if (result != Z_OK) {
-            return Step::InflateFailed;
-        }
-        size_t produced = area_.size() - stream_.outputLeft();
-        if (produced != 0 && !sink_(std::span<const uint8_t>(area_).first(produced))) {
-            return Step::SinkFailed;
+            return flush() ? Step::InflateFailed : Step::SinkFailed;
         }
         firstCall = false;
     } while (stream_.outputLeft() == 0);
@@ -49,6 +56,9 @@ int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink
         }
         offset += taken;
     } while (taken == kInflateChunkSize);
+    if (!loop.flush()) {
+        return kFileAccessFailed;
+    }
     return loop.streamEnded() ? kDone : kInflateFailed;
 }
 

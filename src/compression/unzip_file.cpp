@@ -30,6 +30,9 @@ int32_t inflateFile(util::File& in, OutputFile& out) {
             return kFileAccessFailed;
         }
     } while (length == kInflateChunkSize);
+    if (!loop.flush()) {
+        return kFileAccessFailed;
+    }
     // An input that ends inside the stream is damaged whatever its size.
     return loop.streamEnded() ? kDone : kInflateFailed;
 }

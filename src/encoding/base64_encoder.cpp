@@ -1,6 +1,7 @@
 #include "encoding/base64_encoder.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "encoding/base64_alphabet.h"
@@ -11,23 +12,35 @@ namespace {
 
 constexpr size_t kLineBytes = Base64Encoder::kLineLength / 4 * 3;
 
-// Two characters for every 12-bit half of a group.
+static_assert(std::endian::native == std::endian::little, "the pair table is little-endian");
+
+// Two characters for every 12-bit half of a group, the first in the low byte.
 struct PairTable {
-    std::array<uint8_t, 2 * 4096> pairs{};
+    std::array<uint16_t, 4096> pairs{};
     constexpr PairTable() {
         for (size_t v = 0; v < 4096; ++v) {
-            pairs[2 * v] = static_cast<uint8_t>(kBase64Alphabet[v >> 6]);
-            pairs[2 * v + 1] = static_cast<uint8_t>(kBase64Alphabet[v & 63]);
+            pairs[v] = static_cast<uint16_t>(static_cast<uint8_t>(kBase64Alphabet[v >> 6]) |
+                                             static_cast<uint8_t>(kBase64Alphabet[v & 63]) << 8);
         }
     }
 };
 constexpr PairTable kPairs;
 
-inline uint8_t* putFullGroup(const uint8_t* in, uint8_t* out) {
-    uint32_t group = uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
-    std::memcpy(out, &kPairs.pairs[2 * (group >> 12)], 2);
-    std::memcpy(out + 2, &kPairs.pairs[2 * (group & 4095)], 2);
+inline uint8_t* putGroupCharacters(uint32_t group, uint8_t* out) {
+    uint32_t characters = kPairs.pairs[group >> 12] | uint32_t{kPairs.pairs[group & 4095]} << 16;
+    std::memcpy(out, &characters, 4);
     return out + 4;
+}
+
+// Reads one byte beyond the group: only where that byte exists.
+inline uint8_t* putFullGroupReadingAhead(const uint8_t* in, uint8_t* out) {
+    uint32_t word;
+    std::memcpy(&word, in, 4);
+    return putGroupCharacters(__builtin_bswap32(word) >> 8, out);
+}
+
+inline uint8_t* putFullGroup(const uint8_t* in, uint8_t* out) {
+    return putGroupCharacters(uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2], out);
 }
 
 inline uint8_t* putLineEnd(uint8_t* out) {
@@ -70,7 +83,8 @@ size_t Base64Encoder::encode(std::span<const uint8_t> bytes, std::span<uint8_t> 
             put = putGroup(group, 3, put);
             pendingCount_ = 0;
         } else {
-            pending_[pendingCount_++] = *in++;
+            pending_[1] = *in++;
+            pendingCount_ = 2;
         }
     }
     while (end - in >= 3) {
@@ -80,9 +94,10 @@ size_t Base64Encoder::encode(std::span<const uint8_t> bytes, std::span<uint8_t> 
             if (column_ == kLineLength) {
                 put = putLineEnd(put);
             }
-            for (size_t i = 0; i < kLineBytes; i += 3) {
-                put = putFullGroup(in + i, put);
+            for (size_t i = 0; i < kLineBytes - 3; i += 3) {
+                put = putFullGroupReadingAhead(in + i, put);
             }
+            put = putFullGroup(in + kLineBytes - 3, put);
             in += kLineBytes;
             column_ = kLineLength;
             continue;
@@ -91,8 +106,11 @@ size_t Base64Encoder::encode(std::span<const uint8_t> bytes, std::span<uint8_t> 
         put = putGroup(group, 3, put);
         in += 3;
     }
-    while (in != end) {
-        pending_[pendingCount_++] = *in++;
+    // Fewer than 3 bytes are left; they wait for the next piece.
+    if (in != end) {
+        pendingCount_ = static_cast<size_t>(end - in);
+        pending_[0] = in[0];
+        pending_[1] = pendingCount_ == 2 ? in[1] : 0;
     }
     return static_cast<size_t>(put - out.data());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,8 @@
 namespace pdfbytes::encoding {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "digits are stored little-endian");
 
 constexpr size_t kReadChunk = 64 * 1024;
 
@@ -25,9 +28,24 @@ struct DigitPairs {
 };
 constexpr DigitPairs kDigitPairs;
 
+inline uint16_t digitPair(uint8_t byte) {
+    uint16_t pair;
+    std::memcpy(&pair, &kDigitPairs.pairs[2 * size_t{byte}], 2);
+    return pair;
+}
+
 inline uint8_t* putDigits(const uint8_t* in, size_t count, uint8_t* out) {
-    for (size_t i = 0; i < count; ++i) {
-        std::memcpy(out + 2 * i, &kDigitPairs.pairs[2 * size_t{in[i]}], 2);
+    size_t i = 0;
+    // Four bytes give eight digits, stored at once.
+    for (; i + 4 <= count; i += 4) {
+        uint64_t digits = uint64_t{digitPair(in[i])} | uint64_t{digitPair(in[i + 1])} << 16 |
+                          uint64_t{digitPair(in[i + 2])} << 32 |
+                          uint64_t{digitPair(in[i + 3])} << 48;
+        std::memcpy(out + 2 * i, &digits, 8);
+    }
+    for (; i < count; ++i) {
+        uint16_t pair = digitPair(in[i]);
+        std::memcpy(out + 2 * i, &pair, 2);
     }
     return out + 2 * count;
 }

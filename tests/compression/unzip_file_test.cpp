@@ -123,28 +123,36 @@ TEST(UnzipFile, TruncatedStreamGivesMinus42AfterWritingWhatInflated) {
     }
 }
 
+// Everything inflated before zlib found the damage is written: nothing for a
+// bad header, all the data for a bad checksum.
 TEST(UnzipFile, CorruptStreamGivesMinus42AndKeepsWhatCameBefore) {
     std::string dir = scratchDir();
     auto data = compressibleBytes(300000, 4);
     auto good = pythonCompress(dir, data, 6);
+    enum class Kept { Nothing, Something, Everything };
     struct Damage {
         const char* what;
         size_t offset;
-        uint8_t value;
-        bool prefixKept;  // damaged codes may inflate to wrong bytes first
+        Kept kept;
     };
-    for (Damage d : {Damage{"header", 0, 0x00, true}, Damage{"header check", 1, 0x00, true},
-                     Damage{"middle", good.size() / 2, 0xFF, false},
-                     Damage{"checksum", good.size() - 1, 0x00, true}}) {
+    for (Damage d : {Damage{"header", 0, Kept::Nothing}, Damage{"header check", 1, Kept::Nothing},
+                     Damage{"middle", good.size() / 2, Kept::Something},
+                     Damage{"checksum", good.size() - 1, Kept::Everything}}) {
         SCOPED_TRACE(d.what);
         auto bad = good;
-        bad[d.offset] = bad[d.offset] == d.value ? static_cast<uint8_t>(~d.value) : d.value;
+        bad[d.offset] ^= 0x5A;
         std::vector<uint8_t> inflated;
         EXPECT_EQ(unzip(dir, bad, inflated), -42);
-        if (d.prefixKept) {
-            EXPECT_TRUE(isPrefix(inflated, data));
+        if (d.kept == Kept::Nothing) {
+            EXPECT_TRUE(inflated.empty());
+        } else if (d.kept == Kept::Everything) {
+            EXPECT_EQ(inflated, data);
+        } else {
+            // A damaged code may first inflate to wrong bytes, but what came
+            // before it is there.
+            EXPECT_GE(inflated.size(), data.size() / 3);
+            EXPECT_TRUE(std::equal(data.begin(), data.begin() + data.size() / 3, inflated.begin()));
         }
-        EXPECT_LT(inflated.size(), data.size());
         EXPECT_TRUE(deleteSucceeds(dir + "/un.in"));
         EXPECT_TRUE(deleteSucceeds(dir + "/un.out"));
     }
