@@ -52,6 +52,22 @@ def ours(bench, folder):
     return seconds
 
 
+# zlib over the chunks that the exports must use: what the chunking alone
+# costs, shown beside the ratios (not a target).
+def deflate_in_chunks(data):
+    compressor = zlib.compressobj(6)
+    for at in range(0, len(data), 4096):
+        compressor.compress(data[at:at + 4096])
+        compressor.flush(zlib.Z_SYNC_FLUSH)
+    compressor.flush()
+
+
+def inflate_in_chunks(stream):
+    inflater = zlib.decompressobj()
+    for at in range(0, len(stream), 1024):
+        inflater.decompress(stream[at:at + 1024])
+
+
 def theirs(folder, runs):
     seconds = {}
     for kind in KINDS:
@@ -60,6 +76,8 @@ def theirs(folder, runs):
         stream = open(base + ".z", "rb").read()
         out = os.path.join(folder, "peer.out")
         seconds[("zlib -6, one call", kind)] = best_of(runs, lambda: zlib.compress(data, 6))
+        seconds[("zlib -6, 4096 + sync flush", kind)] = best_of(runs, lambda: deflate_in_chunks(data))
+        seconds[("zlib inflate, 1024 chunks", kind)] = best_of(runs, lambda: inflate_in_chunks(stream))
         seconds[("gzip -6", kind)] = best_of(runs, tool(["gzip", "-6", "-c", base + ".bin"], out))
         seconds[("zlib inflate, one call", kind)] = best_of(runs, lambda: zlib.decompress(stream))
         seconds[("base64 -w 72", kind)] = best_of(runs, tool(["base64", "-w", "72", base + ".bin"], out))
@@ -68,9 +86,11 @@ def theirs(folder, runs):
     return seconds
 
 
-PAIRS = [  # our export, the peer, the least ratio asked for
+PAIRS = [  # our export, the peer, the least ratio asked for (None: for information)
+    ("zipFile", "zlib -6, 4096 + sync flush", None),
     ("zipFile", "zlib -6, one call", 0.9),
     ("zipFile", "gzip -6", 1.0),
+    ("unzipFile", "zlib inflate, 1024 chunks", None),
     ("unzipFile", "zlib inflate, one call", 0.9),
     ("base64", "base64 -w 72", 1.5),
     ("esab64", "base64 -d", 1.5),
@@ -80,16 +100,17 @@ PAIRS = [  # our export, the peer, the least ratio asked for
 
 def print_ratios(folder, our_seconds, their_seconds):
     size = os.path.getsize(os.path.join(folder, "random.bin")) / 1e6
-    print(f"{'export':10} {'data':7} {'ours MB/s':>10} {'peer':24} {'peer MB/s':>10} {'ratio':>6} {'least':>6}")
+    print(f"{'export':10} {'data':7} {'ours MB/s':>10} {'peer':27} {'peer MB/s':>10} {'ratio':>6} {'least':>6}")
     all_met = True
     for export, peer, least in PAIRS:
         for kind in KINDS:
             mine, other = our_seconds[(export, kind)], their_seconds[(peer, kind)]
             ratio = other / mine
-            met = ratio >= least
+            met = least is None or ratio >= least
             all_met &= met
-            print(f"{export:10} {kind:7} {size / mine:10.1f} {peer:24} {size / other:10.1f} "
-                  f"{ratio:6.2f} {least:6.1f} {'' if met else '  below'}")
+            least_text = "-" if least is None else f"{least:.1f}"
+            print(f"{export:10} {kind:7} {size / mine:10.1f} {peer:27} {size / other:10.1f} "
+                  f"{ratio:6.2f} {least_text:>6} {'' if met else '  below'}")
     return all_met
 
 
@@ -108,11 +129,11 @@ else:
 
 
 def peak_kib(library, name, *paths):
-    child = subprocess.Popen([sys.executable, "-c", MEMORY_CHILD, library, name, *paths])
-    _, status, usage = os.wait4(child.pid, 0)
-    if status != 0:
-        raise RuntimeError(f"{name} child failed")
-    return usage.ru_maxrss
+    # Started by /usr/bin/time, not forked from this process: a forked child
+    # would inherit this process's peak, which holds the 64 MiB inputs.
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", sys.executable, "-c", MEMORY_CHILD,
+                             library, name, *paths], check=True, capture_output=True, text=True)
+    return int(result.stderr.strip().splitlines()[-1])
 
 
 def make_inputs(folder, size):
