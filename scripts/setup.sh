@@ -16,6 +16,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools qpdf poppler-utils openssl coreutils locales
+  # the standard tools the benchmarks compare with
+  gzip xxd
   # fonts the tests measure
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
 )
