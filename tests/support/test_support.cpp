@@ -136,8 +136,70 @@ bool runningOnWindows() {
 
 #ifdef _WIN32
 
+namespace {
+
+std::string shellQuote(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+int runWindowsProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                      const std::string& stderrPath);
+
+// Wine starts a Linux program without a process handle that can be waited
+// on, so the program runs under /bin/sh, which redirects its output and
+// records its exit code in a file that is polled for.
+int runLinuxProgramUnderWine(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                             const std::string& stderrPath) {
+    static int counter = 0;
+    std::string done = "/tmp/pdfbytes-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(++counter);
+    std::string script;
+    if (!stdoutPath.empty()) {
+        script += "exec >" + shellQuote(stdoutPath) + "; ";
+    }
+    if (!stderrPath.empty()) {
+        script += "exec 2>" + shellQuote(stderrPath) + "; ";
+    }
+    for (const auto& arg : argv) {
+        script += shellQuote(arg) + " ";
+    }
+    script += "; echo $? >" + shellQuote(done + ".tmp") + "; mv " + shellQuote(done + ".tmp") +
+              " " + shellQuote(done);
+    if (runWindowsProgram({"/bin/sh", "-c", script}, "", "") < 0) {
+        return -1;
+    }
+    for (int waited = 0; waited < 600 * 100; ++waited) {
+        std::ifstream in(done);
+        int code = -1;
+        if (in >> code) {
+            in.close();
+            std::error_code ignored;
+            fs::remove(done, ignored);
+            return code;
+        }
+        Sleep(10);
+    }
+    return -1;
+}
+
+}  // namespace
+
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
                const std::string& stderrPath) {
+    if (!argv.empty() && !argv[0].empty() && argv[0][0] == '/') {
+        return runLinuxProgramUnderWine(argv, stdoutPath, stderrPath);
+    }
+    return runWindowsProgram(argv, stdoutPath, stderrPath);
+}
+
+namespace {
+
+int runWindowsProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
+                      const std::string& stderrPath) {
     std::string commandLine;
     for (const auto& arg : argv) {
         commandLine += (commandLine.empty() ? "" : " ") + quoteArgument(arg);
@@ -172,6 +234,8 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
         CloseHandle(err);
     return code;
 }
+
+}  // namespace
 
 std::string selfPath() {
     char path[MAX_PATH];
