@@ -73,5 +73,18 @@ TEST(DamagedPictures, EveryHeaderByteChangedProbesSoundly) {
     }
 }
 
+// The fuzz target's seeds are well-formed pictures of every format.
+TEST(DamagedPictures, FuzzSeedsProbeSuccessfully) {
+    std::string seeds = testScriptPath("../fuzz/corpus/probe_pic_fuzz");
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        Bytes bytes = readFile(entry.path().string());
+        EXPECT_EQ(probeBytes(bytes).result, 0) << entry.path().filename().string();
+        expectSoundProbe(bytes, entry.path().filename().string());
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+}
+
 }  // namespace
 }  // namespace pdfbytes::testing
