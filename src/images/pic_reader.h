@@ -1,0 +1,116 @@
+// The description of one picture file, made from its headers alone, and the
+// two opening steps that every image export starts with. A PicReader lives
+// for one export call. The whole input is held in memory so that every header
+// is read through a bounds-checked reader: damaged files read zeros past
+// their end and never anything outside the picture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "images/jbig2_reader.h"
+#include "util/file.h"
+
+namespace pdfbytes::images {
+
+// Format codes, as the host receives them.
+enum class PicKind : int32_t {
+    Bmp = 0,
+    Jpeg = 1,
+    Png = 2,
+    Gif = 3,
+    Tiff = 4,
+    EnhancedMetafile = 5,
+    PlaceableMetafile = 6,
+    Os2BitmapArray = 7,
+    Jp2 = 8,
+    Jbig2 = 9,
+    Jpeg2000Codestream = 10,
+};
+
+// Colour model codes; JPEG and JPEG 2000 store their component count here.
+namespace colour_model {
+constexpr int32_t kNone = 0;
+constexpr int32_t kGrey = 1;
+constexpr int32_t kIndexed = 2;
+constexpr int32_t kRgb = 3;
+constexpr int32_t kCmyk = 4;
+}  // namespace colour_model
+
+// Results of probePic.
+namespace probe_result {
+constexpr int kOk = 0;
+constexpr int kUnsupported = -1;
+constexpr int kBadMetafile = -4;
+}  // namespace probe_result
+
+// BMP compression -3: a 1-bit OS/2 bitmap in modified Huffman (stored as 3).
+constexpr int32_t kOs2HuffmanCompression = -3;
+
+struct PaletteEntry {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+
+// The soft mask a picture's own transparency asks for.
+struct MaskDescriptor {
+    bool wanted = false;
+    bool allOpaque = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerComponent = 0;
+};
+
+struct PicReader {
+    std::string inputPath;       // kept only when an output is open
+    std::vector<uint8_t> input;  // the picture's bytes
+    util::File output;           // absent when no output path was given
+    int32_t inputSize = 0;
+    int32_t width = 0;
+    int32_t height = 0;  // BMP: negative for top-down rows
+    int16_t bitsPerPixel = 0;
+    int16_t paletteEntryCount = 0;
+    uint32_t pixelDataOffset = 0;
+    std::array<PaletteEntry, 256> palette{};
+    PicKind kind = PicKind::Bmp;
+    int32_t colourModel = colour_model::kNone;
+    int32_t bitsPerComponent = 8;
+    int32_t compression = 0;
+    uint32_t redMask = 0;
+    uint32_t greenMask = 0;
+    uint32_t blueMask = 0;
+    uint32_t alphaMask = 0;
+    uint32_t infoHeaderSize = 0;
+    bool outputOpen = false;
+    uint8_t pngBitDepth = 0;
+    uint8_t pngColourType = 0;
+    uint8_t pngInterlaceMethod = 0;
+    uint32_t firstIdatOffset = 0;  // offset of the first IDAT's length field; 0 when none
+    bool predictorPassThrough = false;
+    MaskDescriptor mask;
+    int32_t pdfVersion = 17;    // version × 10, set before probing
+    int32_t requestedPage = 1;  // JBIG2, 1-based, set before probing
+    Jbig2Reader jbig2;
+    int32_t pageCount = 0;
+
+    // The height as callers see it (never negative).
+    int32_t absoluteHeight() const;
+    // The bytes [offset, offset + length) cut to what the input holds.
+    std::span<const uint8_t> inputRange(uint64_t offset, uint64_t length) const;
+};
+
+// Opens the input (read whole) and, when outputPath is not empty, the output
+// with "wb+". False when a file cannot be opened or read; nothing stays open.
+bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPath);
+
+// Takes the picture from memory instead of a file (no output).
+void assignPicBytes(PicReader& reader, std::vector<uint8_t> bytes);
+
+// Fills the description from the headers: 0, -1 or -4.
+int probePic(PicReader& reader);
+
+}  // namespace pdfbytes::images

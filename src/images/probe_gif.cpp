@@ -1,0 +1,22 @@
+// GIF: only the logical screen size is read.
+#include "images/probe_steps.h"
+#include "util/byte_reader.h"
+
+namespace pdfbytes::images {
+
+int probeGif(PicReader& reader) {
+    util::LittleEndianReader in(reader.input, 2);
+    uint8_t f = in.u8();
+    uint8_t eight = in.u8();
+    uint8_t year = in.u8();
+    uint8_t a = in.u8();
+    if (f != 'F' || eight != '8' || (year != '7' && year != '9') || a != 'a') {
+        return probe_result::kUnsupported;
+    }
+    reader.width = in.u16();
+    reader.height = in.u16();
+    reader.kind = PicKind::Gif;
+    return probe_result::kOk;
+}
+
+}  // namespace pdfbytes::images
