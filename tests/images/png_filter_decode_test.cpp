@@ -53,9 +53,9 @@ void PrintTo(const Picture& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PillowPicture : public ::testing::TestWithParam<Picture> {};
+class PillowPng : public ::testing::TestWithParam<Picture> {};
 
-TEST_P(PillowPicture, UnfilteredRowsAreTheSamplesThatWentIn) {
+TEST_P(PillowPng, UnfilteredRowsAreTheSamplesThatWentIn) {
     const Picture& p = GetParam();
     const int bytesPerPixel = p.samplesPerPixel * p.depth / 8;
     const int rowBytes = p.width * bytesPerPixel;
@@ -89,7 +89,7 @@ TEST_P(PillowPicture, UnfilteredRowsAreTheSamplesThatWentIn) {
     EXPECT_GE(typesSeen.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PillowPicture,
+INSTANTIATE_TEST_SUITE_P(Pictures, PillowPng,
                          ::testing::Values(Picture{"grey8", 45, 24, 8, 0, 1},
                                            Picture{"grey16", 31, 16, 16, 0, 1},
                                            Picture{"greyAlpha8", 29, 20, 8, 4, 2},
