@@ -72,6 +72,9 @@ std::string expectedEncryptedDigest(const std::vector<uint8_t>& fileKey,
 }
 
 TEST(LargeFiles, DigestAndEncryptionPastTwoGibibytes) {
+#ifdef PDFBYTES_SANITIZED
+    GTEST_SKIP() << "2 GiB of I/O is left to the optimised builds";
+#endif
     std::string dir = scratchDir();
     std::string in = dir + "/large.in", out = dir + "/large.out";
     auto tail = writeSparseInput(in);
