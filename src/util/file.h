@@ -29,6 +29,8 @@ class File {
     bool close();
 
     size_t read(std::span<uint8_t> out);
+    // True once a read or write has failed (not merely reached the end).
+    bool failed() const { return stream_ && std::ferror(stream_) != 0; }
     bool write(std::span<const uint8_t> data);
     bool write(const std::string& text);
     bool seek(int64_t offset, int whence = SEEK_SET);

@@ -146,6 +146,8 @@ TEST(MD5File, MissingFileGivesZeroAndLeavesTheDigestAlone) {
     EXPECT_EQ(MD5File((dir + "/missing.bin").c_str(), digest), 0);
     EXPECT_EQ(MD5File((dir + "/no/such/folder/x.bin").c_str(), digest), 0);
     EXPECT_EQ(MD5File(nullptr, digest), 0);
+    // A folder opens as a stream on Linux but reads nothing: no digest either.
+    EXPECT_EQ(MD5File(dir.c_str(), digest), 0);
     for (uint8_t b : digest) {
         EXPECT_EQ(b, 0x5A);
     }
