@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "util/input_file.h"
+
 namespace pdfbytes::compression {
 
 namespace {
@@ -35,7 +37,7 @@ bool OutputFile::finish() {
 }
 
 util::File openInput(const char* path) {
-    util::File file = util::File::open(path, "rb");
+    util::File file = util::openInputFile(path);
     enlargeBuffer(file);
     return file;
 }

@@ -176,6 +176,7 @@ TEST(UnzipFile, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     writeFile(dir + "/in", pythonCompress(dir, compressibleBytes(5000, 1), 6));
     size_t descriptors = openDescriptorCount();
     EXPECT_EQ(unzipFile((dir + "/missing").c_str(), (dir + "/out").c_str()), 0);
+    EXPECT_EQ(unzipFile(dir.c_str(), (dir + "/out").c_str()), 0);  // a folder
     EXPECT_FALSE(fileExists(dir + "/out"));
     EXPECT_EQ(unzipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str()), 0);
     EXPECT_EQ(unzipFile(nullptr, nullptr), 0);

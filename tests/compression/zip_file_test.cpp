@@ -177,9 +177,11 @@ TEST(ZipFile, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     std::string dir = scratchDir();
     writeFile(dir + "/in", concat(kHeader, compressibleBytes(5000, 1)));
     size_t descriptors = openDescriptorCount();
-    for (const char* filter : {"FlateDecode", ""}) {
+    for (const char* filter : {"FlateDecode", "", "Other"}) {
         int32_t length = -7;
         EXPECT_EQ(zipFile((dir + "/missing").c_str(), (dir + "/out").c_str(), filter, &length), 0);
+        // A folder is no input file, also where it opens as a stream.
+        EXPECT_EQ(zipFile(dir.c_str(), (dir + "/out").c_str(), filter, &length), 0);
         EXPECT_FALSE(fileExists(dir + "/out"));
         EXPECT_EQ(
             zipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str(), filter, &length), 0);

@@ -141,6 +141,10 @@ TEST(Base64Decode, MissingInputAndUnwritableOutputAreReportedOnStandardError) {
     auto missing = runExportInChild("esab64", dir + "/missing", dir + "/out", dir);
     EXPECT_EQ(missing.standardError, "Cannot open input file " + dir + "/missing\n");
     EXPECT_FALSE(fileExists(dir + "/out"));
+    // A folder is no input file, also where it opens as a stream.
+    EXPECT_EQ(runExportInChild("esab64", dir, dir + "/out", dir).standardError,
+              "Cannot open input file " + dir + "\n");
+    EXPECT_FALSE(fileExists(dir + "/out"));
     auto unwritable = runExportInChild("esab64", dir + "/text", dir + "/no/dir/out", dir);
     EXPECT_EQ(unwritable.standardError, "Cannot open output file " + dir + "/no/dir/out\n");
     size_t descriptors = openDescriptorCount();

@@ -97,6 +97,10 @@ TEST(Base64Encode, MissingInputAndUnwritableOutputAreReportedOnStandardError) {
     EXPECT_EQ(missing.exitCode, 0);
     EXPECT_EQ(missing.standardError, "Cannot open input file " + dir + "/missing\n");
     EXPECT_FALSE(fileExists(dir + "/out"));
+    // A folder is no input file, also where it opens as a stream.
+    EXPECT_EQ(runExportInChild("base64", dir, dir + "/out", dir).standardError,
+              "Cannot open input file " + dir + "\n");
+    EXPECT_FALSE(fileExists(dir + "/out"));
     auto unwritable = runExportInChild("base64", dir + "/in", dir + "/no/dir/out", dir);
     EXPECT_EQ(unwritable.standardError, "Cannot open output file " + dir + "/no/dir/out\n");
     EXPECT_EQ(runExportInChild("base64", "(null)", dir + "/out", dir).standardError,

@@ -77,6 +77,7 @@ TEST(HexDump, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     writeFile(dir + "/out", std::string("old"));
     size_t descriptors = openDescriptorCount();
     EXPECT_EQ(HEXFile((dir + "/missing").c_str(), (dir + "/new").c_str(), 2), 0);
+    EXPECT_EQ(HEXFile(dir.c_str(), (dir + "/new").c_str(), 2), 0);  // a folder
     EXPECT_FALSE(fileExists(dir + "/new"));
     EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/no/dir/out").c_str(), 2), 0);
     EXPECT_EQ(HEXFile(nullptr, nullptr, 2), 0);
