@@ -120,8 +120,8 @@ PDFBYTES_API int32_t convertFormatString(const char* picture, int32_t length, ch
 /* Writes the 16-byte raw MD5 digest of length bytes; returns 0. */
 PDFBYTES_API int32_t MD5String(const uint8_t* data, int32_t length, uint8_t* digest);
 
-/* Writes the 16-byte raw MD5 digest of a file; returns 1, 0 when the file cannot be opened
- * (digest untouched). */
+/* Writes the 16-byte raw MD5 digest of a file; returns 1, 0 when the file cannot be opened or
+ * read (digest untouched). */
 PDFBYTES_API int32_t MD5File(const char* path, uint8_t* digest);
 
 /* Computes the RC4 standard security handler values (revision 3, or 2 for any other value):

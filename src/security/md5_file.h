@@ -7,8 +7,9 @@
 
 namespace pdfbytes::security {
 
-// Nothing when the file cannot be opened. A read error ends the reading as
-// the end of the file does; the digest then covers the bytes read before it.
+// Nothing when the file cannot be opened or a read fails part way (a folder
+// opened as a file, an I/O error): a digest of part of the file would be
+// taken for the file's.
 std::optional<MD5Digest> md5File(const char* path);
 
 }  // namespace pdfbytes::security

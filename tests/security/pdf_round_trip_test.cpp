@@ -104,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"R2_40bit_user", 2, 5, "owner pw", "user pw"},
                       RoundTripCase{"R3_128bit_emptyUser", 3, 16, "owner pw", ""},
                       RoundTripCase{"R3_128bit_user", 3, 16, "owner pw", "user pw"},
-                      RoundTripCase{"R3_128bit_randomOwner", 3, 16, "", "user pw"}),
+                      RoundTripCase{"R3_128bit_randomOwner", 3, 16, "", "user pw"},
+                      // Shorter revision 3 keys are checked through the user password only:
+                      // qpdf rehashes just n bytes in the owner step, where this handler
+                      // digests all 16 as the published algorithm does.
+                      RoundTripCase{"R3_40bit_randomOwner", 3, 5, "", "user pw"},
+                      RoundTripCase{"R3_56bit_randomOwner", 3, 7, "", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST_P(QpdfRoundTrip, QpdfChecksAndDecryptsWithEachPassword) {
