@@ -7,6 +7,7 @@
 
 #include "security/rc4.h"
 #include "util/file.h"
+#include "util/input_file.h"
 
 namespace pdfbytes::security {
 
@@ -126,7 +127,7 @@ bool encryptRest(InputBuffer& input, util::File& output, const ObjectKey& key) {
 
 FileEncryptionResult encryptFile(const char* inputPath, const char* outputPath,
                                  const ObjectKey& key) {
-    util::File in = util::File::open(inputPath, "rb");
+    util::File in = util::openInputFile(inputPath);
     if (!in) {
         return FileEncryptionResult::inputNotOpened;
     }

@@ -128,6 +128,10 @@ TEST(EncryptFile, MissingInputOrUnwritableOutputWritesNothingAndLeavesNoFileOpen
     auto objectKey = security::objectKey(std::span(kFileKey).first(5), 1, 0);
     EXPECT_EQ(security::encryptFile((dir + "/missing").c_str(), out.c_str(), objectKey),
               security::FileEncryptionResult::inputNotOpened);
+    // A folder opens as a stream on Linux; it is no input on either binary.
+    EXPECT_EQ(security::encryptFile(dir.c_str(), out.c_str(), objectKey),
+              security::FileEncryptionResult::inputNotOpened);
+    EXPECT_FALSE(fileExists(out));
     EXPECT_EQ(security::encryptFile(in.c_str(), (dir + "/no/out").c_str(), objectKey),
               security::FileEncryptionResult::outputNotOpened);
     EXPECT_EQ(security::encryptFile(in.c_str(), out.c_str(), objectKey),
