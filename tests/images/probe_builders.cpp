@@ -174,34 +174,35 @@ uint32_t referredNumberSize(uint32_t segmentNumber) {
     return segmentNumber <= 256 ? 1 : segmentNumber <= 65536 ? 2 : 4;
 }
 
-Bytes jbig2SegmentHeader(const Jbig2SegmentSpec& spec) {
+Bytes jbig2SegmentHeader(const Jbig2SegmentLayout& segment) {
     Bytes header;
-    appendBe32(header, spec.number);
-    header.push_back(static_cast<uint8_t>(spec.type | (spec.longPageAssociation ? 0x40 : 0)));
-    if (spec.referredCount <= 4) {
-        header.push_back(static_cast<uint8_t>(spec.referredCount << 5));
+    appendBe32(header, segment.number);
+    header.push_back(static_cast<uint8_t>(segment.type | (segment.longPageAssociation ? 0x40 : 0)));
+    if (segment.referredCount <= 4) {
+        header.push_back(static_cast<uint8_t>(segment.referredCount << 5));
     } else {
-        appendBe32(header, 0xE0000000u | spec.referredCount);
-        header.resize(header.size() + (spec.referredCount + 8) / 8, 0);
+        appendBe32(header, 0xE0000000u | segment.referredCount);
+        header.resize(header.size() + (segment.referredCount + 8) / 8, 0);
     }
-    for (uint32_t i = 0; i < spec.referredCount; ++i) {
-        uint32_t size = referredNumberSize(spec.number);
+    for (uint32_t i = 0; i < segment.referredCount; ++i) {
+        uint32_t size = referredNumberSize(segment.number);
         for (uint32_t b = 0; b < size; ++b) {
             header.push_back(b + 1 == size ? static_cast<uint8_t>(i) : 0);
         }
     }
-    if (spec.longPageAssociation) {
-        appendBe32(header, spec.page);
+    if (segment.longPageAssociation) {
+        appendBe32(header, segment.page);
     } else {
-        header.push_back(static_cast<uint8_t>(spec.page));
+        header.push_back(static_cast<uint8_t>(segment.page));
     }
-    appendBe32(header, spec.dataLengthField.value_or(static_cast<uint32_t>(spec.data.size())));
+    appendBe32(header,
+               segment.dataLengthField.value_or(static_cast<uint32_t>(segment.data.size())));
     return header;
 }
 
 }  // namespace
 
-Jbig2File buildJbig2(const std::vector<Jbig2SegmentSpec>& segments, bool sequential,
+Jbig2File buildJbig2(const std::vector<Jbig2SegmentLayout>& segments, bool sequential,
                      std::optional<uint32_t> pageCount) {
     Jbig2File file;
     file.bytes = {0x97, 'J', 'B', '2', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -209,26 +210,26 @@ Jbig2File buildJbig2(const std::vector<Jbig2SegmentSpec>& segments, bool sequent
     if (pageCount) {
         appendBe32(file.bytes, *pageCount);
     }
-    auto appendHeader = [&](const Jbig2SegmentSpec& spec) {
-        Bytes header = jbig2SegmentHeader(spec);
+    auto appendHeader = [&](const Jbig2SegmentLayout& segment) {
+        Bytes header = jbig2SegmentHeader(segment);
         file.headerOffsets.push_back(static_cast<uint32_t>(file.bytes.size()));
         file.headerLengths.push_back(static_cast<uint32_t>(header.size()));
         file.bytes.insert(file.bytes.end(), header.begin(), header.end());
     };
-    auto appendData = [&](const Jbig2SegmentSpec& spec) {
-        file.dataOffsets.push_back(spec.data.empty() ? 0
-                                                     : static_cast<uint32_t>(file.bytes.size()));
-        file.bytes.insert(file.bytes.end(), spec.data.begin(), spec.data.end());
+    auto appendData = [&](const Jbig2SegmentLayout& segment) {
+        file.dataOffsets.push_back(segment.data.empty() ? 0
+                                                        : static_cast<uint32_t>(file.bytes.size()));
+        file.bytes.insert(file.bytes.end(), segment.data.begin(), segment.data.end());
     };
-    for (const Jbig2SegmentSpec& spec : segments) {
-        appendHeader(spec);
+    for (const Jbig2SegmentLayout& segment : segments) {
+        appendHeader(segment);
         if (sequential) {
-            appendData(spec);
+            appendData(segment);
         }
     }
     if (!sequential) {
-        for (const Jbig2SegmentSpec& spec : segments) {
-            appendData(spec);
+        for (const Jbig2SegmentLayout& segment : segments) {
+            appendData(segment);
         }
     }
     return file;

@@ -51,7 +51,7 @@ Bytes pngHeaderData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colo
                     uint8_t interlace = 0);
 Bytes buildPng(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType);
 
-struct Jbig2SegmentSpec {
+struct Jbig2SegmentLayout {
     uint32_t number = 0;
     uint8_t type = 0;
     uint32_t page = 1;
@@ -68,7 +68,7 @@ struct Jbig2File {
     std::vector<uint32_t> dataOffsets;
 };
 
-Jbig2File buildJbig2(const std::vector<Jbig2SegmentSpec>& segments, bool sequential,
+Jbig2File buildJbig2(const std::vector<Jbig2SegmentLayout>& segments, bool sequential,
                      std::optional<uint32_t> pageCount);
 Bytes jbig2PageInformation(uint32_t width, uint32_t height);
 

@@ -38,10 +38,10 @@ std::vector<std::pair<std::string, Bytes>> samples() {
     wrapped.compression = 5;
     wrapped.pixels = buildPng(3, 3, 8, 3);
     out.emplace_back("wrapped.bmp", buildBmp(wrapped, true));
-    Jbig2SegmentSpec info;
+    Jbig2SegmentLayout info;
     info.type = 48;
     info.data = jbig2PageInformation(9, 9);
-    Jbig2SegmentSpec region;
+    Jbig2SegmentLayout region;
     region.number = 1;
     region.type = 38;
     region.referredCount = 6;

@@ -72,21 +72,21 @@ TEST(GetPicInfo, TopDownBitmapReportsItsAbsoluteHeight) {
 }
 
 TEST(GetPicInfo, Jbig2PageAndPageCount) {
-    std::vector<Jbig2SegmentSpec> specs;
+    std::vector<Jbig2SegmentLayout> segmentList;
     for (uint32_t page = 1; page <= 3; ++page) {
-        Jbig2SegmentSpec s;
+        Jbig2SegmentLayout s;
         s.number = page;
         s.type = 48;
         s.page = page;
         s.data = jbig2PageInformation(10 * page, 20 * page);
-        specs.push_back(s);
+        segmentList.push_back(s);
     }
-    Jbig2SegmentSpec end;
+    Jbig2SegmentLayout end;
     end.number = 4;
     end.type = 51;
     end.page = 0;
-    specs.push_back(end);
-    std::string path = written("three.jb2", buildJbig2(specs, false, 3).bytes);
+    segmentList.push_back(end);
+    std::string path = written("three.jb2", buildJbig2(segmentList, false, 3).bytes);
     Info second = info(path, 2);
     ASSERT_EQ(second.result, 0);
     EXPECT_EQ(second.kind, 9);

@@ -10,8 +10,8 @@ namespace {
 using images::Jbig2Segment;
 using images::PicKind;
 
-Jbig2SegmentSpec seg(uint32_t number, uint8_t type, uint32_t page, Bytes data = {}) {
-    Jbig2SegmentSpec s;
+Jbig2SegmentLayout seg(uint32_t number, uint8_t type, uint32_t page, Bytes data = {}) {
+    Jbig2SegmentLayout s;
     s.number = number;
     s.type = type;
     s.page = page;
@@ -21,13 +21,13 @@ Jbig2SegmentSpec seg(uint32_t number, uint8_t type, uint32_t page, Bytes data = 
 
 // Globals, then per page: page information, an immediate region, end of
 // page; end of file last.
-std::vector<Jbig2SegmentSpec> threePages() {
-    std::vector<Jbig2SegmentSpec> s;
+std::vector<Jbig2SegmentLayout> threePages() {
+    std::vector<Jbig2SegmentLayout> s;
     s.push_back(seg(0, 0, 0, Bytes(20, 0xAA)));
     uint32_t number = 1;
     for (uint32_t page = 1; page <= 3; ++page) {
         s.push_back(seg(number++, 48, page, jbig2PageInformation(100 * page, 10 + page)));
-        Jbig2SegmentSpec region = seg(number++, 38, page, Bytes(30 + page, 0x55));
+        Jbig2SegmentLayout region = seg(number++, 38, page, Bytes(30 + page, 0x55));
         region.referredCount = 1;
         s.push_back(region);
         s.push_back(seg(number++, 49, page));
@@ -36,18 +36,18 @@ std::vector<Jbig2SegmentSpec> threePages() {
     return s;
 }
 
-void expectSegmentsMatch(const Jbig2File& file, const std::vector<Jbig2SegmentSpec>& specs,
+void expectSegmentsMatch(const Jbig2File& file, const std::vector<Jbig2SegmentLayout>& segmentList,
                          const std::vector<Jbig2Segment>& segments) {
-    ASSERT_EQ(segments.size(), specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
+    ASSERT_EQ(segments.size(), segmentList.size());
+    for (size_t i = 0; i < segmentList.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(segments[i].headerOffset, file.headerOffsets[i]);
         EXPECT_EQ(segments[i].headerLength, file.headerLengths[i]);
         EXPECT_EQ(segments[i].dataOffset, file.dataOffsets[i]);
-        EXPECT_EQ(segments[i].dataLength, specs[i].data.size());
-        EXPECT_EQ(segments[i].type, specs[i].type);
-        EXPECT_EQ(segments[i].pageAssociation, specs[i].page);
-        uint32_t size = specs[i].longPageAssociation ? 4 : 1;
+        EXPECT_EQ(segments[i].dataLength, segmentList[i].data.size());
+        EXPECT_EQ(segments[i].type, segmentList[i].type);
+        EXPECT_EQ(segments[i].pageAssociation, segmentList[i].page);
+        uint32_t size = segmentList[i].longPageAssociation ? 4 : 1;
         EXPECT_EQ(segments[i].pageAssociationSize, size);
         // The field sits just before the 4-byte data length.
         EXPECT_EQ(segments[i].pageAssociationFieldOffset,
@@ -65,8 +65,8 @@ class Jbig2Pages : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(Jbig2Pages, EveryPageOfThreeAndTheSegmentLayout) {
     const PageCase& c = GetParam();
-    auto specs = threePages();
-    Jbig2File file = buildJbig2(specs, c.sequential, c.pageCount);
+    auto segmentList = threePages();
+    Jbig2File file = buildJbig2(segmentList, c.sequential, c.pageCount);
     for (int32_t page = 1; page <= 3; ++page) {
         Probed p = probeBytes(file.bytes, 17, page);
         ASSERT_EQ(p.result, 0) << page;
@@ -83,7 +83,7 @@ TEST_P(Jbig2Pages, EveryPageOfThreeAndTheSegmentLayout) {
         EXPECT_EQ(r.jbig2.globals.headerLength, file.headerLengths[0]);
         EXPECT_EQ(r.jbig2.globals.dataOffset, file.dataOffsets[0]);
         EXPECT_EQ(r.jbig2.globals.dataLength, 20u);
-        expectSegmentsMatch(file, specs, r.jbig2.segments);
+        expectSegmentsMatch(file, segmentList, r.jbig2.segments);
     }
     EXPECT_EQ(probeBytes(file.bytes, 17, 4).result, -1);
     EXPECT_EQ(probeBytes(file.bytes, 17, 0).result, -1);
@@ -97,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(Organisations, Jbig2Pages,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Jbig2Walk, OnePageWithoutGlobals) {
-    std::vector<Jbig2SegmentSpec> specs = {seg(0, 48, 1, jbig2PageInformation(2550, 3300)),
-                                           seg(1, 38, 1, Bytes(9, 1)), seg(2, 49, 1),
-                                           seg(3, 51, 0)};
+    std::vector<Jbig2SegmentLayout> segmentList = {seg(0, 48, 1, jbig2PageInformation(2550, 3300)),
+                                                   seg(1, 38, 1, Bytes(9, 1)), seg(2, 49, 1),
+                                                   seg(3, 51, 0)};
     for (bool sequential : {true, false}) {
-        Jbig2File file = buildJbig2(specs, sequential, 1);
+        Jbig2File file = buildJbig2(segmentList, sequential, 1);
         Probed p = probeBytes(file.bytes);
         ASSERT_EQ(p.result, 0);
         EXPECT_EQ(p.reader.width, 2550);
@@ -109,40 +109,40 @@ TEST(Jbig2Walk, OnePageWithoutGlobals) {
         EXPECT_EQ(p.reader.pageCount, 1);
         EXPECT_EQ(p.reader.jbig2.globals.headerLength, 0u);
         EXPECT_EQ(p.reader.jbig2.globals.dataLength, 0u);
-        expectSegmentsMatch(file, specs, p.reader.jbig2.segments);
+        expectSegmentsMatch(file, segmentList, p.reader.jbig2.segments);
     }
 }
 
 TEST(Jbig2Walk, ReferredToFormsAndPageAssociationSizes) {
-    Jbig2SegmentSpec manyReferred = seg(300, 38, 2, Bytes(5, 3));
+    Jbig2SegmentLayout manyReferred = seg(300, 38, 2, Bytes(5, 3));
     manyReferred.referredCount = 9;  // long form, 2-byte numbers
-    Jbig2SegmentSpec longPage = seg(70000, 38, 2, Bytes(4, 4));
+    Jbig2SegmentLayout longPage = seg(70000, 38, 2, Bytes(4, 4));
     longPage.longPageAssociation = true;
     longPage.referredCount = 2;  // 4-byte numbers
-    Jbig2SegmentSpec info = seg(299, 48, 2, jbig2PageInformation(77, 88));
+    Jbig2SegmentLayout info = seg(299, 48, 2, jbig2PageInformation(77, 88));
     info.longPageAssociation = true;
-    std::vector<Jbig2SegmentSpec> specs = {info, manyReferred, longPage, seg(70001, 51, 0)};
+    std::vector<Jbig2SegmentLayout> segmentList = {info, manyReferred, longPage, seg(70001, 51, 0)};
     for (bool sequential : {true, false}) {
-        Jbig2File file = buildJbig2(specs, sequential, std::nullopt);
+        Jbig2File file = buildJbig2(segmentList, sequential, std::nullopt);
         Probed p = probeBytes(file.bytes, 17, 2);
         ASSERT_EQ(p.result, 0);
         EXPECT_EQ(p.reader.width, 77);
         EXPECT_EQ(p.reader.pageCount, 1);
-        expectSegmentsMatch(file, specs, p.reader.jbig2.segments);
+        expectSegmentsMatch(file, segmentList, p.reader.jbig2.segments);
     }
 }
 
 TEST(Jbig2Walk, TheWalkStopsAtTheEndOfFileSegment) {
-    auto specs = threePages();
-    Jbig2File file = buildJbig2(specs, true, 3);
+    auto segmentList = threePages();
+    Jbig2File file = buildJbig2(segmentList, true, 3);
     file.bytes.resize(file.bytes.size() + 50, 0x33);  // not segments
     Probed p = probeBytes(file.bytes, 17, 3);
     ASSERT_EQ(p.result, 0);
-    EXPECT_EQ(p.reader.jbig2.segments.size(), specs.size());
+    EXPECT_EQ(p.reader.jbig2.segments.size(), segmentList.size());
 }
 
 TEST(Jbig2Walk, DamagedFilesEndTheWalk) {
-    Jbig2SegmentSpec unknownLength = seg(1, 38, 1, Bytes(3, 0));
+    Jbig2SegmentLayout unknownLength = seg(1, 38, 1, Bytes(3, 0));
     unknownLength.dataLengthField = 0xFFFFFFFF;
     Jbig2File withUnknown =
         buildJbig2({seg(0, 48, 1, jbig2PageInformation(5, 5)), unknownLength}, true, 1);
