@@ -3,11 +3,9 @@
 // Windows' own answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -199,19 +197,6 @@ TEST(CodePages, EmptyInputAndUnsupportedCodePages) {
     }
 }
 
-// Under Wine a Linux program started from the test runs on its own, so
-// the test waits for the file the script writes last.
-bool waitForFile(const std::string& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!support::fileExists(path)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Every character that Python's codec for the page can write, read back in
 // one conversion: an independent table against ours, over the whole page.
 struct PythonCodec {
@@ -228,7 +213,6 @@ TEST_P(CodePageAgainstPython, ReadsEveryCharacterPythonWrites) {
     ASSERT_EQ(support::runPython({support::testScriptPath("platform/encode_code_page.py"),
                                   page.codec, bytesPath, utf16Path}),
               0);
-    ASSERT_TRUE(waitForFile(utf16Path));
     std::vector<uint8_t> encoded = support::readFile(bytesPath);
     std::vector<uint8_t> utf16 = support::readFile(utf16Path);
     ASSERT_FALSE(encoded.empty());

@@ -5,7 +5,6 @@ converter tests.
 
 usage: encode_code_page.py CODEC BYTES_OUT UTF16_OUT
 """
-import os
 import sys
 
 
@@ -35,16 +34,10 @@ def main():
             continue
         encoded += bytes_
         chars.append(chr(code))
-    # Each file appears whole, the UTF-16 one last: a caller that cannot
-    # wait for this process (Wine starting a Linux program) waits for it.
-    write_whole(bytes_path, bytes(encoded))
-    write_whole(utf16_path, "".join(chars).encode("utf-16-le"))
-
-
-def write_whole(path, data):
-    with open(path + ".part", "wb") as out:
-        out.write(data)
-    os.replace(path + ".part", path)
+    with open(bytes_path, "wb") as out:
+        out.write(bytes(encoded))
+    with open(utf16_path, "wb") as out:
+        out.write("".join(chars).encode("utf-16-le"))
 
 
 main()
