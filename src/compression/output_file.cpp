@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "util/input_file.h"
-
 namespace pdfbytes::compression {
 
 namespace {
@@ -37,7 +35,7 @@ bool OutputFile::finish() {
 }
 
 util::File openInput(const char* path) {
-    util::File file = util::openInputFile(path);
+    util::File file = util::File::open(path, "rb");
     enlargeBuffer(file);
     return file;
 }

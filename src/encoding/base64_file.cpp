@@ -6,7 +6,6 @@
 #include "encoding/base64_decoder.h"
 #include "encoding/base64_encoder.h"
 #include "util/file.h"
-#include "util/input_file.h"
 
 namespace pdfbytes::encoding {
 
@@ -30,7 +29,7 @@ struct OpenedFiles {
 // is closed again when the output cannot be opened.
 OpenedFiles openBoth(const char* inputPath, const char* outputPath) {
     OpenedFiles files;
-    files.input = util::openInputFile(inputPath);
+    files.input = util::File::open(inputPath, "rb");
     if (!files.input) {
         std::fprintf(stderr, "Cannot open input file %s\n", printable(inputPath));
         return files;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "util/file.h"
-#include "util/input_file.h"
 
 namespace pdfbytes::encoding {
 
@@ -77,7 +76,7 @@ size_t HexDumper::dump(std::span<const uint8_t> bytes, std::span<uint8_t> out) {
 }
 
 int32_t hexDumpFile(const char* inputPath, const char* outputPath, int32_t bytesPerLine) {
-    util::File input = util::openInputFile(inputPath);
+    util::File input = util::File::open(inputPath, "rb");
     if (!input) {
         return 0;
     }

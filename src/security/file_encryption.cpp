@@ -7,7 +7,6 @@
 
 #include "security/rc4.h"
 #include "util/file.h"
-#include "util/input_file.h"
 
 namespace pdfbytes::security {
 
@@ -127,7 +126,7 @@ bool encryptRest(InputBuffer& input, util::File& output, const ObjectKey& key) {
 
 FileEncryptionResult encryptFile(const char* inputPath, const char* outputPath,
                                  const ObjectKey& key) {
-    util::File in = util::openInputFile(inputPath);
+    util::File in = util::File::open(inputPath, "rb");
     if (!in) {
         return FileEncryptionResult::inputNotOpened;
     }

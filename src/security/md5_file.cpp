@@ -28,8 +28,8 @@ std::optional<MD5Digest> md5File(const char* path) {
             break;
         }
     }
-    // A digest of what could not be read (a folder opened as a file, an I/O
-    // error) would be reported as the file's: it is no digest at all.
+    // A digest of what could not be read (an I/O error part way) would be
+    // reported as the file's: it is no digest at all.
     if (file.failed()) {
         return std::nullopt;
     }

@@ -2,7 +2,27 @@
 
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace pdfbytes::util {
+
+namespace {
+
+// POSIX lets a folder be opened for reading as a stream that then fails every
+// read, so a caller would take it for an empty file and report success where
+// Windows refuses the open. A folder is never a file to read.
+bool isFolder([[maybe_unused]] std::FILE* stream) {
+#ifdef _WIN32
+    return false;
+#else
+    struct stat status {};
+    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
+}
+
+}  // namespace
 
 File File::open(const char* path, const char* mode) {
     if (!path || !mode) {
@@ -12,7 +32,11 @@ File File::open(const char* path, const char* mode) {
     if (binaryMode.find('b') == std::string::npos) {
         binaryMode += 'b';
     }
-    return File(std::fopen(path, binaryMode.c_str()));
+    File file(std::fopen(path, binaryMode.c_str()));
+    if (file && isFolder(file.stream_)) {
+        return File();
+    }
+    return file;
 }
 
 File& File::operator=(File&& other) noexcept {

@@ -14,7 +14,8 @@ namespace pdfbytes::util {
 class File {
   public:
     File() = default;
-    // Raw bytes always: the mode gets "b" if the caller did not give it.
+    // Raw bytes always: the mode gets "b" if the caller did not give it. A
+    // folder is not opened, on any platform.
     static File open(const char* path, const char* mode);
     ~File() { close(); }
     File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
