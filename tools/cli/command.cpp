@@ -1,0 +1,60 @@
+#include "command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace pdfbytes::cli {
+
+namespace {
+
+// Filled by the registrations of the subcommand files before main runs.
+std::vector<Command>& registry() {
+    static std::vector<Command> all;
+    return all;
+}
+
+}  // namespace
+
+Registration::Registration(Command command) {
+    auto& all = registry();
+    auto at = std::lower_bound(all.begin(), all.end(), command.name,
+                               [](const Command& c, const std::string& n) { return c.name < n; });
+    all.insert(at, std::move(command));
+}
+
+const std::vector<Command>& commands() {
+    return registry();
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const auto& command : registry()) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+std::string Invocation::value(const std::string& name, const std::string& fallback) const {
+    auto found = options.find(name);
+    return found == options.end() ? fallback : found->second;
+}
+
+long Invocation::integer(const std::string& name, long fallback, long low, long high) const {
+    auto found = options.find(name);
+    if (found == options.end()) {
+        return fallback;
+    }
+    const std::string& text = found->second;
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || number < low || number > high) {
+        throw UsageError(name + " takes a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + text + "'");
+    }
+    return number;
+}
+
+}  // namespace pdfbytes::cli
