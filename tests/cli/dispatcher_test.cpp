@@ -18,33 +18,44 @@ size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(Dispatcher, OverviewListsEveryBuiltSubcommandAndNoOther) {
+// The names in the overview's list of subcommands, in the order shown.
+std::vector<std::string> listedCommands() {
     ToolRun run = runTool({"--help"});
-    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    std::vector<std::string> names;
     size_t at = run.standardOutput.find("Subcommands:\n");
-    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) {
+        return names;
+    }
     std::string rest = run.standardOutput.substr(at + 13);
-    size_t count = 0;
     for (size_t line = 0; line < rest.size() && rest.compare(line, 2, "  ") == 0;
          line = rest.find('\n', line) + 1) {
-        size_t nameEnd = rest.find(' ', line + 2);
-        EXPECT_EQ(rest.substr(line + 2, nameEnd - line - 2), kBuiltCommands[count]);
-        ++count;
+        names.push_back(rest.substr(line + 2, rest.find(' ', line + 2) - line - 2));
     }
-    EXPECT_EQ(count, std::size(kBuiltCommands));
+    return names;
 }
 
-TEST(Dispatcher, EverySubcommandHasHelpWithUsageAndExample) {
+TEST(Dispatcher, OverviewListsTheBuiltSubcommandsInOrder) {
+    std::vector<std::string> names = listedCommands();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     for (const char* name : kBuiltCommands) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+}
+
+// Every name listed is a subcommand that runs, so a name shows only when its
+// file is part of the tool.
+TEST(Dispatcher, EveryListedSubcommandHasHelpWithUsageAndExample) {
+    for (const std::string& name : listedCommands()) {
         SCOPED_TRACE(name);
         // --help wins over everything else on the line, even a missing INPUT.
         ToolRun run = runTool({name, "--no-such-option", "--help"});
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
-        EXPECT_EQ(run.standardOutput.rfind(
-                      std::string("Usage: pdfbytes ") + name + " [OPTIONS] INPUT [OUTPUT]\n", 0),
-                  0u);
-        EXPECT_NE(run.standardOutput.find(std::string("Example:\n  pdfbytes ") + name + " "),
-                  std::string::npos);
+        EXPECT_EQ(
+            run.standardOutput.rfind("Usage: pdfbytes " + name + " [OPTIONS] INPUT [OUTPUT]\n", 0),
+            0u);
+        EXPECT_NE(run.standardOutput.find("Example:\n  pdfbytes " + name + " "), std::string::npos);
         EXPECT_EQ(run.standardError, "");
     }
 }

@@ -102,7 +102,7 @@ TEST(OutputHandling, FilesThatCannotBeUsedAreOneLineEach) {
         {{"hex", dir + "/data.bin", dir}, "pdfbytes hex: '" + dir + "' is a folder\n"},
         {{"base64", dir + "/absent"}, "pdfbytes base64: cannot open '" + dir + "/absent'"},
         {{"base64", dir + "/data.bin", dir + "/no/such/folder/out"},
-         "pdfbytes base64: cannot create a temporary file in '" + dir + "/no/such/folder'"},
+         "pdfbytes base64: cannot write '" + dir + "/no/such/folder/out': "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

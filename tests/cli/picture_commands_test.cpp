@@ -33,8 +33,8 @@ std::string wrapInBmp(const std::string& jpeg, int width, int height) {
     };
     uint32_t size = static_cast<uint32_t>(54 + jpeg.size());
     return "BM" + le(size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(width, 4) + le(height, 4) +
-           le(1, 2) + le(0, 2) + le(4, 4) + le(static_cast<uint32_t>(jpeg.size()), 4) + le(0, 16) +
-           jpeg;
+           le(1, 2) + le(0, 2) + le(4, 4) + le(static_cast<uint32_t>(jpeg.size()), 4) +
+           std::string(16, '\0') + jpeg;
 }
 
 TEST(InfoCommand, DescribesPicturesAsTheirMakerWroteThem) {

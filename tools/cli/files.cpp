@@ -112,20 +112,29 @@ int64_t fileSize(const std::string& path) {
 }
 
 OutputFile::OutputFile(const std::string& argument)
-    : target_(argument == "-" ? "" : argument),
-      name_(argument),
-      staging_(target_.empty() ? "" : folderOf(target_)) {
-    if (!target_.empty() && isFolder(target_)) {
+    : target_(argument == "-" ? "" : argument), name_(argument) {
+    if (target_.empty()) {
+        staging_ = std::make_unique<TempFile>();
+        return;
+    }
+    if (isFolder(target_)) {
         throw Failure("'" + target_ + "' is a folder");
+    }
+    // Staged in the output's own folder, so that moving it into place
+    // cannot fail half-way.
+    try {
+        staging_ = std::make_unique<TempFile>(folderOf(target_));
+    } catch (const Failure&) {
+        throw Failure("cannot write '" + target_ + "': " + systemErrorText());
     }
 }
 
 void OutputFile::commit() {
     if (!target_.empty()) {
-        staging_.moveTo(target_);
+        staging_->moveTo(target_);
         return;
     }
-    FilePtr in = openFile(staging_.path(), "rb");
+    FilePtr in = openFile(staging_->path(), "rb");
     if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
         throw Failure("cannot write to standard output");
     }

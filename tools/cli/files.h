@@ -40,7 +40,7 @@ class OutputFile {
     // "-" is standard output.
     explicit OutputFile(const std::string& argument);
     // Where the export writes.
-    const std::string& path() const { return staging_.path(); }
+    const std::string& path() const { return staging_->path(); }
     const std::string& name() const { return name_; }
     // Hands the finished file on: to its place, or copied to standard output.
     void commit();
@@ -48,7 +48,7 @@ class OutputFile {
   private:
     std::string target_;  // empty for standard output
     std::string name_;
-    TempFile staging_;
+    std::unique_ptr<TempFile> staging_;
 };
 
 // -1 when the file cannot be looked at.
