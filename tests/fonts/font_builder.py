@@ -94,7 +94,6 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables import ttProgram
-from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
 
 UNITS_PER_EM = 2048
 BASE_GLYPHS = [".notdef", "space", "A", "B", "C", "D", "E", "F", "G", "H"]
