@@ -708,7 +708,7 @@ PDFBYTES_API int32_t _mo_ToUnicode(const char* text, int32_t byteCount, uint8_t*
  *   5     horizontal size in thousandths of an inch (millimetres * 10000 / 254);
  *   any other type: 0.
  * A display has no printable area, so 1 to 4 are 0 or negative there; the Linux library's
- * display is a 1024 x 768 screen at 96 pixels per inch (getPar(5) is 10826).
+ * display is a 1024 x 768 screen at 96 pixels per inch (getPar(5) is 10669).
  *
  * getPar is exported under the C++ decorated name of int getPar(int), not under
  * a plain C name, so it is declared only for C++. C (and other) callers bind to
