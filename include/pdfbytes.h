@@ -95,7 +95,8 @@ PDFBYTES_API int32_t SetLogFolder(const char* folder);
  * each export the value listed as "no such handle" and nothing is touched.
  */
 
-/* Creates an empty buffer (no memory is taken until the first byte is stored).
+/* Creates an empty buffer; its block of bytes is allocated by the first append that stores
+ * something.
  *   growthQuantum  bytes by which the capacity grows; at least 1.
  * Returns the handle (never 0); 0 when growthQuantum < 1 or no memory. */
 PDFBYTES_API intptr_t _zuFSO_setup(int32_t growthQuantum);
@@ -112,8 +113,8 @@ PDFBYTES_API int32_t _zuFSO_Append(intptr_t handle, const uint8_t* data, int32_t
  *   byteCount  1 or more.
  *   codePage   a code page number (see the conventions); 42 and 65001 convert without
  *              flags, every other with precomposed characters.
- * Returns the append result; 0 for no such handle, byteCount <= 0, NULL text or a failed
- * conversion (nothing appended); -1 when no memory. */
+ * Returns the append result; 0 for no such handle, byteCount <= 0, NULL text, a failed
+ * conversion or no memory for it (nothing appended); -1 when the buffer cannot grow. */
 PDFBYTES_API int32_t _zuFSO_AppendAsUnicode(intptr_t handle, const char* text, int32_t byteCount,
                                             int32_t codePage);
 
