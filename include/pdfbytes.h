@@ -40,7 +40,7 @@
  *    their destructor: content buffers use a pointer-width handle, MUS maps
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
- *    no live object is treated as 0 by every export.
+ *    no live object is treated as 0 by the content-buffer and MUS exports.
  *  - Nothing outlives a call except objects reached through handles and the
  *    log folder. The library starts no threads and takes no locks: calls must
  *    not overlap (one call at a time, from any thread).
@@ -243,9 +243,10 @@ PDFBYTES_API int32_t convertFormatString(const char* picture, int32_t length, ch
  * The RC4 standard security handler of PDF, revisions 2 and 3, and MD5
  * (RFC 1321). Digests, entries and keys are raw bytes, not hexadecimal
  * text. Key lengths are in bytes, 1 to 16 (5 for 40-bit keys, 16 for
- * 128-bit). These exports always return the same value; refused arguments
- * (NULL pointers, negative lengths, key lengths outside 1..16) write
- * nothing, so a caller that must know can check its output areas.
+ * 128-bit). MD5String, computeKeys, encryptPDFContent and encryptFile
+ * always return 0; refused arguments (NULL pointers, negative lengths, key
+ * lengths outside 1..16) write nothing, so a caller that must know can
+ * check its output areas.
  */
 
 /* Writes the 16-byte MD5 digest of length bytes of data (zero bytes included).
@@ -299,7 +300,8 @@ PDFBYTES_API int32_t encryptPDFContent(uint8_t* data, int32_t length, int32_t ob
  *   inputPath   the stream object file: the dictionary text in lines ended by a line feed,
  *               then a line that is exactly "stream\r\n", then the stream data up to the end
  *               of the file (no "endstream"). Lines are compared in pieces of at most 1999
- *               bytes. zipFile writes this shape.
+ *               bytes, and a piece that is exactly "stream\r\n" counts as that line.
+ *               zipFile writes this shape.
  *   outputPath  receives the lines up to and including "stream\r\n" unchanged, then the data
  *               encrypted with RC4 (same length). An input with no "stream\r\n" line (a line
  *               "stream\n" does not count) is copied whole, unencrypted.
@@ -318,9 +320,9 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
 /* Writes a stream object file whose data is compressed (or copied) for the host's object.
  *   inputPath   - starting with "<<": a dictionary, in lines ended by a line feed, copied
  *                 unchanged up to and including the first line that is exactly "stream\r\n"
- *                 (lines compared in pieces of at most 4095 bytes); everything after it is
- *                 the data. Without such a line the whole input is copied as the header, no
- *                 data follows and *dataLength is 0.
+ *                 (lines compared in pieces of at most 4095 bytes, each piece counting as
+ *                 a line); everything after it is the data. Without such a line the whole
+ *                 input is copied as the header, no data follows and *dataLength is 0.
  *               - anything else (an empty input too): the output starts with "stream\r\n" and
  *                 the whole input is the data.
  *               The dictionary is not changed: the host writes /Filter and /Length in it.
@@ -375,7 +377,7 @@ PDFBYTES_API int32_t base64(const char* inputPath, const char* outputPath);
  * the problem stay in the output:
  *   "Cannot open input file <inputPath>"    nothing is written
  *   "Cannot open output file <outputPath>"
- *   "Illegal character 'c' in input file."  a byte outside the alphabet (0xFF included)
+ *   "Illegal character '<byte>' in input file."  a byte outside the alphabet (0xFF too)
  *   "Input file incomplete."               the input ends inside a group of four */
 PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
 
