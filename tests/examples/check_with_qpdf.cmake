@@ -1,4 +1,5 @@
-# Decrypts and uncompresses PDF with qpdf and looks for the page's text.
+# Decrypts and uncompresses PDF with qpdf and looks for the page's text and
+# the document's title.
 execute_process(COMMAND ${QPDF} --check ${PDF} RESULT_VARIABLE checked OUTPUT_VARIABLE report
                 ERROR_VARIABLE report)
 if(NOT checked EQUAL 0)
@@ -16,4 +17,8 @@ file(READ plain.pdf plain)
 string(FIND "${plain}" "(Hello, reader) Tj" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the decrypted content stream lacks the page's text")
+endif()
+string(FIND "${plain}" "/Title (Quarterly report)" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the decrypted document information lacks its title")
 endif()
