@@ -58,7 +58,9 @@ PDFBYTES_API intptr_t _zuFSO_setup(int32_t growthQuantum);
 PDFBYTES_API int32_t _zuFSO_Append(intptr_t handle, const uint8_t* data, int32_t count);
 
 /* Converts byteCount bytes of text in codePage to UTF-16LE and appends the units (no BOM,
- * no terminator); returns as _zuFSO_Append, 0 when the conversion fails. */
+ * no terminator); returns as _zuFSO_Append, 0 when the conversion fails. An append whose
+ * result would pass 2^31 - 1 gives -1 before any memory is taken (large texts are counted
+ * first for that); the scratch area is at most 2 bytes per text byte. */
 PDFBYTES_API int32_t _zuFSO_AppendAsUnicode(intptr_t handle, const char* text, int32_t byteCount,
                                             int32_t codePage);
 
@@ -141,7 +143,10 @@ PDFBYTES_API int32_t encryptPDFContent(uint8_t* data, int32_t length, int32_t ob
                                        int32_t ignored7, int32_t keyLength);
 
 /* Writes an encrypted copy of a stream object file with the key of the object; ignored6 and
- * ignored7 as for encryptPDFContent. Returns 0. */
+ * ignored7 as for encryptPDFContent. Returns 0. Nothing is written (an existing output stays
+ * as it was) when the input cannot be opened, or when the output path names the input's own
+ * file (the same path, another spelling of it, or a link to it); a failed write leaves an
+ * incomplete output. */
 PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
                                  int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
                                  int32_t ignored6, int32_t ignored7, int32_t keyLength);
@@ -150,24 +155,38 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
 
 /* Copies a stream object's dictionary through "stream\r\n" and deflates the data (or adds
  * "stream\r\n" when there is no dictionary), storing the data length through dataLength;
- * returns 1, 0 when a file cannot be opened, -30 or another negative zlib failure code. */
+ * returns 1, 0 when a file cannot be opened (also when the output path names the input's own
+ * file: nothing is written), -30 or another negative zlib failure code, -555 when the last
+ * deflate step fails, -601 when the data length passes 2^31 - 1 (the file is complete, no
+ * length is stored), -602 when reading the input or writing the output (its final flush and
+ * close included) fails part way, -603 when memory runs out. The length is stored on 1 only. */
 PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, const char* filterName,
                              int32_t* dataLength);
 
-/* Inflates a zlib stream file; returns 1, 0 when a file cannot be opened, -30 when the
- * decompressor cannot be set up, -42 for corrupt data. */
+/* Inflates a zlib stream file; returns 1, 0 when a file cannot be opened (also when the
+ * output path names the input's own file: nothing is written), -30 when the decompressor
+ * cannot be set up, -42 for corrupt data or an input that ends inside the stream (what was
+ * inflated is written), -602 when reading or writing (its final flush and close included)
+ * fails part way, -603 when memory runs out. */
 PDFBYTES_API int32_t unzipFile(const char* inputPath, const char* outputPath);
 
 /* ---- Encodings --------------------------------------------------------- */
 
-/* Encodes a file as base64 lines; problems go to stderr. Returns 0. */
+/* Encodes a file as base64 lines; returns 0. Problems go to stderr, one line each:
+ * "Cannot open input file <path>", "Cannot open output file <path>" (also when the output
+ * path names the input's own file: nothing is written), "Cannot read input file <path>" and
+ * "Cannot write output file <path>" (a failed read, write, final flush or close: the output
+ * is incomplete). */
 PDFBYTES_API int32_t base64(const char* inputPath, const char* outputPath);
 
-/* Decodes a base64 text file; problems go to stderr. Returns 0. */
+/* Decodes a base64 text file; returns 0. Problems go to stderr as for base64, and
+ * "Illegal character '<c>' in input file." or "Input file incomplete." for bad text. */
 PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
 
 /* Writes a hexadecimal dump with "\r\n" after every bytesPerLine bytes (one line when
- * bytesPerLine <= 0); returns 1, 0 when a file cannot be opened. */
+ * bytesPerLine <= 0); returns 1, 0 when a file cannot be opened (also when the output path
+ * names the input's own file: nothing is written) or when reading or writing the dump (its
+ * final flush and close included) fails. */
 PDFBYTES_API int32_t HEXFile(const char* inputPath, const char* outputPath, int32_t bytesPerLine);
 
 /* ---- Font processor ---------------------------------------------------- */
@@ -218,12 +237,19 @@ PDFBYTES_API int32_t GetPicInfo(const char* path, int32_t* kind, int32_t* width,
 PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, int32_t page);
 
 /* Copies the JPEG or PNG file embedded in a BMP out; returns bytes copied, 0 when there is
- * none, -500 when a file cannot be opened, or a negative probe code. */
+ * none (the output is then an empty file), -500 when a file cannot be opened, the output
+ * path is empty or names the input's own file, or writing the output (its close included)
+ * fails, or a negative probe code. The output is opened only after the input was probed:
+ * a failure before that leaves an existing output as it was. The input is held in memory. */
 PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPath);
 
 /* Writes PNG-filtered scanlines (filter byte + row) from a file of raw rows, filter types
  * taken per row from filterTypes (the last one repeats); returns 1, 0 when a file cannot
- * be opened or memory runs out. */
+ * be opened (also when the output path names the input's own file), memory runs out, a
+ * read of the input fails (a short input reads as zeros and is not a failure) or a write
+ * of the output (its final flush and close included) fails. Memory is three rows; the
+ * buffers are had before any file is opened, so a row length they cannot be had for
+ * leaves an existing output as it was. */
 PDFBYTES_API int32_t CreatePNGDataFromFile(const char* inputPath, const char* outputPath,
                                            const uint8_t* filterTypes, int32_t filterTypeCount,
                                            int32_t ignored5, int32_t rowLength,
@@ -231,8 +257,8 @@ PDFBYTES_API int32_t CreatePNGDataFromFile(const char* inputPath, const char* ou
                                            int32_t ignored9, int32_t ignored10, int32_t ignored11);
 
 /* Interleaves colour and alpha rows pixel by pixel (unfiltering inputs flagged 1) and
- * writes PNG-filtered scanlines; returns 1, 0 when a file cannot be opened or memory
- * runs out. */
+ * writes PNG-filtered scanlines; returns 1 or 0 as CreatePNGDataFromFile (the output may
+ * be neither input). Memory is three rows of each plane and of the output. */
 PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
     const char* colourPath, const char* alphaPath, const char* outputPath,
     uint8_t colourRowsFiltered, uint8_t alphaRowsFiltered, const uint8_t* filterTypes,

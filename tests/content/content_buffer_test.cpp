@@ -316,4 +316,19 @@ TEST(ContentBuffer, AppendAsUnicodeRefusals) {
     EXPECT_EQ(_zuFSO_GetLength(buffer.handle()), 0);
 }
 
+// Half a gigabyte of text whose units (four result points each) pass the
+// result's range: refused as an append that cannot fit, the buffer as it was.
+TEST(LargeContentBuffer, AppendAsUnicodeThatCannotFitIsRefused) {
+#ifdef PDFBYTES_SANITIZED
+    GTEST_SKIP() << "half a gigabyte of text is left to the optimised builds";
+#endif
+    Buffer buffer(64);
+    buffer.append(bytesOf("xyz"));
+    const std::string text(540'000'000, 'A');
+    EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), text.data(),
+                                     static_cast<int32_t>(text.size()), 1252),
+              -1);
+    EXPECT_EQ(buffer.contents(), bytesOf("xyz"));
+}
+
 }  // namespace
