@@ -239,8 +239,9 @@ PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, 
 /* Copies the JPEG or PNG file embedded in a BMP out; returns bytes copied, 0 when there is
  * none (the output is then an empty file), -500 when a file cannot be opened, the output
  * path is empty or names the input's own file, or writing the output (its close included)
- * fails, or a negative probe code. The output is opened only after the input was probed:
- * a failure before that leaves an existing output as it was. The input is held in memory. */
+ * fails, or a negative probe code. The output is replaced only after the input was probed:
+ * a failure before that leaves an existing output as it was (a missing one is created
+ * empty). The input is held in memory. */
 PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPath);
 
 /* Writes PNG-filtered scanlines (filter byte + row) from a file of raw rows, filter types

@@ -33,9 +33,11 @@ int32_t copyPixelData(const PicReader& reader, util::File& output) {
 
 }  // namespace
 
-// The output is opened only once the probe has succeeded, so a missing or
-// damaged input leaves an existing output as it was. The probe still runs as
-// it does with an output open: the embedded picture is not parsed.
+// The output is replaced only once the probe has succeeded, so a damaged
+// input leaves an existing output as it was. It is opened first without
+// truncating it, so an output that cannot be opened still gives -500 before
+// the probe runs. The probe runs as it does with an output open: the
+// embedded picture is not parsed.
 int32_t extractFromBmp(const char* inputPath, const char* outputPath) {
     if (!outputPath || !*outputPath) {
         return kPicFileNotOpened;
@@ -44,16 +46,19 @@ int32_t extractFromBmp(const char* inputPath, const char* outputPath) {
     if (!openPicFiles(reader, inputPath, "")) {
         return kPicFileNotOpened;
     }
+    // The input has been read, but it is refused as the output all the same:
+    // an extraction over its own bitmap would leave no bitmap to extract from
+    // again, and a failed write would lose both.
+    const auto inputIdentity = util::identityOfPath(inputPath);
+    if (!util::File::openOutput(outputPath, {inputIdentity}, "ab")) {
+        return kPicFileNotOpened;
+    }
     reader.outputOpen = true;
     int result = probePic(reader);
     if (result != probe_result::kOk) {
         return result;
     }
-    // The input has been read, but it is refused as the output all the same:
-    // an extraction over its own bitmap would leave no bitmap to extract from
-    // again, and a failed write would lose both.
-    util::File output =
-        util::File::openOutput(outputPath, {util::identityOfPath(inputPath)}, "wb+");
+    util::File output = util::File::openOutput(outputPath, {inputIdentity}, "wb+");
     if (!output) {
         return kPicFileNotOpened;
     }
