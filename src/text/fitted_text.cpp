@@ -18,9 +18,13 @@ namespace {
 
 constexpr char kEllipsisByte = '\x85';
 
-std::unique_ptr<MeasureSession> openSession(const FontRequest& font) {
-    return MeasureSession::open(font.faceName, tenTimesSize(font.size), font.italic, font.bold,
-                                font.codePage);
+// Runs `measure` with the font selected; the whole protocol is undone
+// before the result goes back.
+template <class Measure>
+int32_t withSession(const FontRequest& font, Measure&& measure) {
+    auto session = MeasureSession::open(font.faceName, tenTimesSize(font.size), font.italic,
+                                        font.bold, font.codePage);
+    return session ? measure(*session) : kNoMeasurement;
 }
 
 // The selected font's extent of a run, in pixels.
@@ -101,12 +105,10 @@ int32_t wrapByteText(const char* text, const FontRequest& font, float maxWidth, 
     if (!out) {
         return kNoMeasurement;
     }
-    auto session = openSession(font);
-    if (!session) {
-        return kNoMeasurement;
-    }
-    return wrapMeasured(*session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
-                        rescan, out);
+    return withSession(font, [&](MeasureSession& session) {
+        return wrapMeasured(session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
+                            rescan, out);
+    });
 }
 
 int32_t wrapWideText(const char* text, const FontRequest& font, float maxWidth, bool rescan,
@@ -114,30 +116,24 @@ int32_t wrapWideText(const char* text, const FontRequest& font, float maxWidth, 
     if (!out) {
         return kNoMeasurement;
     }
-    auto session = openSession(font);
-    if (!session) {
-        return kNoMeasurement;
-    }
-    const std::u16string units = wideText(text, font.codePage);
-    return wrapMeasured(*session, TextCharacters<char16_t>(units), maxWidth, rescan, out);
+    return withSession(font, [&](MeasureSession& session) {
+        const std::u16string units = wideText(text, font.codePage);
+        return wrapMeasured(session, TextCharacters<char16_t>(units), maxWidth, rescan, out);
+    });
 }
 
 int32_t trimByteText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
-    auto session = openSession(font);
-    if (!session) {
-        return kNoMeasurement;
-    }
-    return trimMeasured(*session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
-                        mode);
+    return withSession(font, [&](MeasureSession& session) {
+        return trimMeasured(session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
+                            mode);
+    });
 }
 
 int32_t trimWideText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
-    auto session = openSession(font);
-    if (!session) {
-        return kNoMeasurement;
-    }
-    const std::u16string units = wideText(text, font.codePage);
-    return trimMeasured(*session, TextCharacters<char16_t>(units), maxWidth, mode);
+    return withSession(font, [&](MeasureSession& session) {
+        const std::u16string units = wideText(text, font.codePage);
+        return trimMeasured(session, TextCharacters<char16_t>(units), maxWidth, mode);
+    });
 }
 
 }  // namespace pdfbytes::text
