@@ -2,6 +2,7 @@
 // widths are checked against the platform's own extents of each line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,21 @@ TEST(WrapExports, HebrewAndJapaneseText) {
                 }
             }
         }
+    }
+}
+
+// The font is built at the integer part of ten times the size; sizes that
+// its 16-bit argument cannot hold are pinned rather than left to an
+// undefined conversion.
+TEST(WrapExports, TenTimesTheSize) {
+    const struct {
+        float size;
+        int16_t expected;
+    } cases[] = {{10, 100},       {9.5f, 95},       {10.1f, 101},      {0.05f, 0},
+                 {-3, -30},       {3276.7f, 32766}, {3276.8f, 32767},  {1e9f, 32767},
+                 {-1e9f, -32768}, {NAN, 0},         {INFINITY, 32767}, {-INFINITY, -32768}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(tenTimesSize(c.size), c.expected) << c.size;
     }
 }
 
