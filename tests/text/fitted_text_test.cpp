@@ -188,6 +188,11 @@ TEST(WrapExports, MetricsOfTheFont) {
     EXPECT_EQ(ww(nullptr, kFace, kSize, 0, 0, 1000, out.data(), 0, 1252, 0), 0);
     EXPECT_EQ(out[0], empty.metrics[0]);
     EXPECT_EQ(out[3], -5);
+    // A text that converts to nothing is an empty text for the wide variant.
+    std::fill(out.begin(), out.end(), -5);
+    EXPECT_EQ(wwW("", kFace, kSize, 0, 0, 1000, out.data(), 0, 1252), 0);
+    EXPECT_EQ(out[2], empty.metrics[2]);
+    EXPECT_EQ(out[3], -5);
     EXPECT_EQ(ww("abc", kFace, kSize, 0, 0, 1000, nullptr, 0, 1252, 0), -1);
     EXPECT_EQ(wwW("abc", kFace, kSize, 0, 0, 1000, nullptr, 0, 1252), -1);
 }
@@ -328,6 +333,9 @@ TEST(TrimExports, CountsAgreeWithThePlatformsWidths) {
     EXPECT_EQ(trimBytes(text, 100000, 5), -1);
     EXPECT_EQ(trimBytes(text, 1, 5), 0);
     EXPECT_EQ(trimBytes("", 1000, 0), 0);
+    EXPECT_EQ(_qvTrimW("", kFace, kSize, 0, 0, 1000, 0, 1252, 0), 0);
+    EXPECT_EQ(_qvTrimW("", kFace, kSize, 0, 0, 1000, 0, 1252, 5), -1);
+    EXPECT_EQ(_qvTrimW("", kFace, kSize, 0, 0, 1, 0, 1252, 5), 0);
 }
 
 TEST(TrimExports, WideVariantsAgree) {
