@@ -100,7 +100,13 @@ std::optional<int32_t> trimMiddle(const TextCharacters<Char>& characters,
             headWidth = trimWidth(cx, options.pixelsPerInch);
         }
         if (head + tail == count) {
-            return kWholeTextFits;
+            // Every character has a place, but an ellipsis narrower than the
+            // last one added does not prove that the whole text fits.
+            if (!extent(text.substr(0, n), cx)) {
+                return std::nullopt;
+            }
+            return trimWidth(cx, options.pixelsPerInch) <= options.maxWidth ? kWholeTextFits
+                                                                            : result;
         }
     }
     return result;

@@ -17,9 +17,10 @@ using pdfbytes::testing::kFixedPixelsPerInch;
 constexpr float kEllipsis = 10;
 
 template <class Char>
-int32_t trim(const TextCharacters<Char>& characters, int16_t mode, float maxWidth) {
+int32_t trim(const TextCharacters<Char>& characters, int16_t mode, float maxWidth,
+             float ellipsis = kEllipsis) {
     auto result =
-        trimToWidth(characters, TrimOptions{mode, maxWidth, kEllipsis, kFixedPixelsPerInch},
+        trimToWidth(characters, TrimOptions{mode, maxWidth, ellipsis, kFixedPixelsPerInch},
                     FixedWidthMeasure{});
     EXPECT_TRUE(result.has_value());
     return result.value_or(-99);
@@ -99,6 +100,16 @@ TEST(FixedWidthTrim, MiddleKeepsHeadAndTailBalanced) {
         EXPECT_GE((head + tail + 2) * 10, maxWidth);
     }
     EXPECT_EQ(trim(text, 5, 411), -1);
+}
+
+// With an ellipsis narrower than a character, placing every character does
+// not mean the whole text fits: then the last fitting head and tail stand.
+TEST(FixedWidthTrim, MiddleSaysAllFitsOnlyWhenItDoes) {
+    const TextCharacters<char> abc("abc", 1252);
+    EXPECT_EQ(trim(abc, 5, 26, 5), middle(1, 1));
+    EXPECT_EQ(trim(abc, 5, 30, 5), -1);
+    EXPECT_EQ(trim(abc, 5, 29.5f, 5), middle(1, 1));
+    EXPECT_EQ(trim(abc, 5, 31, 5), -1);
 }
 
 TEST(FixedWidthTrim, DoubleBytePairsAreNeverCut) {
