@@ -34,13 +34,18 @@ TEST(BidiCommand, ReordersEveryLineAndKeepsItsLineEnd) {
     }
 }
 
-TEST(BidiCommand, RefusesALineLongerThanTheReorderingCanTake) {
+// Positions past 32767 bytes: the whole right-to-left line turns around.
+TEST(BidiCommand, ReordersLinesLongerThanSixteenBitPositions) {
     std::string dir = scratchDir();
-    writeFile(dir + "/long.txt", "short\n" + std::string(32768, '\xE0') + "\n");
+    std::string logical, visual;
+    for (int i = 0; i < 40000; ++i) {
+        logical += static_cast<char>(0xE0 + i % 27);
+    }
+    visual.assign(logical.rbegin(), logical.rend());
+    writeFile(dir + "/long.txt", "abc\n" + logical + "\n");
     ToolRun run = runTool({"bidi", dir + "/long.txt"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.standardError, "pdfbytes bidi: line 2 is longer than 32767 bytes\n");
-    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_TRUE(run.standardOutput == "abc\n" + visual + "\n");
 }
 
 }  // namespace

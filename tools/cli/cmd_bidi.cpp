@@ -12,9 +12,6 @@ namespace pdfbytes::cli {
 
 namespace {
 
-// The reordering keeps positions in 16 bits.
-constexpr size_t kMaxLine = 32767;
-
 size_t lineEndLength(const std::vector<uint8_t>& text, size_t end) {
     if (end < text.size() && text[end] == '\n') {
         return end > 0 && text[end - 1] == '\r' ? 2 : 1;
@@ -27,8 +24,8 @@ void reorderLine(const uint8_t* line, size_t length, int32_t codePage, size_t li
     if (length == 0) {
         return;
     }
-    if (length > kMaxLine) {
-        throw Failure("line " + std::to_string(lineNumber) + " is longer than 32767 bytes");
+    if (length > INT32_MAX) {
+        throw Failure("line " + std::to_string(lineNumber) + " is 2 GiB or longer");
     }
     std::vector<char> visual(length);
     int32_t written = formatBIDIString(reinterpret_cast<const char*>(line),

@@ -19,6 +19,10 @@ std::string unzipFailure(int32_t result) {
             return "the decompressor could not be set up";
         case -42:
             return "not a complete zlib stream (damaged or cut short)";
+        case -602:
+            return "reading the input or writing the output failed part way";
+        case -603:
+            return "out of memory";
         default:
             return "decompression failed (result " + std::to_string(result) + ")";
     }

@@ -33,6 +33,12 @@ std::string zipFailure(int32_t result) {
             return "the compressor could not be set up";
         case -555:
             return "the compressed stream could not be finished";
+        case -601:
+            return "the data is 2 GiB or more, longer than a stream length can say";
+        case -602:
+            return "reading the input or writing the output failed part way";
+        case -603:
+            return "out of memory";
         default:
             return "compression failed (zlib result " + std::to_string(result) + ")";
     }
@@ -55,7 +61,9 @@ int run(const Invocation& invocation) {
     int32_t dataLength = 0;
     int32_t result =
         zipFile(input.path().c_str(), output.path().c_str(), filter.c_str(), &dataLength);
-    if (result != 1) {
+    // Past 2 GiB of data the output is complete but its length is not known.
+    bool lengthNeeded = invocation.has("--data-only") || invocation.has("--print-length");
+    if (result != 1 && !(result == -601 && !lengthNeeded)) {
         throw Failure("'" + input.name() + "': " + zipFailure(result));
     }
     if (invocation.has("--data-only")) {
