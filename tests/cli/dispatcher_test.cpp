@@ -12,7 +12,8 @@ namespace pdfbytes::testing {
 namespace {
 
 const char* const kBuiltCommands[] = {"base64", "bidi", "encrypt-stream", "extract-bmp", "hex",
-                                      "info",   "md5",  "unbase64",       "unzip",       "zip"};
+                                      "info",   "md5",  "trim",           "unbase64",    "unzip",
+                                      "wrap",   "zip"};
 
 size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -84,6 +85,11 @@ TEST(Dispatcher, RefusesBadCommandLinesWithOneLineAndStatusTwo) {
         {{"zip", "--filter", "LZWDecode", "x"}, "pdfbytes zip: --filter is FlateDecode or none"},
         {{"bidi", "--code-page", "1252", "x"}, "pdfbytes bidi: --code-page takes a whole number"},
         {{"encrypt-stream", "x"}, "pdfbytes encrypt-stream: --object is required"},
+        {{"wrap", "x"}, "pdfbytes wrap: --width is required"},
+        {{"wrap", "--width", "wide", "x"}, "pdfbytes wrap: --width takes a number"},
+        {{"trim", "--width", "100", "--code-page", "1200", "x"},
+         "pdfbytes trim: --code-page takes byte text"},
+        {{"trim", "--width", "100", "--mode", "left", "x"}, "pdfbytes trim: --mode is char, word"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messageStart);

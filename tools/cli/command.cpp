@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pdfbytes::cli {
@@ -53,6 +54,23 @@ long Invocation::integer(const std::string& name, long fallback, long low, long 
     if (text.empty() || *end != '\0' || errno == ERANGE || number < low || number > high) {
         throw UsageError(name + " takes a whole number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", not '" + text + "'");
+    }
+    return number;
+}
+
+double Invocation::number(const std::string& name, double fallback, double low, double high) const {
+    auto found = options.find(name);
+    if (found == options.end()) {
+        return fallback;
+    }
+    const std::string& text = found->second;
+    char* end = nullptr;
+    errno = 0;
+    double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !(number >= low && number <= high)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", low, high);
+        throw UsageError(name + " takes a number from " + range + ", not '" + text + "'");
     }
     return number;
 }

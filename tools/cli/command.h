@@ -28,6 +28,8 @@ struct Invocation {
     std::string value(const std::string& name, const std::string& fallback) const;
     // An integer option within [low, high]; a usage error otherwise.
     long integer(const std::string& name, long fallback, long low, long high) const;
+    // A decimal number option within [low, high]; a usage error otherwise.
+    double number(const std::string& name, double fallback, double low, double high) const;
 };
 
 struct Command {
