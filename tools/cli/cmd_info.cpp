@@ -36,8 +36,7 @@ int run(const Invocation& invocation) {
                        field("width", width) + field("height", height) +
                        field("bits-per-pixel", bitsPerPixel) + field("page-count", pageCount) +
                        field("grey-bits", greyBits, greyBits ? "greyscale" : "not greyscale");
-    writeWhole(output.path(), std::vector<uint8_t>(text.begin(), text.end()));
-    output.commit();
+    writeOutput(output, text);
     return 0;
 }
 

@@ -46,8 +46,7 @@ int run(const Invocation& invocation) {
         line += kDigits[byte & 15];
     }
     line += "  " + name + "\n";
-    writeWhole(output.path(), std::vector<uint8_t>(line.begin(), line.end()));
-    output.commit();
+    writeOutput(output, line);
     return 0;
 }
 

@@ -93,8 +93,7 @@ int run(const Invocation& invocation) {
         out += mode == kMiddle ? trimMiddle(line, font, counts) : trimEnd(line, font, mode, counts);
         out += "\n";
     }
-    writeWhole(output.path(), std::vector<uint8_t>(out.begin(), out.end()));
-    output.commit();
+    writeOutput(output, out);
     return 0;
 }
 

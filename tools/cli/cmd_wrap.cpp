@@ -77,8 +77,7 @@ int run(const Invocation& invocation) {
             out += "\n";
         }
     }
-    writeWhole(output.path(), std::vector<uint8_t>(out.begin(), out.end()));
-    output.commit();
+    writeOutput(output, out);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <type_traits>
 
 namespace pdfbytes::cli {
 
@@ -13,6 +15,24 @@ namespace {
 std::vector<Command>& registry() {
     static std::vector<Command> all;
     return all;
+}
+
+// The number that text holds, from low to high, or nothing when it holds
+// anything else.
+template <typename Number>
+std::optional<Number> parseNumber(const std::string& text, Number low, Number high) {
+    char* end = nullptr;
+    errno = 0;
+    Number number;
+    if constexpr (std::is_integral_v<Number>) {
+        number = std::strtol(text.c_str(), &end, 10);
+    } else {
+        number = std::strtod(text.c_str(), &end);
+    }
+    if (text.empty() || *end != '\0' || errno == ERANGE || !(number >= low && number <= high)) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 }  // namespace
@@ -47,15 +67,11 @@ long Invocation::integer(const std::string& name, long fallback, long low, long 
     if (found == options.end()) {
         return fallback;
     }
-    const std::string& text = found->second;
-    char* end = nullptr;
-    errno = 0;
-    long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE || number < low || number > high) {
-        throw UsageError(name + " takes a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'");
+    if (auto number = parseNumber(found->second, low, high)) {
+        return *number;
     }
-    return number;
+    throw UsageError(name + " takes a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + found->second + "'");
 }
 
 double Invocation::number(const std::string& name, double fallback, double low, double high) const {
@@ -63,16 +79,12 @@ double Invocation::number(const std::string& name, double fallback, double low, 
     if (found == options.end()) {
         return fallback;
     }
-    const std::string& text = found->second;
-    char* end = nullptr;
-    errno = 0;
-    double number = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno == ERANGE || !(number >= low && number <= high)) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%g to %g", low, high);
-        throw UsageError(name + " takes a number from " + range + ", not '" + text + "'");
+    if (auto number = parseNumber(found->second, low, high)) {
+        return *number;
     }
-    return number;
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", low, high);
+    throw UsageError(name + " takes a number from " + range + ", not '" + found->second + "'");
 }
 
 }  // namespace pdfbytes::cli

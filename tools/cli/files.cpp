@@ -140,6 +140,11 @@ void OutputFile::commit() {
     }
 }
 
+void writeOutput(OutputFile& output, const std::string& text) {
+    writeWhole(output.path(), std::vector<uint8_t>(text.begin(), text.end()));
+    output.commit();
+}
+
 std::vector<uint8_t> readWhole(const std::string& path) {
     FilePtr in = openFile(path, "rb");
     if (!in) {

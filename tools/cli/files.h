@@ -54,6 +54,9 @@ class OutputFile {
 // -1 when the file cannot be looked at.
 int64_t fileSize(const std::string& path);
 
+// Writes text as the whole of output and hands it on.
+void writeOutput(OutputFile& output, const std::string& text);
+
 std::vector<uint8_t> readWhole(const std::string& path);
 void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
