@@ -6,6 +6,16 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
 #include "cli_fixtures.h"
 #include "support/test_support.h"
 #include "tool_runner.h"
@@ -90,6 +100,42 @@ TEST(OutputHandling, TemporaryFilesAreGoneAfterSuccessAndAfterFailure) {
     EXPECT_EQ(runTool({"unbase64", "-"}, dir + "/data.bin").exitCode, 1);
     EXPECT_EQ(filesIn(temp), std::vector<std::string>{});
 }
+
+#ifndef _WIN32
+// A run stopped while it copies standard input removes its copy on the way
+// out: the tool is terminated half-way through a stream that never ends.
+TEST(OutputHandling, ATerminatedRunLeavesNoTemporaryFile) {
+    std::string dir = scratchDir();
+    std::string temp = dir + "/temp";
+    std::filesystem::create_directories(temp);
+    ToolTempFolder redirected(temp);
+    std::string fifo = dir + "/endless";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int writer = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writer, 0);
+    std::string tool = toolPath();
+    std::string command = "md5", dash = "-";
+    char* argv[] = {tool.data(), command.data(), dash.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string chunk(4096, 'x');
+    for (int tries = 0; filesIn(temp).empty() && tries < 5000; ++tries) {
+        ASSERT_EQ(write(writer, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+        usleep(1000);
+    }
+    EXPECT_EQ(filesIn(temp).size(), 1u) << "the copy of standard input was never made";
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(filesIn(temp), std::vector<std::string>{});
+}
+#endif
 
 TEST(OutputHandling, FilesThatCannotBeUsedAreOneLineEach) {
     std::string dir = scratchDir();

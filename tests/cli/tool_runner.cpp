@@ -11,11 +11,6 @@ namespace pdfbytes::testing {
 
 namespace {
 
-std::string toolPath() {
-    std::filesystem::path self(selfPath());
-    return (self.parent_path() / (runningOnWindows() ? "pdfbytes.exe" : "pdfbytes")).string();
-}
-
 std::string withoutCarriageReturns(std::string text) {
     std::string out;
     for (char c : text) {
@@ -47,6 +42,11 @@ std::string captureFolder() {
 }
 
 }  // namespace
+
+std::string toolPath() {
+    std::filesystem::path self(selfPath());
+    return (self.parent_path() / (runningOnWindows() ? "pdfbytes.exe" : "pdfbytes")).string();
+}
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& stdinPath) {
     std::string base = captureFolder() + "/tool-run-" + std::to_string(++runs);

@@ -15,6 +15,9 @@ struct ToolRun {
     std::string standardError;   // line ends as "\n"
 };
 
+// The tool built beside the running test program.
+std::string toolPath();
+
 // stdinPath "" gives the tool an empty standard input.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& stdinPath = "");
 
