@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 #include "pdfbytes.h"
@@ -58,6 +59,10 @@ TEST(Dispatcher, EveryListedSubcommandHasHelpWithUsageAndExample) {
             0u);
         EXPECT_NE(run.standardOutput.find("Example:\n  pdfbytes " + name + " "), std::string::npos);
         EXPECT_EQ(run.standardError, "");
+        std::istringstream lines(run.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 79u) << "fits a terminal: " << line;
+        }
     }
 }
 

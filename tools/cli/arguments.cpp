@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace pdfbytes::cli {
 
@@ -17,6 +18,23 @@ const OptionSpec* findOption(const Command& command, const std::string& name) {
 
 bool looksLikeOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
+}
+
+// Option help broken at spaces to fit a terminal, continuation lines
+// indented under the first.
+std::string wrapped(const std::string& text, size_t indent) {
+    constexpr size_t kColumns = 79;
+    std::string out, line;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (!line.empty() && indent + line.size() + 1 + word.size() > kColumns) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
 }
 
 }  // namespace
@@ -88,7 +106,8 @@ std::string commandHelp(const Command& command) {
     }
     for (const auto& option : options) {
         std::string left = option.name + (option.valueName.empty() ? "" : " " + option.valueName);
-        text += "  " + left + std::string(width - left.size() + 2, ' ') + option.help + "\n";
+        text += "  " + left + std::string(width - left.size() + 2, ' ') +
+                wrapped(option.help, width + 4) + "\n";
     }
     text += "\nExample:\n  " + command.example + "\n";
     return text;
