@@ -103,7 +103,7 @@ const Registration registration({
     {{"--object", "N", "object number, 0 to 16777215 (required)"},
      {"--generation", "G", "generation number, 0 to 65535 (default 0)"},
      {"--key-file", "FILE", "file holding the file key as 2 to 32 hexadecimal digits (required)"}},
-    "pdfbytes encrypt-stream --object 12 --key-file doc.key object12.txt object12.enc",
+    "pdfbytes encrypt-stream --object 12 --key-file doc.key obj12.txt obj12.enc",
     run,
 });
 

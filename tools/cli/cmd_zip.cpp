@@ -79,10 +79,10 @@ int run(const Invocation& invocation) {
 const Registration registration({
     "zip",
     "compress the data of a stream object file (FlateDecode)",
-    "INPUT is a stream object file: a dictionary starting with \"<<\", copied up to and\n"
-    "including the first line that is exactly \"stream\" CR LF, then the raw data.\n"
-    "The data is compressed as one zlib stream. An INPUT that does not start with\n"
-    "\"<<\" is all data, and the output starts with \"stream\" CR LF.",
+    "INPUT is a stream object file: a dictionary starting with \"<<\", copied up to\n"
+    "and including the first line that is exactly \"stream\" CR LF, then the raw\n"
+    "data. The data is compressed as one zlib stream. An INPUT that does not start\n"
+    "with \"<<\" is all data, and the output starts with \"stream\" CR LF.",
     {{"--filter", "NAME", "FlateDecode (the default) compresses; none copies the data"},
      {"--data-only", "", "write only the data (a bare zlib stream), not the dictionary"},
      {"--print-length", "", "print the number of data bytes written on standard error"}},
