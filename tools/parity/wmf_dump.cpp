@@ -4,8 +4,8 @@
 //
 // With "play FILE WIDTH HEIGHT..." it instead plays each metafile (Windows
 // only) into a 32-bit memory bitmap one pixel wider and taller than the
-// drawing, filled first with kBackground, and prints "FILE WIDTH HEIGHT"
-// and the rows top-down as "rrggbb" words: what the platform's own player
+// drawing, filled first with kBackground, and prints "FILE WIDTH+1 HEIGHT+1"
+// and those rows top-down as "rrggbb" words: what the platform's own player
 // draws, for the tests.
 #include <cstdint>
 #include <cstdio>
@@ -79,8 +79,9 @@ Bytes runLengthRows(const BitmapSpec& s) {
     const bool fourBit = s.compression == 2;
     for (int32_t y = 0; y < s.height; ++y) {
         if (y == 0) {
-            data.insert(data.end(), {3, uint8_t(fourBit ? 0x12 : 5), 0, 4});
-            const Bytes absolute = fourBit ? Bytes{0x34, 0x56} : Bytes{1, 2, 3, 4};
+            // Absolute runs of odd length, each padded to a 16-bit boundary.
+            data.insert(data.end(), {3, uint8_t(fourBit ? 0x12 : 5), 0, 3});
+            const Bytes absolute = fourBit ? Bytes{0x34, 0x50} : Bytes{1, 2, 3, 0};
             data.insert(data.end(), absolute.begin(), absolute.end());
             data.insert(data.end(), {0, 2, 1, 0, 0, 0});
         } else {
@@ -289,10 +290,9 @@ std::string dumpAll() {
 #ifdef _WIN32
 
 std::string playOne(const char* path, int32_t width, int32_t height) {
-    std::string out =
-        std::string(path) + " " + std::to_string(width) + " " + std::to_string(height) + "\n";
     const int32_t w = width + 1;
     const int32_t h = height + 1;
+    std::string out = std::string(path) + " " + std::to_string(w) + " " + std::to_string(h) + "\n";
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
