@@ -331,10 +331,10 @@ TEST_P(Bmp2wmfBitmap, WindowsGdiPlaysTheBitmap) {
 }
 
 TEST_P(Bmp2wmfBitmap, LibwmfDrawsTheBitmapAtTheOrigin) {
-    if (runningOnWindows()) {
-        GTEST_SKIP() << "libwmf plays the Linux metafiles; the DLL's go to Windows GDI";
-    }
     const BitmapCase& c = GetParam();
+    if (underWine() && c.height < 0) {
+        GTEST_SKIP() << "Wine 8 loads bitmaps stored top-down as black";
+    }
     std::string out = dir_ + "/libwmf.txt";
     ASSERT_EQ(
         runPython({testScriptPath("images/bmp2wmf_oracle.py"), "libwmf", metafile_, dir_}, out), 0);
