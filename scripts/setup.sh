@@ -16,7 +16,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools qpdf poppler-utils openssl coreutils locales
-  libwmf-bin fonts-urw-base35
+  libwmf-bin
   # the standard tools the benchmarks compare with
   gzip xxd
   # fonts the tests measure

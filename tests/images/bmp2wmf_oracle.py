@@ -20,6 +20,14 @@ import sys
 
 from PIL import Image
 
+# libwmf will not start without a font, even for a drawing that has no text.
+# Its own default, the URW base fonts, would change which faces fontconfig
+# serves for names such as Helvetica to the font tests, so the Liberation
+# fonts that those tests already use stand in.
+FONTMAP = "".join(
+    f"/{name} (/usr/share/fonts/truetype/liberation/Liberation{face}-Regular.ttf) ;\n"
+    for name, face in (("Times-Roman", "Serif"), ("Helvetica", "Sans"), ("Courier", "Mono")))
+
 STANDARD_MASKS = struct.pack("<3I", 0x00FF0000, 0x0000FF00, 0x000000FF)
 
 
@@ -64,7 +72,11 @@ def libwmf(path, folder):
     with open(copy, "wb") as f:
         f.write(data)
     svg = os.path.join(folder, "libwmf.svg")
-    subprocess.run(["wmf2svg", "-o", svg, copy], check=True, stderr=subprocess.DEVNULL)
+    fontmap = os.path.join(folder, "Fontmap")
+    with open(fontmap, "w") as f:
+        f.write(FONTMAP)
+    subprocess.run(["wmf2svg", "--wmf-gs-fontmap=" + fontmap, "-o", svg, copy], check=True,
+                   stderr=subprocess.DEVNULL)
     pictures = glob.glob(os.path.join(folder, "libwmf-*.png"))
     if len(pictures) != 1:
         sys.exit(f"wmf2svg drew {len(pictures)} pictures")
