@@ -11,16 +11,7 @@ and a value present on one side only, fails.
 """
 import sys
 
-
-def read_dump(path):
-    values = {}
-    with open(path, encoding="latin-1", newline=None) as dump:
-        for line in dump:
-            line = line.rstrip("\r\n")
-            if " = " in line:
-                key, value = line.split(" = ", 1)
-                values[key] = value
-    return values
+from font_dump_compare import read_dump
 
 
 def allowed(key):
