@@ -351,32 +351,60 @@ INSTANTIATE_TEST_SUITE_P(Depths, Bmp2wmfBitmap, ::testing::ValuesIn(kCases),
 
 struct RefusedCase {
     const char* name;
-    size_t keep;  // bytes of the 8-bit bitmap kept; 0: the text below instead
+    Bytes bytes;
     bool refusedByWine;
 };
 
-// Wine's loader draws whatever rows a cut file holds (black for the rest), so
-// only a cut inside the file header fails there too.
-const RefusedCase kRefused[] = {
-    {"text", 0, true},
-    {"cut_in_file_header", 10, true},
-    {"cut_in_info_header", 30, false},
-    {"cut_in_palette", 54 + 100, false},
-    {"cut_in_pixels", 54 + 1024 + 20, false},
-};
+Bytes cut(const BitmapCase& c, size_t keep) {
+    Bytes bytes = buildCase(c);
+    EXPECT_LT(keep, bytes.size());
+    bytes.resize(keep);
+    return bytes;
+}
+
+// A valid bitmap with one little-endian header field replaced.
+Bytes patched(const BitmapCase& c, size_t offset, uint32_t value, int width = 4) {
+    Bytes bytes = buildCase(c);
+    for (int i = 0; i < width; ++i) {
+        bytes.at(offset + size_t(i)) = uint8_t(value >> (8 * i));
+    }
+    return bytes;
+}
+
+// Wine's loader is lenient: it draws whatever rows a cut file holds (black
+// for the rest) and a black bitmap of the declared size for headers it
+// cannot decode, so most of these are refused by the Linux layer alone.
+std::vector<RefusedCase> refusedBitmaps() {
+    const BitmapCase byte{"", 40, 9, 6, 8, 0, 0};
+    const BitmapCase rgb{"", 40, 5, 3, 24, 0, 0};
+    const BitmapCase rle{"", 40, 9, 4, 8, 1, 0};
+    return {
+        {"text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p'}, true},
+        {"cut_in_file_header", cut(byte, 10), true},
+        {"v3_header", buildCase({"", 56, 4, 1, 16, 3, 0}), true},
+        {"cut_in_info_header", cut(byte, 30), false},
+        {"cut_in_palette", cut(byte, 54 + 100), false},
+        {"cut_in_pixels", cut(byte, 54 + 1024 + 20), false},
+        {"pixel_offset_past_end", patched(byte, 10, 100000), false},
+        {"width_0", patched(rgb, 18, 0), false},
+        {"negative_width", patched(rgb, 18, uint32_t(-5)), false},
+        {"height_0", patched(rgb, 22, 0), false},
+        {"bit_count_2", patched(byte, 28, 2, 2), false},
+        {"bit_fields_on_24_bits", patched(rgb, 30, 3), false},
+        {"run_lengths_top_down", patched(rle, 22, uint32_t(-4)), false},
+        // The copy record's coordinates are 16-bit.
+        {"wider_than_32767", buildCase({"", 40, 40000, 1, 1, 0, 0}), false},
+    };
+}
 
 TEST(Bmp2wmf, BitmapThatCannotBeLoadedLeavesAnEmptyMetafile) {
-    Bytes whole = buildCase(kCases[3]);
-    ASSERT_GT(whole.size(), 54u + 1024 + 20);
-    for (const RefusedCase& c : kRefused) {
+    for (const RefusedCase& c : refusedBitmaps()) {
         SCOPED_TRACE(c.name);
         if (runningOnWindows() && !c.refusedByWine) {
             continue;
         }
         std::string dir = scratchDir();
-        Bytes bytes = c.keep ? Bytes(whole.begin(), whole.begin() + ptrdiff_t(c.keep))
-                             : Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p'};
-        writeFile(dir + "/in.bmp", bytes);
+        writeFile(dir + "/in.bmp", c.bytes);
         EXPECT_EQ(bmp2wmf((dir + "/in.bmp").c_str(), (dir + "/out.wmf").c_str()), 0);
         expectEmptyMetafile(dir + "/out.wmf");
     }
