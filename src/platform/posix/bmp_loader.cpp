@@ -1,5 +1,6 @@
 #include "platform/posix/bmp_loader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -92,39 +93,32 @@ bool depthAndCompressionAgree(const Header& h) {
 
 using Bgrx = std::array<uint8_t, 4>;
 
-// The palette holds the entries that lie before the pixel data (or the end
-// of the file): writers that store fewer than they declare are common, and an
-// index past the entries read draws black.
-std::vector<Bgrx> readPalette(std::span<const uint8_t> file, const Header& h,
-                              uint64_t pixelOffset) {
-    std::vector<Bgrx> palette;
-    if (h.bitsPerPixel > 8) {
-        return palette;
-    }
-    const uint32_t room = 1u << h.bitsPerPixel;
-    const uint32_t declared = h.coloursUsed != 0 && h.coloursUsed < room ? h.coloursUsed : room;
-    const uint32_t entrySize = h.core ? 3 : 4;
-    uint64_t end =
-        pixelOffset > h.tablesOffset && pixelOffset < file.size() ? pixelOffset : file.size();
-    uint64_t stored = end > h.tablesOffset ? (end - h.tablesOffset) / entrySize : 0;
-    uint64_t count = stored < declared ? stored : declared;
-    LittleEndianReader in(file, h.tablesOffset);
-    for (uint64_t i = 0; i < count; ++i) {
-        auto entry = in.bytes(entrySize);
-        palette.push_back({entry[0], entry[1], entry[2], 0});
-    }
-    return palette;
-}
-
-// The bytes of the declared palette, which is where pixels start when the
-// file leaves their offset at 0.
-uint64_t declaredPaletteBytes(const Header& h) {
+uint32_t declaredPaletteEntries(const Header& h) {
     if (h.bitsPerPixel > 8) {
         return 0;
     }
     const uint32_t room = 1u << h.bitsPerPixel;
-    const uint32_t declared = h.coloursUsed != 0 && h.coloursUsed < room ? h.coloursUsed : room;
-    return uint64_t(declared) * (h.core ? 3 : 4);
+    return h.coloursUsed != 0 && h.coloursUsed < room ? h.coloursUsed : room;
+}
+
+uint32_t paletteEntrySize(const Header& h) {
+    return h.core ? 3 : 4;
+}
+
+// The palette holds the declared entries that lie before the pixel data:
+// writers that store fewer than they declare are common, and an index past
+// the entries read draws black.
+std::vector<Bgrx> readPalette(std::span<const uint8_t> file, const Header& h, uint64_t dataStart) {
+    const uint64_t end = dataStart > h.tablesOffset ? dataStart : file.size();
+    const uint64_t stored = end > h.tablesOffset ? (end - h.tablesOffset) / paletteEntrySize(h) : 0;
+    const uint64_t count = std::min<uint64_t>(stored, declaredPaletteEntries(h));
+    std::vector<Bgrx> palette;
+    LittleEndianReader in(file, h.tablesOffset);
+    for (uint64_t i = 0; i < count; ++i) {
+        auto entry = in.bytes(paletteEntrySize(h));
+        palette.push_back({entry[0], entry[1], entry[2], 0});
+    }
+    return palette;
 }
 
 // One colour channel of a bit-field pixel, widened to 8 bits by repeating
@@ -179,12 +173,14 @@ Bgrx bitFieldColour(uint32_t pixel, const std::array<uint32_t, 3>& masks) {
     return {channel(pixel, masks[2]), channel(pixel, masks[1]), channel(pixel, masks[0]), 0};
 }
 
-bool decodeUncompressed(std::span<const uint8_t> data, const Header& h,
+// Rows are padded to 32 bits.
+uint64_t rowBytes(const Header& h) {
+    return (uint64_t(h.width) * h.bitsPerPixel + 31) / 32 * 4;
+}
+
+void decodeUncompressed(std::span<const uint8_t> data, const Header& h,
                         const std::vector<Bgrx>& palette, LoadedBitmap& out) {
-    const uint64_t stride = (uint64_t(out.width) * h.bitsPerPixel + 31) / 32 * 4;
-    if (stride * uint64_t(out.height) > data.size()) {
-        return false;  // the rows end before the file does
-    }
+    const uint64_t stride = rowBytes(h);
     std::array<uint32_t, 3> masks = h.masks;
     if (h.compression == kRgb) {
         masks = h.bitsPerPixel == 16 ? std::array<uint32_t, 3>{0x7c00, 0x03e0, 0x001f}
@@ -230,7 +226,6 @@ bool decodeUncompressed(std::span<const uint8_t> data, const Header& h,
             }
         }
     }
-    return true;
 }
 
 // Run-length data: pixels that no run reaches stay black, and the data may
@@ -298,7 +293,9 @@ std::optional<LoadedBitmap> loadBmp(std::span<const uint8_t> file, int32_t maxSi
     // Writers that leave the offset at 0 put the pixels right after the
     // palette.
     const uint64_t dataStart =
-        pixelOffset != 0 ? pixelOffset : h.tablesOffset + declaredPaletteBytes(h);
+        pixelOffset != 0
+            ? pixelOffset
+            : h.tablesOffset + uint64_t(declaredPaletteEntries(h)) * paletteEntrySize(h);
     if (h.tablesOffset > file.size() || dataStart > file.size()) {
         return std::nullopt;
     }
@@ -310,6 +307,10 @@ std::optional<LoadedBitmap> loadBmp(std::span<const uint8_t> file, int32_t maxSi
         }
         data = data.first(h.imageSize);
     }
+    const uint64_t rows = h.height < 0 ? -int64_t(h.height) : h.height;
+    if (!runLength && rowBytes(h) * rows > data.size()) {
+        return std::nullopt;  // the rows end before the file does
+    }
 
     LoadedBitmap out;
     out.width = h.width;
@@ -317,8 +318,8 @@ std::optional<LoadedBitmap> loadBmp(std::span<const uint8_t> file, int32_t maxSi
     out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
     if (runLength) {
         decodeRunLength(data, h, palette, out);
-    } else if (!decodeUncompressed(data, h, palette, out)) {
-        return std::nullopt;
+    } else {
+        decodeUncompressed(data, h, palette, out);
     }
     return out;
 }
