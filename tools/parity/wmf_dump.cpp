@@ -270,9 +270,9 @@ std::string dumpAll() {
             dump.line(name + "/metafile", "none");
         }
     };
-    for (const BitmapSpec& spec : kBitmaps) {
-        writeBytes(dir / "in.bmp", buildBitmap(spec));
-        record(spec.name, dir / "in.bmp", dir / "out.wmf");
+    for (const BitmapSpec& bitmap : kBitmaps) {
+        writeBytes(dir / "in.bmp", buildBitmap(bitmap));
+        record(bitmap.name, dir / "in.bmp", dir / "out.wmf");
     }
     writeBytes(dir / "text.bmp", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'i', 't', 'm', 'a', 'p'});
     record("not_a_bitmap", dir / "text.bmp", dir / "out.wmf");
