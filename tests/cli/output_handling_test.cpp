@@ -135,6 +135,31 @@ TEST(OutputHandling, ATerminatedRunLeavesNoTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(filesIn(temp), std::vector<std::string>{});
 }
+
+// A device or pipe named as OUTPUT is written into, not replaced by a file.
+TEST(OutputHandling, APipeNamedAsOutputIsWrittenIntoAndStaysAPipe) {
+    std::string dir = scratchDir();
+    std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int end = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(end, 0);
+    writeFile(dir + "/data.bin", std::string("abc"));
+    ToolRun run = runTool({"hex", dir + "/data.bin", fifo});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    char buffer[16] = {};
+    EXPECT_EQ(read(end, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer), "616263");
+    close(end);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+#else
+TEST(OutputHandling, TheNullDeviceNamedAsOutputIsWrittenInto) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/data.bin", std::string("abc"));
+    ToolRun run = runTool({"hex", dir + "/data.bin", "NUL"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+}
 #endif
 
 TEST(OutputHandling, FilesThatCannotBeUsedAreOneLineEach) {

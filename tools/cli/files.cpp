@@ -54,6 +54,23 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(path, ignored);
 }
 
+// An existing OUTPUT that is no plain file (/dev/null, NUL, a named pipe).
+bool isDeviceOrPipe(const std::string& path) {
+#ifdef _WIN32
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+#else
+    std::error_code ignored;
+    return fs::exists(path, ignored) && !fs::is_regular_file(path, ignored);
+#endif
+}
+
 }  // namespace
 
 void useBinaryStandardStreams() {
@@ -120,6 +137,11 @@ OutputFile::OutputFile(const std::string& argument)
     if (isFolder(target_)) {
         throw Failure("'" + target_ + "' is a folder");
     }
+    special_ = isDeviceOrPipe(target_);
+    if (special_) {
+        staging_ = std::make_unique<TempFile>();
+        return;
+    }
     // Staged in the output's own folder, so that moving it into place
     // cannot fail half-way.
     try {
@@ -130,13 +152,20 @@ OutputFile::OutputFile(const std::string& argument)
 }
 
 void OutputFile::commit() {
-    if (!target_.empty()) {
+    if (!target_.empty() && !special_) {
         staging_->moveTo(target_);
         return;
     }
     FilePtr in = openFile(staging_->path(), "rb");
-    if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
-        throw Failure("cannot write to standard output");
+    if (target_.empty()) {
+        if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
+            throw Failure("cannot write to standard output");
+        }
+        return;
+    }
+    FilePtr out = openFile(target_, "wb");
+    if (!in || !out || !copyStream(in.get(), out.get()) || std::fclose(out.release()) != 0) {
+        throw Failure("cannot write '" + target_ + "'");
     }
 }
 

@@ -42,12 +42,14 @@ class OutputFile {
     // Where the export writes.
     const std::string& path() const { return staging_->path(); }
     const std::string& name() const { return name_; }
-    // Hands the finished file on: to its place, or copied to standard output.
+    // Hands the finished file on: to its place, or copied to standard output
+    // or into a device or pipe named as OUTPUT.
     void commit();
 
   private:
     std::string target_;  // empty for standard output
     std::string name_;
+    bool special_ = false;  // a device or pipe: written into, never replaced
     std::unique_ptr<TempFile> staging_;
 };
 
