@@ -152,6 +152,24 @@ TEST(OutputHandling, APipeNamedAsOutputIsWrittenIntoAndStaysAPipe) {
     close(end);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
+// The staged file is private to its owner; the finished output is not.
+TEST(OutputHandling, AnOutputGetsTheModeOfTheFileItReplacesOrOfANewFile) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/data.bin", std::string("abc"));
+    mode_t mask = umask(022);
+    ToolRun fresh = runTool({"hex", dir + "/data.bin", dir + "/new.hex"});
+    writeFile(dir + "/old.hex", std::string("old"));
+    chmod((dir + "/old.hex").c_str(), 0640);
+    ToolRun replaced = runTool({"hex", dir + "/data.bin", dir + "/old.hex"});
+    umask(mask);
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(replaced.exitCode, 0);
+    struct stat status;
+    ASSERT_EQ(stat((dir + "/new.hex").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat((dir + "/old.hex").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
 #else
 TEST(OutputHandling, TheNullDeviceNamedAsOutputIsWrittenInto) {
     std::string dir = scratchDir();
