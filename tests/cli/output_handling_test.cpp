@@ -152,6 +152,20 @@ TEST(OutputHandling, APipeNamedAsOutputIsWrittenIntoAndStaysAPipe) {
     close(end);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
+// A shell's <(...) is a pipe that can be read only once, while the picture
+// probe opens its input twice.
+TEST(OutputHandling, APipeAsInputIsReadOnceIntoATemporaryFile) {
+    std::string dir = scratchDir();
+    pythonOutput("import sys\nfrom PIL import Image\nImage.new('L', (7, 5)).save(sys.argv[1])\n",
+                 {dir + "/grey.png"});
+    std::string out = dir + "/out";
+    int code =
+        runProgram({"/bin/bash", "-c", "\"$0\" info <(cat \"$1\")", toolPath(), dir + "/grey.png"},
+                   out, dir + "/err");
+    EXPECT_EQ(code, 0) << readText(dir + "/err");
+    EXPECT_NE(readText(out).find("width: 7\nheight: 5\n"), std::string::npos) << readText(out);
+}
+
 // The staged file is private to its owner; the finished output is not.
 TEST(OutputHandling, AnOutputGetsTheModeOfTheFileItReplacesOrOfANewFile) {
     std::string dir = scratchDir();

@@ -100,22 +100,33 @@ std::string systemErrorText() {
 
 InputFile::InputFile(const std::string& argument) : name_(argument) {
     if (argument == "-") {
-        copy_ = std::make_unique<TempFile>();
-        FilePtr out = openFile(copy_->path(), "wb");
-        if (!out || !copyStream(stdin, out.get()) || std::fclose(out.release()) != 0) {
-            throw Failure("cannot copy standard input to a temporary file");
-        }
-        path_ = copy_->path();
+        copyIn(stdin, "standard input");
         return;
     }
     if (isFolder(argument)) {
         throw Failure("'" + argument + "' is a folder");
     }
     errno = 0;
-    if (!openFile(argument, "rb")) {
+    FilePtr in = openFile(argument, "rb");
+    if (!in) {
         throw Failure("cannot open '" + argument + "': " + std::strerror(errno));
     }
+    // A pipe (a shell's <(...)) or a device is read once, here: the exports
+    // seek and may open their input twice.
+    if (isDeviceOrPipe(argument)) {
+        copyIn(in.get(), "'" + argument + "'");
+        return;
+    }
     path_ = argument;
+}
+
+void InputFile::copyIn(std::FILE* from, const std::string& what) {
+    copy_ = std::make_unique<TempFile>();
+    FilePtr out = openFile(copy_->path(), "wb");
+    if (!out || !copyStream(from, out.get()) || std::fclose(out.release()) != 0) {
+        throw Failure("cannot copy " + what + " to a temporary file");
+    }
+    path_ = copy_->path();
 }
 
 int64_t InputFile::size() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class InputFile {
     int64_t size() const;
 
   private:
+    void copyIn(std::FILE* from, const std::string& what);
     std::unique_ptr<TempFile> copy_;
     std::string path_;
     std::string name_;
