@@ -99,11 +99,20 @@ TEST(Format4, SegmentArithmetic) {
         int32_t glyph;
     };
     const Expect expected[] = {
-        {0x20, 3},      {0x22, 5},      {0x100, 12}, {0x101, 0},  // a 0 entry stays 0 despite
-                                                                  // idDelta
-        {0x102, 14},    {0x103, 0},                               // past the array's end: glyph 0
-        {0xFFF0, 0x10}, {0xFFF1, 0x11}, {0x300, 0},  {0x301, 9}, {0xFFFF, -1},
-        {0x23, -1},     {0x1F, -1},
+        {0x20, 3},
+        {0x22, 5},
+        {0x100, 12},
+        {0x101, 0},  // a 0 entry stays 0 despite
+                     // idDelta
+        {0x102, 14},
+        {0x103, 0},  // past the array's end: glyph 0
+        {0xFFF0, 0x10},
+        {0xFFF1, 0x11},
+        {0x300, 0},
+        {0x301, 9},
+        {0xFFFF, -1},
+        {0x23, -1},
+        {0x1F, -1},
     };
     for (const Expect& e : expected) {
         EXPECT_EQ(font->glyphs.find(e.code), e.glyph) << std::hex << e.code;
