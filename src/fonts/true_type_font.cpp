@@ -12,7 +12,6 @@ namespace pdfbytes::fonts {
 
 namespace {
 
-constexpr size_t kDirectoryRecordBytes = 16;
 constexpr size_t kOffsetTableBytes = 12;
 
 constexpr std::array<Tag, 13> kKnownTables = {
