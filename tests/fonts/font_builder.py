@@ -32,6 +32,11 @@ symbol_f020.ttf              (3,0) map only, keyed 0xF020 (space) and 0xF041..0x
                              a symbol font
 symbol_0020.ttf              the same with usFirstCharIndex 0x0020: the symbol flag is cleared
 symbol_latin.ttf             the same as symbol_f020 with ulCodePageRange1 0x80000001: not symbol
+symbol_map_only.ttf          the same as symbol_f020 with ulCodePageRange1 1: symbol by its map alone
+symbol_no_os2.ttf            the same without OS/2: ranges 0 make it symbol by its map, but the
+                             first char index stays 0, which clears the flag again
+                             (every symbol font also maps 0xF627 to glyph 6, E)
+no_space.ttf                 basic without U+0020 in its cmap: no replacement glyph
 cmap_symbol_after_unicode.ttf  cmap records (3,1) then (3,0) (out of the sorted order); both map
                              U+0041..U+0048, the (3,0) one to the glyphs in reverse (A -> H's
                              glyph 9, ..., H -> 2), so the map read shows; range1 1: not symbol
@@ -77,7 +82,8 @@ embedding_preview.ttf        fsType 0x0004 (preview and print)
 units_per_em_zero.ttf        head.unitsPerEm 0
 Damaged fonts (the readers must give a defined result, in bounded time and memory):
 damaged_composite_loop.ttf   glyph 13 is a composite whose only component is itself
-damaged_loca.ttf             loca entries that decrease (glyph 4) and point beyond glyf (glyph 8 on)
+damaged_loca.ttf             long loca whose entry 4 is below entry 3 and whose entries 8 to 10 lie
+                             beyond the end of glyf
 damaged_cmap_full.ttf        a format 4 segment 0x0000..0xFFFE with idDelta 0 (65535 codes)
 damaged_num_tables.ttf       offset table numTables 0xFFFF over the 13 real records
 damaged_collection_count.ttc a collection header claiming 0x7FFFFFFF members with 2 offsets
@@ -94,7 +100,6 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables import ttProgram
-from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
 
 UNITS_PER_EM = 2048
 BASE_GLYPHS = [".notdef", "space", "A", "B", "C", "D", "E", "F", "G", "H"]
@@ -363,12 +368,13 @@ def basic_tables(**options):
 
 def symbol_tables(first_char, range1):
     codes = {0xF000 + code: name for code, name in BASE_CODES.items()}
+    codes[0xF627] = "E"
     tables = basic_tables(names=english_names("Fixture Symbol"))
     glyph_ids = {name: i for i, name in enumerate(BASE_GLYPHS)}
     tables["cmap"] = cmap_table([(3, 0, format4_from_map(
         {code: glyph_ids[name] for code, name in codes.items()}))])
     tables["OS/2"] = put16(tables["OS/2"], 64, first_char)
-    tables["OS/2"] = put16(tables["OS/2"], 66, 0xF048)
+    tables["OS/2"] = put16(tables["OS/2"], 66, 0xF627)
     tables["OS/2"] = put32(tables["OS/2"], 78, range1)
     tables["OS/2"] = put32(tables["OS/2"], 82, 0)
     return tables
@@ -598,6 +604,11 @@ FIXTURES = {
     "symbol_f020.ttf": (lambda: sfnt(symbol_tables(0xF020, 0x80000000)), True),
     "symbol_0020.ttf": (lambda: sfnt(symbol_tables(0x0020, 0x80000000)), True),
     "symbol_latin.ttf": (lambda: sfnt(symbol_tables(0xF020, 0x80000001)), True),
+    "symbol_map_only.ttf": (lambda: sfnt(symbol_tables(0xF020, 1)), True),
+    "symbol_no_os2.ttf": (lambda: sfnt({t: b for t, b in symbol_tables(0xF020, 0x80000000).items()
+                                        if t != "OS/2"}), True),
+    "no_space.ttf": (lambda: sfnt(basic_tables(codes={c: n for c, n in BASE_CODES.items()
+                                                      if c != 0x20})), True),
     "cmap_symbol_after_unicode.ttf": (lambda: sfnt(cmap_symbol_after_unicode()), True),
     "cmap_format4.ttf": (lambda: sfnt(cmap_format4()), True),
     "loca_short.ttf": (lambda: sfnt(loca_short()), True),

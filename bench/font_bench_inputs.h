@@ -1,0 +1,44 @@
+// The fonts and characters the subset benchmarks run on, shared by our
+// subsetter's runs and the reference's so both see the same work.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace pdfbytes::bench {
+
+struct FontBenchCase {
+    const char* label;
+    const char* path;  // a Debian package's font file
+    std::vector<uint32_t> codepoints;
+};
+
+// 500 CJK ideographs spread over the unified block (U+4E00 + 41k), all in
+// Droid Sans Fallback; the 95 printable ASCII characters in DejaVu Sans.
+inline const std::vector<FontBenchCase>& fontBenchCases() {
+    static const std::vector<FontBenchCase> cases = [] {
+        std::vector<uint32_t> cjk, ascii;
+        for (uint32_t k = 0; k < 500; ++k) {
+            cjk.push_back(0x4E00 + 41 * k);
+        }
+        for (uint32_t c = 0x20; c < 0x7F; ++c) {
+            ascii.push_back(c);
+        }
+        return std::vector<FontBenchCase>{
+            {"DroidSansFallback/500 CJK",
+             "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk},
+            {"DejaVuSans/95 ASCII", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ascii},
+        };
+    }();
+    return cases;
+}
+
+inline std::vector<uint8_t> readFontFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace pdfbytes::bench
