@@ -4,8 +4,7 @@
 // outline.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
+#include "fonts/fixture_fonts.h"
 #include "fonts/font_test_support.h"
 #include "support/test_support.h"
 #include "util/file.h"
@@ -17,40 +16,8 @@ using namespace pdfbytes::fonts::testing;
 using pdfbytes::fonts::fixture::Bytes;
 namespace support = pdfbytes::testing;
 
-// The fixture fonts, written once per run by the fontTools builder beside
-// the tests' own scratch folders (which each test empties).
-const std::string& fixtureFolder() {
-    static const std::string folder = [] {
-        std::string scratch = support::scratchDir();
-        std::string dir = scratch.substr(0, scratch.find_last_of('/')) + "/font-fixtures";
-        int status = support::runPython({support::testScriptPath("fonts/font_builder.py"), dir});
-        EXPECT_EQ(status, 0) << "font_builder.py failed";
-        return dir;
-    }();
-    return folder;
-}
-
 std::string fixture(const std::string& name) {
-    return fixtureFolder() + "/" + name;
-}
-
-std::string glyphList(std::vector<int32_t> glyphs) {
-    std::sort(glyphs.begin(), glyphs.end());
-    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
-    std::ostringstream out;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        out << (i ? "," : "") << glyphs[i];
-    }
-    return out.str();
-}
-
-std::string format6List(const std::map<int32_t, int32_t>& characterMap) {
-    std::ostringstream out;
-    for (size_t k = 1; k <= characterMap.size(); ++k) {
-        auto found = characterMap.find(static_cast<int32_t>(k));
-        out << (k > 1 ? "," : "") << k << ":" << (found == characterMap.end() ? 0 : found->second);
-    }
-    return out.str();
+    return support::fixtureFont(name);
 }
 
 struct Request {
@@ -85,7 +52,6 @@ void checkSubset(const Request& r) {
     std::vector<uint16_t> widths(2 * 256 + 4 + 258);
     int32_t written = 0;
     std::vector<int32_t> kept;
-    std::vector<std::string> extra;
     if (r.mode == SubsetMode::Ansi) {
         font.collectAnsiGlyphs(r.usage, r.codePage);
         kept = font.usedGlyphs;
@@ -98,7 +64,6 @@ void checkSubset(const Request& r) {
         }
         font.collectUnicodeMap(codeMap, widths);
         kept = font.usedGlyphs;
-        extra = {"--format6", format6List(font.characterMap)};
         written = font.writeSubsetFont({}, 0, subset.c_str(), SubsetMode::Unicode, widths);
     } else {
         font.collectCharacterSet(r.characters);
@@ -108,22 +73,23 @@ void checkSubset(const Request& r) {
     ASSERT_GT(written, 0);
     ASSERT_EQ(static_cast<size_t>(written), support::readFile(subset).size());
 
-    std::vector<std::string> args = {support::testScriptPath("fonts/subset_oracle.py"),
-                                     r.source,
-                                     subset,
-                                     "--glyphs",
-                                     glyphList(kept),
-                                     "--member",
-                                     std::to_string(r.member),
-                                     "--mode",
-                                     modeName(r.mode)};
-    if (r.glyphIdOutput) {
-        args.push_back("--glyph-ids");
+    support::SubsetCheck check;
+    check.source = r.source;
+    check.member = r.member;
+    check.subset = subset;
+    for (int32_t glyph : kept) {
+        check.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
     }
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::string report = dir + "/oracle.txt";
-    int status = support::runPython(args, report, report);
-    EXPECT_EQ(status, 0) << support::readText(report);
+    check.mode = modeName(r.mode);
+    check.glyphIds = r.glyphIdOutput != 0;
+    if (r.mode == SubsetMode::Unicode) {
+        for (size_t k = 1; k <= font.characterMap.size(); ++k) {
+            auto found = font.characterMap.find(static_cast<int32_t>(k));
+            check.format6.push_back(
+                {static_cast<int>(k), found == font.characterMap.end() ? 0 : found->second});
+        }
+    }
+    EXPECT_EQ(support::subsetDifferences(check), "");
 }
 
 std::string usageOf(const std::string& used) {
@@ -177,13 +143,22 @@ TEST(SubsetOracle, FixtureFontsInEveryMode) {
 }
 
 TEST(SubsetOracle, CompositesAndDamagedFonts) {
-    // U+00C0 is three composite levels deep; a composite that names itself
-    // and a cmap of 65535 codes still give subsets both readers accept.
-    for (const char* name :
-         {"composites.ttf", "damaged_composite_loop.ttf", "damaged_cmap_full.ttf"}) {
+    // U+00C0 alone is three composite levels deep; a composite that names
+    // itself and a cmap of 65535 codes still give subsets both readers accept.
+    struct Case {
+        const char* fixture;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"composites.ttf", u"\u00C0"},
+        {"composites.ttf", u" AB\u00C0\u00C1\u00C2"},
+        {"damaged_composite_loop.ttf", u" AB\u00C0\u00C1\u00C2\u00C3"},
+        {"damaged_cmap_full.ttf", u" AB\u00C0\u4E00"},
+    };
+    for (const Case& c : cases) {
         Request r;
-        r.source = fixture(name);
-        r.characters = unitsOf(u" AB\u00C0\u00C1\u00C2\u00C3");
+        r.source = fixture(c.fixture);
+        r.characters = unitsOf(c.text);
         checkSubset(r);
     }
 }
