@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fonts/true_type_font.h"
+#include "fonts/width_buffer.h"
 #include "util/file.h"
 
 namespace pdfbytes::fonts {
@@ -25,12 +26,6 @@ uint64_t roundUpToFour(uint64_t length) {
 
 void padToFour(std::vector<uint8_t>& out) {
     out.resize(static_cast<size_t>(roundUpToFour(out.size())), 0);
-}
-
-void put(std::span<uint16_t> out, size_t index, uint16_t value) {
-    if (index < out.size()) {
-        out[index] = value;
-    }
 }
 
 // Only the first record with the tag goes.
@@ -181,18 +176,18 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
 // Glyphs beyond the long metrics take the last width; a glyph shared by two
 // codes gives its width to the first code only. Without hmtx every width is 0.
 void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
-    put(widths, 0, 1);
-    put(widths, 1, 255);
+    putWidthEntry(widths, 0, 1);
+    putWidthEntry(widths, 1, 255);
     uint16_t beyond = advanceWidths.empty() ? 0 : advanceWidths.back();
     for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
-        put(widths, i, beyond);
+        putWidthEntry(widths, i, beyond);
     }
     for (int32_t glyph : usedGlyphs) {
         auto code = glyphCodes.find(glyph);
         if (hasLocaRange(glyph) && code != glyphCodes.end() && code->second >= 0 &&
             code->second < 256) {
-            put(widths, static_cast<size_t>(code->second) + 2,
-                glyphWidth(static_cast<uint32_t>(glyph)));
+            putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
+                          glyphWidth(static_cast<uint32_t>(glyph)));
         }
     }
 }
