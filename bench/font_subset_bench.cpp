@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -131,6 +132,23 @@ void BM_PdfbytesSubsetPlainFromFile(benchmark::State& state) {
         subsetBytes = subset.size();
         benchmark::DoNotOptimize(subset.data());
     }
+    // Our time over HarfBuzz's, from runs taken in turn (the median of each).
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(benchCase.path);
+    std::vector<double> ours, reference;
+    for (int run = 0; run < 15; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(subsetFromFile(benchCase.path, characters).data());
+        auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            pdfbytes::bench::hbSubsetRetainGids(font, benchCase.codepoints).data());
+        auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double>(middle - start).count());
+        reference.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
+
     int64_t before = liveBytes.load();
     peakBytes = before;
     benchmark::DoNotOptimize(subsetFromFile(benchCase.path, characters).data());
