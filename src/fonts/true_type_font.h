@@ -173,7 +173,7 @@ class TrueTypeFont {
     void resetFields();
     uint32_t findCollectionMember();
     bool memberMatchesFace(uint32_t memberOffset);
-    void readDirectory(uint32_t position);
+    void readDirectory(size_t position);
     void readTables();
     void finishGlyphRanges();
 
@@ -186,7 +186,7 @@ class TrueTypeFont {
     void readPost(uint32_t offset);
     void readName(uint32_t offset);
     void readCmap(uint32_t offset);
-    void getFormat4(uint32_t position);
+    void getFormat4(size_t position);
 
     // composite closure
     void addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const;
