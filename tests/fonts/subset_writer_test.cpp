@@ -2,6 +2,7 @@
 // directory, rebuilt glyf and loca, the format 6 map, the width buffer.
 #include <gtest/gtest.h>
 
+#include "fonts/fixture_fonts.h"
 #include "fonts/font_test_support.h"
 #include "support/test_support.h"
 
@@ -26,6 +27,25 @@ Bytes rawGlyph(size_t length, uint8_t fill) {
         glyph[i] = 0;
     }
     return glyph;
+}
+
+// The oracle's verdict on a subset of a font made here (both written to the
+// test's scratch folder).
+std::string oracleDifferences(const Bytes& source, const Bytes& subset,
+                              const std::vector<int32_t>& kept, const char* mode,
+                              bool glyphIds = false) {
+    std::string dir = pdfbytes::testing::scratchDir();
+    pdfbytes::testing::SubsetCheck check;
+    check.source = dir + "/source.ttf";
+    check.subset = dir + "/subset.ttf";
+    pdfbytes::testing::writeFile(check.source, source);
+    pdfbytes::testing::writeFile(check.subset, subset);
+    for (int32_t glyph : kept) {
+        check.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+    }
+    check.mode = mode;
+    check.glyphIds = glyphIds;
+    return pdfbytes::testing::subsetDifferences(check);
 }
 
 TEST(SubsetLayout, OffsetTableAndDirectory) {
@@ -87,10 +107,16 @@ TEST(SubsetLayout, TablesEachModeKeeps) {
         {SubsetMode::Unicode, 1, {"OS/2", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name"}},
     };
     for (const Case& c : cases) {
-        auto font = readBytes(simpleFont(latinFont(6)));
+        Bytes source = simpleFont(latinFont(6));
+        auto font = readBytes(source);
         font->glyphIdOutput = c.glyphIdOutput;
+        font->usedGlyphs = {1, 3};
         Bytes subset = font->buildSubsetFont({}, 1252, c.mode, {});
         EXPECT_EQ(tagsOf(subset), c.tags) << static_cast<int>(c.mode) << c.glyphIdOutput;
+        const char* mode = c.mode == SubsetMode::Ansi      ? "ansi"
+                           : c.mode == SubsetMode::Unicode ? "unicode"
+                                                           : "plain";
+        EXPECT_EQ(oracleDifferences(source, subset, {1, 3}, mode, c.glyphIdOutput == 1), "");
     }
 }
 
@@ -141,10 +167,12 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
         SimpleFont spec = latinFont(5);
         spec.longLoca = longOffsets;
         spec.lead = 6;
-        auto font = readBytes(simpleFont(spec));
+        Bytes source = simpleFont(spec);
+        auto font = readBytes(source);
         ASSERT_EQ(font->locaTable[0], 6u);
         font->usedGlyphs = {2};
         Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+        EXPECT_EQ(oracleDifferences(source, subset, {2}, "plain"), "");
         auto loca = tableOf(subset, "loca");
         uint32_t entry0 = longOffsets ? u32At(loca, 0) : 2u * u16At(loca, 0);
         uint32_t entry1 = longOffsets ? u32At(loca, 4) : 2u * u16At(loca, 2);
@@ -164,9 +192,17 @@ TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
     spec.glyphs[3] = compositeGlyph({2});
     spec.glyphs[7] = compositeGlyph({7, 8});
     spec.glyphs[9] = compositeGlyph({4000});
-    auto font = readBytes(simpleFont(spec));
+    Bytes source = simpleFont(spec);
+    auto font = readBytes(source);
     font->usedGlyphs = {6, 7, 9};
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    // fontTools cannot read glyph 9's component, so the oracle sees a subset
+    // without it.
+    auto readable = readBytes(source);
+    readable->usedGlyphs = {6, 7};
+    EXPECT_EQ(oracleDifferences(source, readable->buildSubsetFont({}, 0, SubsetMode::Plain, {}),
+                                {6, 7}, "plain"),
+              "");
     EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4000}));
     EXPECT_EQ(tableOf(subset, "glyf").size() > 0, true);
     for (uint32_t g : {10u, 11u}) {
