@@ -121,11 +121,11 @@ TEST(SubsetLayout, TablesEachModeKeeps) {
 }
 
 TEST(SubsetGlyphs, KeptGlyphsCopiedPaddedOthersEmpty) {
-    SimpleFont spec = latinFont(10);
-    spec.longLoca = true;
-    spec.glyphs[3] = rawGlyph(10, 0x33);
-    spec.glyphs[7] = rawGlyph(6, 0x77);
-    auto font = readBytes(simpleFont(spec));
+    SimpleFont plan = latinFont(10);
+    plan.longLoca = true;
+    plan.glyphs[3] = rawGlyph(10, 0x33);
+    plan.glyphs[7] = rawGlyph(6, 0x77);
+    auto font = readBytes(simpleFont(plan));
     font->usedGlyphs = {7, 3, 3};
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
 
@@ -164,10 +164,10 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
     // Glyph 0 starts 6 bytes into glyf: left as it was, entry 0 would lie
     // past entry 1 and the subset's loca would decrease.
     for (bool longOffsets : {false, true}) {
-        SimpleFont spec = latinFont(5);
-        spec.longLoca = longOffsets;
-        spec.lead = 6;
-        Bytes source = simpleFont(spec);
+        SimpleFont plan = latinFont(5);
+        plan.longLoca = longOffsets;
+        plan.lead = 6;
+        Bytes source = simpleFont(plan);
         auto font = readBytes(source);
         ASSERT_EQ(font->locaTable[0], 6u);
         font->usedGlyphs = {2};
@@ -185,14 +185,14 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
 TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
     // 6 -> 5 -> 4 -> {3, 1}, 3 -> 2: three levels below the kept glyph. 7
     // refers to itself and to 8; 9 to a glyph the font does not have.
-    SimpleFont spec = latinFont(12);
-    spec.glyphs[6] = compositeGlyph({5});
-    spec.glyphs[5] = compositeGlyph({4});
-    spec.glyphs[4] = compositeGlyph({3, 1});
-    spec.glyphs[3] = compositeGlyph({2});
-    spec.glyphs[7] = compositeGlyph({7, 8});
-    spec.glyphs[9] = compositeGlyph({4000});
-    Bytes source = simpleFont(spec);
+    SimpleFont plan = latinFont(12);
+    plan.glyphs[6] = compositeGlyph({5});
+    plan.glyphs[5] = compositeGlyph({4});
+    plan.glyphs[4] = compositeGlyph({3, 1});
+    plan.glyphs[3] = compositeGlyph({2});
+    plan.glyphs[7] = compositeGlyph({7, 8});
+    plan.glyphs[9] = compositeGlyph({4000});
+    Bytes source = simpleFont(plan);
     auto font = readBytes(source);
     font->usedGlyphs = {6, 7, 9};
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
@@ -212,12 +212,12 @@ TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
 }
 
 TEST(SubsetGlyphs, DamagedLocaGivesEmptyGlyphsNotOverlongCopies) {
-    SimpleFont spec = latinFont(6);
-    spec.longLoca = true;
-    auto tables = simpleFontTables(spec);
+    SimpleFont plan = latinFont(6);
+    plan.longLoca = true;
+    auto tables = simpleFontTables(plan);
     // Glyph 1 runs backwards, glyph 2 would repeat part of glyph 0's data,
     // glyph 4 runs past glyf's end and glyph 5 backwards again.
-    auto glyfSize = static_cast<uint32_t>(glyfLoca(spec.glyphs, true).glyf.size());
+    auto glyfSize = static_cast<uint32_t>(glyfLoca(plan.glyphs, true).glyf.size());
     std::vector<uint32_t> entries = {0, 40, 20, 40, 80, glyfSize + 100, glyfSize};
     pdfbytes::util::BigEndianWriter loca;
     for (uint32_t e : entries) {
@@ -265,10 +265,10 @@ TEST(SubsetCmap, Format6FromTheCharacterMap) {
 }
 
 TEST(SubsetWidths, AnsiBufferFromTheFirstCodeOfEachGlyph) {
-    SimpleFont spec = latinFont(8);
-    spec.unitsPerEm = 2048;
-    spec.codeToGlyph = {{0x20, 1}, {0x41, 2}, {0x42, 3}, {0xC0, 3}};
-    auto font = readBytes(simpleFont(spec));
+    SimpleFont plan = latinFont(8);
+    plan.unitsPerEm = 2048;
+    plan.codeToGlyph = {{0x20, 1}, {0x41, 2}, {0x42, 3}, {0xC0, 3}};
+    auto font = readBytes(simpleFont(plan));
     std::string usage(256, '.');
     for (int c : {0x41, 0x42, 0x43, 0xC0}) {
         usage[static_cast<size_t>(c)] = '!';
