@@ -16,12 +16,17 @@ constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr size_t kFormat6HeaderBytes = 22;
 constexpr size_t kAnsiWidthEntries = 258;
+constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
 // A subset of a damaged font whose tables overlap could otherwise grow past
 // what the 32-bit offsets of the format can address.
 constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 
+uint64_t roundUp(uint64_t length, uint32_t alignment) {
+    return (length + alignment - 1) / alignment * alignment;
+}
+
 uint64_t roundUpToFour(uint64_t length) {
-    return (length + 3) & ~uint64_t{3};
+    return roundUp(length, 4);
 }
 
 void padToFour(std::vector<uint8_t>& out) {
@@ -90,6 +95,13 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     dropSubsetTables(mode);
+    // Short offsets end at 131070: glyphs padded to four bytes could pass
+    // that where the source's, padded to two, did not, and the offsets would
+    // wrap. Such a subset keeps the two-byte padding that short offsets need.
+    glyphAlignment_ = 4;
+    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
+        glyphAlignment_ = 2;
+    }
 
     // Directory pass: offsets and lengths of the subset's tables.
     uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
@@ -167,7 +179,7 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
     uint64_t length = 0;
     for (int32_t glyph : usedGlyphs) {
         if (hasLocaRange(glyph)) {
-            length += roundUpToFour(glyphDataLength(static_cast<uint32_t>(glyph)));
+            length += roundUp(glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
         }
     }
     return static_cast<uint32_t>(std::min<uint64_t>(length, kMaxSubsetBytes));
@@ -213,7 +225,7 @@ std::vector<uint8_t> TrueTypeFont::buildGlyf() {
         if (length != 0) {
             auto bytes = data_.range(size_t{glyfOffset} + sourceLoca[glyph], length);
             glyf.insert(glyf.end(), bytes.begin(), bytes.end());
-            padToFour(glyf);
+            glyf.resize(static_cast<size_t>(roundUp(glyf.size(), glyphAlignment_)), 0);
             newPos = static_cast<uint32_t>(glyf.size());
         }
         previous = glyph;

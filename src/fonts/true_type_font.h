@@ -211,6 +211,7 @@ class TrueTypeFont {
     // loca gives no sound range.
     std::vector<uint32_t> glyphLengths_;
     uint32_t glyfLength_ = 0;
+    uint32_t glyphAlignment_ = 4;  // of each glyph in the subset's glyf
 };
 
 }  // namespace pdfbytes::fonts

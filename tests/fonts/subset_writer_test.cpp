@@ -160,6 +160,28 @@ TEST(SubsetGlyphs, ShortLocaIsHalvedAndPadded) {
     }
 }
 
+TEST(SubsetGlyphs, ShortOffsetsNeverWrap) {
+    // 128 glyphs of 1022 bytes fill 130816 bytes of glyf; padded to four
+    // they would need 131072, past what short offsets reach.
+    SimpleFont plan = latinFont(2);
+    plan.glyphs.assign(128, rawGlyph(1022, 0x5A));
+    Bytes source = simpleFont(plan);
+    auto font = readBytes(source);
+    ASSERT_EQ(font->indexToLocFormat, 0);
+    for (int32_t g = 0; g < 128; ++g) {
+        font->usedGlyphs.push_back(g);
+    }
+    Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    EXPECT_EQ(tableOf(subset, "loca"), tableOf(source, "loca"));
+    EXPECT_EQ(tableOf(subset, "glyf"), tableOf(source, "glyf"));
+
+    // Below the limit the four-byte padding stays.
+    auto fewer = readBytes(source);
+    fewer->usedGlyphs = {0, 1};
+    Bytes small = fewer->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    EXPECT_EQ(tableOf(small, "glyf").size(), 2u * 1024);
+}
+
 TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
     // Glyph 0 starts 6 bytes into glyf: left as it was, entry 0 would lie
     // past entry 1 and the subset's loca would decrease.
