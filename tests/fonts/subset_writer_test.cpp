@@ -331,4 +331,32 @@ TEST(SubsetFile, WrittenOnceAndRefusedWhereItCannotBeCreated) {
     EXPECT_EQ(untouched[0], 0xAAAA);
 }
 
+TEST(SubsetFile, CollectingEntryPointsWriteTheSubset) {
+    std::string dir = pdfbytes::testing::scratchDir();
+    const std::set<int32_t> characters = {0x20, 0x41, 0x43, 0x7A};
+    pdfbytes::text::CodeMap codeMap(pdfbytes::text::kUnicodeMapInitialBuckets);
+    codeMap.emplace(0x41, 1);
+    codeMap.emplace(0x7A, 2);
+
+    std::string plainPath = dir + "/plain.ttf";
+    auto plain = readBytes(simpleFont(latinFont(6)));
+    int32_t plainBytes = plain->collectCharacterSetGlyphs(characters, plainPath.c_str());
+    auto plainAgain = readBytes(simpleFont(latinFont(6)));
+    plainAgain->collectCharacterSet(characters);
+    EXPECT_EQ(pdfbytes::testing::readFile(plainPath),
+              plainAgain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
+    EXPECT_EQ(static_cast<size_t>(plainBytes), pdfbytes::testing::readFile(plainPath).size());
+
+    std::string unicodePath = dir + "/unicode.ttf";
+    std::vector<uint16_t> widths(8), widthsAgain(8);
+    auto unicode = readBytes(simpleFont(latinFont(6)));
+    int32_t unicodeBytes = unicode->collectUnicodeMapGlyphs(codeMap, unicodePath.c_str(), widths);
+    auto unicodeAgain = readBytes(simpleFont(latinFont(6)));
+    unicodeAgain->collectUnicodeMap(codeMap, widthsAgain);
+    EXPECT_EQ(pdfbytes::testing::readFile(unicodePath),
+              unicodeAgain->buildSubsetFont({}, 0, SubsetMode::Unicode, {}));
+    EXPECT_EQ(static_cast<size_t>(unicodeBytes), pdfbytes::testing::readFile(unicodePath).size());
+    EXPECT_EQ(widths, widthsAgain);
+}
+
 }  // namespace
