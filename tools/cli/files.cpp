@@ -44,6 +44,14 @@ bool copyStream(std::FILE* from, std::FILE* to) {
     return !std::ferror(from);
 }
 
+bool seekTo(std::FILE* file, int64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
 std::string folderOf(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -178,6 +186,19 @@ void OutputFile::commit() {
     if (!in || !out || !copyStream(in.get(), out.get()) || std::fclose(out.release()) != 0) {
         throw Failure("cannot write '" + target_ + "'");
     }
+}
+
+void keepLastBytes(const std::string& path, int64_t count) {
+    TempFile tail(folderOf(path));
+    {
+        FilePtr in = openFile(path, "rb");
+        FilePtr out = openFile(tail.path(), "wb");
+        if (!in || !out || !seekTo(in.get(), fileSize(path) - count) ||
+            !copyStream(in.get(), out.get()) || std::fclose(out.release()) != 0) {
+            throw Failure("cannot cut '" + path + "' to its data");
+        }
+    }
+    tail.moveTo(path);
 }
 
 void writeOutput(OutputFile& output, const std::string& text) {

@@ -58,6 +58,10 @@ class OutputFile {
 // -1 when the file cannot be looked at.
 int64_t fileSize(const std::string& path);
 
+// Cuts a file down to its last count bytes, streaming them (a file of
+// any size).
+void keepLastBytes(const std::string& path, int64_t count);
+
 // Writes text as the whole of output and hands it on.
 void writeOutput(OutputFile& output, const std::string& text);
 
