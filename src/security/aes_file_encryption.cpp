@@ -29,12 +29,13 @@ class PaddedCbcWriter {
                     pending_.begin() + static_cast<std::ptrdiff_t>(pendingSize_));
         pendingSize_ += take;
         piece = piece.subspan(take);
-        if (pendingSize_ == kAesBlockSize) {
-            if (!encryptAndWrite(pending_)) {
-                return false;
-            }
-            pendingSize_ = 0;
+        if (pendingSize_ < kAesBlockSize) {
+            return true;  // the whole piece went into the pending block
         }
+        if (!encryptAndWrite(pending_)) {
+            return false;
+        }
+        pendingSize_ = 0;
         size_t whole = piece.size() / kAesBlockSize * kAesBlockSize;
         if (!encryptAndWrite(piece.first(whole))) {
             return false;
