@@ -678,8 +678,19 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            const char* softMaskPath, int32_t* maskNumber, int32_t pdfVersion,
                            const char* maskKind, int32_t page);
 
-/* Converts a BMP file into a Windows metafile that draws it at its own size; returns
- * non-zero on success, 0 on failure. */
+/* Converts a BMP file into a Windows metafile file that draws the bitmap once, at 0, 0 at
+ * its own size in pixels (one copy with SRCCOPY).
+ * bitmapPath: a BMP file as the platform loads it: core (12-byte), info (40), V4 (108) or
+ *   V5 (124) header; 1, 4, 8, 16, 24 or 32 bits a pixel; uncompressed, RLE8, RLE4 or bit
+ *   fields; rows bottom-up or (uncompressed) top-down. At most 32767 pixels a side on Linux.
+ * metafilePath: the metafile to write (replaced when it exists): a standard Windows
+ *   metafile without a placeable header, as the platform's metafile recorder writes it (on
+ *   Linux: the header record, one META_DIBSTRETCHBLT holding the bitmap as a 32-bit
+ *   bottom-up DIB with 8-8-8 bit-field masks, META_EOF).
+ * Returns the result of the copy: not 0 when it was recorded; 0 when the bitmap cannot be
+ * loaded (a missing file, not a bitmap, a header or palette or pixel data cut short), and
+ * then the metafile is still written, complete and empty (header and end record only);
+ * 0 when the metafile cannot be created or written (a missing folder, a null path). */
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */
