@@ -329,7 +329,8 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
  *    /Length 32, /O and /U of 48 bytes, /OE and /UE of 32 bytes, /Perms of 16 bytes.
  * Metadata is always encrypted (/EncryptMetadata true, the default: leave it out).
  * Entries and keys are raw bytes. Every AES export takes the revision, 4 or 6, and reports
- * through its result; a negative result means nothing was written to the caller's areas.
+ * through its result; a negative result means nothing was written to the caller's memory
+ * areas (encryptFileAES states what its failures leave in the output file).
  * Results shared by these exports:
  *     -1  refused: a NULL pointer where data is needed, a negative length or room, or a
  *         revision other than 4 and 6
@@ -344,7 +345,8 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
 
 /* Computes the encryption dictionary's entries and the file key for revision 4 or 6.
  *   ownerPassword, userPassword  zero-terminated. Revision 4: at most the first 32 bytes
- *                 are used, as for computeKeys. Revision 6: UTF-8, at most the first 127
+ *                 are used, as for computeKeys, as given (readers take non-ASCII passwords
+ *                 in PDFDocEncoding). Revision 6: UTF-8, at most the first 127
  *                 bytes; the library does not apply SASLprep (the caller normalises non-ASCII
  *                 passwords itself if it must). An empty owner password is replaced by 32
  *                 bytes from the secure random source: nobody holds it, and no empty password
