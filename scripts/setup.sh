@@ -16,6 +16,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
+  mupdf-tools
   # the standard tools the benchmarks compare with
   gzip xxd
   # the subsetter the font benchmark compares with
