@@ -4,20 +4,46 @@
  * pdfbytes does the byte-level work of a PDF writer: content-stream buffers,
  * TrueType subsetting and font parameters, image objects, the standard
  * security handler, Flate streams, text measurement and layout helpers.
+ * This header is the whole reference for a caller; docs/API.md groups the
+ * exports by job, with worked examples and one table of every result code.
  *
  * Conventions shared by every export:
- *  - int32_t results; failures are reported only through results.
- *  - Text is zero-terminated 8-bit text in the process ANSI code page unless a
- *    code page argument says otherwise; wide text is UTF-16LE code units.
- *  - Every output area is owned and sized by the caller; nothing is
- *    zero-terminated unless stated.
- *  - Files are named by the caller, accessed as raw bytes, replaced when they
- *    exist, and closed before the call returns.
- *  - Handles are opaque: content buffers use a pointer-width handle, font
- *    processors and MUS maps use positive 32-bit identifiers. 0 never names
- *    an object.
+ *  - Integers are int32_t unless declared otherwise; results are int32_t
+ *    (intptr_t for the two content-buffer exports that return a handle or an
+ *    address). Failures are reported only through results (and, for the two
+ *    base64 exports, messages on the standard error stream); nothing is
+ *    shown, logged or thrown to the caller.
+ *  - Results: each export lists its own. The same number can mean different
+ *    things in different exports (0 is "done" for some, "failed" for others;
+ *    -1 is "no such handle", "refused" or "unsupported picture" depending on
+ *    the export), so compare a result only with the codes of its export.
+ *  - Pointers are the caller's: every input is read and every output area
+ *    written only during the call, and nothing is kept afterwards. Output
+ *    areas are sized by the caller as each export states; the library never
+ *    writes past that size and writes no terminating zero unless stated.
+ *    A null pointer where data is needed makes the export refuse the call
+ *    with its stated result, reading and writing nothing.
+ *  - Text is zero-terminated 8-bit text in the process ANSI code page unless
+ *    a code page argument says otherwise; wide text is UTF-16LE code units.
+ *    Code pages are Windows code page numbers (0 the ANSI code page, 42
+ *    symbol, 874, 932, 936, 949, 950, 1250-1258, 1361, 65001 UTF-8). The DLL
+ *    converts with the system; the Linux library knows exactly these code
+ *    pages (0 is 1252 there) and gives the UTF-16 units Windows gives.
+ *  - Files are named by the caller (paths go unchanged to the C runtime's
+ *    file opening) and accessed as raw bytes, without line-end translation.
+ *    An output that exists is replaced. Every file is closed before the call
+ *    returns. A folder is never taken for a file: as an input it is a file
+ *    that cannot be opened. Files of 2 GiB and more are read and written
+ *    where an export says so; sizes reported through int32_t are refused
+ *    rather than wrapped.
+ *  - Handles are opaque and owned by the library from their constructor to
+ *    their destructor: content buffers use a pointer-width handle, MUS maps
+ *    (and font processors) positive 32-bit identifiers. 0 never names an
+ *    object; a released handle never names one again, and a value that names
+ *    no live object is treated as 0 by the content-buffer and MUS exports.
  *  - Nothing outlives a call except objects reached through handles and the
- *    log folder. Calls must not overlap.
+ *    log folder. The library starts no threads and takes no locks: calls must
+ *    not overlap (one call at a time, from any thread).
  */
 #ifndef PDFBYTES_H
 #define PDFBYTES_H
@@ -41,133 +67,341 @@ extern "C" {
 
 /* ---- Frame ------------------------------------------------------------- */
 
-/* Library version; returns 190. */
+/* Library version; always returns 190. */
 PDFBYTES_API int32_t getVersion(void);
 
-/* Stores folder (at most 271 characters) as the process-wide log folder; returns 0. */
+/* Stores folder as the process-wide log folder, replacing the previous one; returns 0.
+ *   folder  zero-terminated text; only its first 271 bytes are kept (longer text is cut).
+ *           "" or NULL empties the folder. Nothing is checked or created, no separator is
+ *           added, and no export reads the folder or writes log files. */
 PDFBYTES_API int32_t SetLogFolder(const char* folder);
 
 /* ---- Content buffer ---------------------------------------------------- */
+/*
+ * A content buffer is a growable block of raw bytes owned by the library
+ * from _zuFSO_setup to _zuFSO_Deallocate. Positions are 1-based. Its
+ * capacity is always the smallest multiple of the growth quantum that is
+ * strictly greater than what was needed (quantum 100: a need of 101 bytes
+ * gives 200, a need of exactly 200 gives 300).
+ *
+ * The appending exports return the "append result":
+ *    old length + 2 * bytes appended   the bytes were stored (always > 0)
+ *    0                                  nothing to append (count 0), or refused:
+ *                                       no such handle, negative count, NULL data
+ *   -1                                  no memory, or the result would pass
+ *                                       2147483647; the buffer is unchanged
+ * The drawing operators and _zuFSO_AppendAsUnicode document their own.
+ * A handle that names no live buffer (0, released, never handed out) gives
+ * each export the value listed as "no such handle" and nothing is touched.
+ */
 
-/* Creates an empty growable byte buffer that grows in steps of growthQuantum bytes;
- * returns its handle, 0 when no memory. */
+/* Creates an empty buffer; its block of bytes is allocated by the first append that stores
+ * something.
+ *   growthQuantum  bytes by which the capacity grows; at least 1.
+ * Returns the handle (never 0); 0 when growthQuantum < 1 or no memory. */
 PDFBYTES_API intptr_t _zuFSO_setup(int32_t growthQuantum);
 
-/* Appends count bytes; returns old length + 2 * count, 0 when count is 0 or the handle
- * is 0, -1 when no memory. */
+/* Appends count bytes of data (the data may lie inside this very buffer).
+ *   data   count bytes, read only; NULL only with count 0.
+ *   count  0 or more.
+ * Returns the append result; 0 for no such handle. */
 PDFBYTES_API int32_t _zuFSO_Append(intptr_t handle, const uint8_t* data, int32_t count);
 
-/* Converts byteCount bytes of text in codePage to UTF-16LE and appends the units (no BOM,
- * no terminator); returns as _zuFSO_Append, 0 when the conversion fails. */
+/* Converts byteCount bytes of text in codePage to UTF-16LE and appends the 2 bytes of each
+ * unit (no byte-order mark, no terminator).
+ *   text       byteCount bytes; a terminator is neither needed nor read.
+ *   byteCount  1 or more.
+ *   codePage   a code page number (see the conventions); 42 and 65001 convert without
+ *              flags, every other with precomposed characters.
+ * Returns the append result; 0 for no such handle, byteCount <= 0, NULL text, a failed
+ * conversion or no memory for it (nothing appended); -1 when the buffer cannot grow or the
+ * result would pass 2147483647 bytes, found before any memory is taken (large texts are
+ * counted first for that). The scratch area is at most 2 bytes per text byte. */
 PDFBYTES_API int32_t _zuFSO_AppendAsUnicode(intptr_t handle, const char* text, int32_t byteCount,
                                             int32_t codePage);
 
-/* Empties the buffer (its memory is kept) and appends count bytes; returns as
- * _zuFSO_Append. */
+/* Empties the buffer (its memory is kept) and appends count bytes; count 0 just empties it.
+ * Returns the append result; 0 for no such handle or refused data (the buffer is then left
+ * as it was, not emptied). */
 PDFBYTES_API int32_t _zuFSO_Assign(intptr_t handle, const uint8_t* data, int32_t count);
 
-/* Releases the buffer; the handle is dead afterwards. Returns 0. */
+/* Releases the buffer and its memory; the handle is dead afterwards. Returns 0 (also for no
+ * such handle). */
 PDFBYTES_API int32_t _zuFSO_Deallocate(intptr_t handle);
 
-/* Returns the little-endian 32-bit value at 1-based byte position..position+3; -1 for
- * handle 0. */
+/* Returns the little-endian 32-bit value of the bytes at positions position..position+3
+ * (no alignment needed); 1 <= position <= length - 3.
+ * Returns -1 for no such handle or a position whose four bytes are not all in use; a stored
+ * value of -1 cannot be told from these. */
 PDFBYTES_API int32_t _zuFSO_GetInt(intptr_t handle, int32_t position);
 
-/* Returns the number of bytes in use; -1 for handle 0. */
+/* Returns the number of bytes in use (0 or more); -1 for no such handle. */
 PDFBYTES_API int32_t _zuFSO_GetLength(intptr_t handle);
 
-/* Returns the address of the first byte (valid until the buffer grows or is released),
- * 0 while nothing was stored, -1 for handle 0. */
+/* Returns the address of the first byte in use, for reading the _zuFSO_GetLength bytes in
+ * place. The memory stays the library's; the address is valid until the next call that
+ * appends to, assigns or releases this buffer. Returns 0 while nothing was ever stored, -1
+ * for no such handle. */
 PDFBYTES_API intptr_t _zuFSO_GetMemoryPointer(intptr_t handle);
 
-/* Copies count bytes from 1-based position into out (no terminator); returns 0, -1 for
- * handle 0. */
+/* Copies count bytes starting at 1-based position into out (no terminator).
+ *   position, count  1 <= position, 0 <= count, position + count - 1 <= length.
+ *   out              count bytes, the caller's.
+ * Returns 0 when copied; -1 for no such handle, a range outside the bytes in use or NULL
+ * out with count > 0 (nothing written). */
 PDFBYTES_API int32_t _zuFSO_Substr(intptr_t handle, int32_t position, int32_t count, uint8_t* out);
 
-/* Appends the operators of a filled and/or bordered box (y is the top edge; border styles
- * 1-4 are dash patterns; colours 0-255, red -1 for the default); returns 0, -1 for handle 0. */
+/* ---- Drawing operators (append to a content buffer) -------------------- */
+/*
+ * Numbers are formatted as C's printf formats a double in the C locale (a
+ * point as decimal separator whatever the process locale), after the float
+ * argument has been computed in single precision: "%5.2f" pads to five
+ * characters, "%3.2f" gives two decimals.
+ */
+
+/* Appends the operators of a filled and/or bordered rectangle:
+ *   "q" [dash] [fill colour] [border colour] ["x y w h re "] "lw w h " paint "Q "
+ *   x, y           left and top edge in PDF units (points); the rectangle extends downwards:
+ *                  its "re" operands are x, y - height, width, height.
+ *   width, height  in PDF units.
+ *   lineWidth      in hundredths of an inch: written as lineWidth * 0.72 points; 0 gives the
+ *                  thinnest line, 0.12 points.
+ *   fill           0 no fill; any other value fills with fillRed, fillGreen, fillBlue.
+ *   fill colour    components 0-255 (written as component / 255, "%3.2f", not clamped);
+ *                  fillRed -1 fills white (" 1.0 1.0 1.0 rg ").
+ *   borderStyle    0 no border; 1 " [2.2] 0 d " dotted; 2 " [11 4] 0 d " dashed;
+ *                  3 " [5 4 2 4] 0 d " dash-dot; 4 " [5 2 2 2 2 2] 0 d " dash-dot-dot; any
+ *                  other value (negative included) a solid border.
+ *   border colour  as the fill colour, stroking ("RG"); borderRed -1 draws black
+ *                  (" 0.0 0.0 0.0 RG ").
+ *   noRectangle    0 or less appends the "re" piece; above 0 leaves it out, so the line
+ *                  width, close-path and painting operators apply to no path of their own.
+ *   paint          "f " fill only, "S " border only, "B " both. With fill 0 and border style
+ *                  0 nothing at all is appended.
+ * Example: fill 1 colour 255,0,0, border 0, box 10,100,50,20, line width 1, noRectangle 0
+ * appends "q 1.00 0.00 0.00 rg 10.00 80.00 50.00 20.00 re  0.72 w h f Q ".
+ * Returns 0 (also when memory ran out part way: the pieces stored stay); -1 for no such
+ * handle. */
 PDFBYTES_API int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float height,
                                        float lineWidth, int32_t fill, int32_t fillRed,
                                        int32_t fillGreen, int32_t fillBlue, int32_t borderStyle,
                                        int32_t borderRed, int32_t borderGreen, int32_t borderBlue,
                                        int32_t noRectangle);
 
-/* Appends an RGB colour operator ("S..." stroking RG, otherwise rg; red -1 for the
- * default colour); returns the append result, -1 for handle 0. */
+/* Appends an RGB colour operator, " r g b RG " (stroking) or " r g b rg " (non-stroking).
+ *   operatorText  only its first character counts: "S" stroking, anything else non-stroking.
+ *   red, green, blue  0-255, each written as component / 255 with "%3.2f" (not clamped:
+ *                 510 gives "2.00"). red -1 gives the default colour instead: black
+ *                 " 0.0 0.0 0.0 RG " for "S", black " 0.0 0.0 0.0 rg " for "n", white
+ *                 " 1.0 1.0 1.0 rg " for any other first character.
+ * Returns the append result; -1 for no such handle or NULL operatorText. */
 PDFBYTES_API int32_t _zuFSO_SetColor(intptr_t handle, const char* operatorText, int32_t red,
                                      int32_t green, int32_t blue);
 
-/* Formats up to four values with a printf-style floating format (at most 399 characters)
- * and appends the text; returns the append result, -1 for handle 0. */
+/* Formats a, b, c, d (in that order, widened to double) with a printf-style format and
+ * appends the text without its terminator.
+ *   format  zero-terminated, shorter than 4096 characters. Accepted: plain text, "%%", and at
+ *           most four conversions %[flags][width][.precision][l]type with flags from "-+ #0",
+ *           decimal width and precision and type one of f F e E g G a A. Values not used by
+ *           the format are ignored. Refused: every other conversion (%d %s %n %c %x ...),
+ *           '*', "%1$f", 'L' or 'h', more than four conversions, and a text of more than
+ *           399 characters.
+ * Returns the append result (0 for an empty text); -1 for no such handle, NULL or refused
+ * format (nothing appended), or no memory. */
 PDFBYTES_API int32_t _zuFSO_FormatString4Float(intptr_t handle, const char* format, float a,
                                                float b, float c, float d);
 
 /* ---- String encoders --------------------------------------------------- */
 
-/* Escapes length bytes as the body of a PDF literal string, replacing line ends by lineEnd
- * when it is not empty; marks each byte used with '!' in the 256-entry usedTable when its
- * first entry is not 0. out holds 2 * length bytes (length * strlen(lineEnd) when longer).
- * Returns bytes written. */
+/* Writes the body of a PDF literal string: the bytes that go between the parentheses, which
+ * are not written. Byte by byte: backspace -> \b, tab -> \t, "(" ")" "\" -> backslash and the
+ * byte; with lineEnd empty: CR -> \r and LF -> \n; with lineEnd not empty: CR -> the bytes of
+ * lineEnd and LF dropped (so CR LF and a lone CR both become one lineEnd, a lone LF
+ * vanishes); every other byte (0x80-0xFF, form feed, zero bytes ...) is copied.
+ *   source     length bytes; zero bytes allowed.
+ *   length     0 or more.
+ *   lineEnd    zero-terminated; "" or NULL keeps line ends as escapes.
+ *   out        the caller's, at least 2 * length bytes, or length * strlen(lineEnd) when
+ *              lineEnd is longer than 2.
+ *   usedTable  NULL or 256 bytes, one per byte value. When usedTable[0] is not 0 on entry,
+ *              the entry of every byte value in source (dropped line feeds included) is set
+ *              to '!' and the others keep what they held; when it is 0 nothing is written.
+ *              Filled with spaces beforehand, it becomes the used-character table of a
+ *              one-byte subset font (the usage text of getFParam mode 8).
+ * Returns the bytes written to out; 0 for length <= 0 or NULL source or out. */
 PDFBYTES_API int32_t mkPDFString(const char* source, int32_t length, const char* lineEnd, char* out,
                                  char* usedTable);
 
-/* Turns a '9'/'#' numeric picture into a '#'/'0' number-format picture of the same length;
- * returns bytes written (length; 0 when length <= 0). */
+/* Turns a numeric picture into a number-format picture of the same length: "9" and "#"
+ * become "#" before the first "." and "0" after it; a "." is copied and turns a "#" written
+ * just before it into "0"; every other byte is copied ("999,999.99" -> "###,##0.00",
+ * "$#,##9.99" -> "$#,##0.00", ".99" -> ".00").
+ *   picture  length bytes; out: length bytes, the caller's (no terminator).
+ * Returns length; 0 for length <= 0 or NULL picture or out. */
 PDFBYTES_API int32_t convertFormatString(const char* picture, int32_t length, char* out);
 
 /* ---- Security ---------------------------------------------------------- */
+/*
+ * The RC4 standard security handler of PDF, revisions 2 and 3, and MD5
+ * (RFC 1321). Digests, entries and keys are raw bytes, not hexadecimal
+ * text. Key lengths are in bytes, 1 to 16 (5 for 40-bit keys, 16 for
+ * 128-bit). MD5String, computeKeys, encryptPDFContent and encryptFile
+ * always return 0; refused arguments (NULL pointers, negative lengths, key
+ * lengths outside 1..16) write nothing, so a caller that must know can
+ * check its output areas.
+ */
 
-/* Writes the 16-byte raw MD5 digest of length bytes; returns 0. */
+/* Writes the 16-byte MD5 digest of length bytes of data (zero bytes included).
+ *   length  0 or more; data may be NULL only with length 0; digest: 16 bytes.
+ * Returns 0, also when refused (digest NULL, length < 0, data NULL with length > 0: nothing
+ * written). */
 PDFBYTES_API int32_t MD5String(const uint8_t* data, int32_t length, uint8_t* digest);
 
-/* Writes the 16-byte raw MD5 digest of a file; returns 1, 0 when the file cannot be opened or
- * read (digest untouched). */
+/* Writes the 16-byte MD5 digest of the whole file at path (any size).
+ * Returns  1  digest written
+ *          0  the file cannot be opened (missing, a folder, no access) or a read failed
+ *             part way, or path or digest is NULL: the digest area is untouched */
 PDFBYTES_API int32_t MD5File(const char* path, uint8_t* digest);
 
-/* Computes the RC4 standard security handler values (revision 3, or 2 for any other value):
- * 32 bytes of O, 32 bytes of U and keyLength bytes of file key, from the 16-byte file
- * identifier. An empty owner password is replaced by 32 bytes from the system's secure random
- * source. Nothing is written when that source fails, when a pointer is null or when keyLength
- * is outside 1..16. Returns 0. */
+/* Computes the values of a standard security handler's encryption dictionary.
+ *   ownerPassword, userPassword  zero-terminated; at most the first 32 bytes are used. An
+ *                 empty owner password is replaced by 32 bytes from the system's secure
+ *                 random source, new on every call (nobody holds the owner password; O, U
+ *                 and the key then differ between calls).
+ *   permissions   the /P value, as written in the dictionary (signed).
+ *   fileIdentifier  16 bytes: the first string of the trailer's /ID array.
+ *   ownerEntry    32 bytes out: /O.
+ *   userEntry     32 bytes out: /U. For revision 3 only its first 16 bytes are significant.
+ *   fileKey       keyLength bytes out: the file encryption key, for encryptPDFContent and
+ *                 encryptFile.
+ *   ignored8      not read.
+ *   revision      3 for revision 3 (/V 2 /R 3, /Length keyLength * 8); any other value gives
+ *                 revision 2 (/V 1 /R 2, use keyLength 5).
+ *   keyLength     1 to 16 bytes.
+ * Returns 0. Nothing is written when a pointer is NULL, keyLength is outside 1..16 or the
+ * random source fails. */
 PDFBYTES_API int32_t computeKeys(const char* ownerPassword, const char* userPassword,
                                  int32_t permissions, const uint8_t* fileIdentifier,
                                  uint8_t* ownerEntry, uint8_t* userEntry, uint8_t* fileKey,
                                  int32_t ignored8, int32_t revision, int32_t keyLength);
 
-/* Encrypts (or decrypts) length bytes in place with the key of the object. ignored6 and
- * ignored7 occupy the ignored and revision slots of computeKeys and are not read. Returns 0. */
+/* Encrypts length bytes in place with the RC4 key of one object (a string's bytes, or stream
+ * data held in memory); as RC4 is symmetric the same call decrypts.
+ *   data          length bytes, the caller's, changed in place.
+ *   objectNumber  the object's number (its low 24 bits are used).
+ *   generation    the object's generation (its low 16 bits are used).
+ *   fileKey       keyLength bytes from computeKeys.
+ *   ignored6, ignored7  occupy the ignored and revision places of computeKeys; not read.
+ *   keyLength     1 to 16, as given to computeKeys.
+ * Returns 0. Nothing is changed for length <= 0, NULL data or key, keyLength outside 1..16. */
 PDFBYTES_API int32_t encryptPDFContent(uint8_t* data, int32_t length, int32_t objectNumber,
                                        int32_t generation, const uint8_t* fileKey, int32_t ignored6,
                                        int32_t ignored7, int32_t keyLength);
 
-/* Writes an encrypted copy of a stream object file with the key of the object; ignored6 and
- * ignored7 as for encryptPDFContent. Returns 0. */
+/* Writes an encrypted copy of a stream object file (any size) with the key of one object.
+ *   inputPath   the stream object file: the dictionary text in lines ended by a line feed,
+ *               then a line that is exactly "stream\r\n", then the stream data up to the end
+ *               of the file (no "endstream"). Lines are compared in pieces of at most 1999
+ *               bytes, and a piece that is exactly "stream\r\n" counts as that line.
+ *               zipFile writes this shape.
+ *   outputPath  receives the lines up to and including "stream\r\n" unchanged, then the data
+ *               encrypted with RC4 (same length). An input with no "stream\r\n" line (a line
+ *               "stream\n" does not count) is copied whole, unencrypted.
+ *   objectNumber, generation, fileKey, ignored6, ignored7, keyLength  as for
+ *               encryptPDFContent.
+ * Returns 0 always: whether the files could be opened, read and written is not reported. A
+ * caller that must know removes the output first and afterwards checks that it exists and is
+ * as long as the input. The output is not created (an existing one stays as it was) when the
+ * input cannot be opened, an argument is refused (NULL path or key, keyLength outside 1..16)
+ * or the output path names the input's own file (the same path, another spelling of it, or
+ * a link to it); a failed write leaves an incomplete output. */
 PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
                                  int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
                                  int32_t ignored6, int32_t ignored7, int32_t keyLength);
 
 /* ---- Compression ------------------------------------------------------- */
 
-/* Copies a stream object's dictionary through "stream\r\n" and deflates the data (or adds
- * "stream\r\n" when there is no dictionary), storing the data length through dataLength;
- * returns 1, 0 when a file cannot be opened, -30 or another negative zlib failure code. */
+/* Writes a stream object file whose data is compressed (or copied) for the host's object.
+ *   inputPath   - starting with "<<": a dictionary, in lines ended by a line feed, copied
+ *                 unchanged up to and including the first line that is exactly "stream\r\n"
+ *                 (lines compared in pieces of at most 4095 bytes, each piece counting as
+ *                 a line); everything after it is the data. Without such a line the whole
+ *                 input is copied as the header, no data follows and *dataLength is 0.
+ *               - anything else (an empty input too): the output starts with "stream\r\n" and
+ *                 the whole input is the data.
+ *               The dictionary is not changed: the host writes /Filter and /Length in it.
+ *   outputPath  the header, then the data; no "endstream" is added.
+ *   filterName  "FlateDecode": the data is written as one complete zlib stream (RFC 1950);
+ *               "" or NULL: the data is copied unchanged;
+ *               any other name: no data is written at all (header only, *dataLength 0).
+ *   dataLength  NULL or receives the number of data bytes written after "stream\r\n" (the
+ *               value of /Length); stored only when the result is 1.
+ * Inputs of 2 GiB and more are handled.
+ * Returns     1  done
+ *             0  the input or the output cannot be opened (the output is not touched when
+ *                the input cannot be opened), or the output path names the input's own
+ *                file (the same path, another spelling of it, or a link): nothing written
+ *           -30  the compressor cannot be set up
+ *      -1 to -6  a zlib error code from an intermediate compression step
+ *          -555  the finishing compression step failed
+ *          -601  the data is longer than 2147483647 bytes: the output is complete but no
+ *                length is stored
+ *          -602  reading the input or writing the output (its final flush and close
+ *                included) failed part way (a full disk): the output is incomplete
+ *          -603  no memory */
 PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, const char* filterName,
                              int32_t* dataLength);
 
-/* Inflates a zlib stream file; returns 1, 0 when a file cannot be opened, -30 when the
- * decompressor cannot be set up, -42 for corrupt data. */
+/* Inflates a file that holds a bare zlib stream (RFC 1950) from its first byte: the data part
+ * of zipFile's output, not zipFile's whole output (its header text is no zlib stream and gives
+ * -42). Bytes after the end of the stream are ignored. Any size.
+ * Returns     1  done: the output holds the inflated bytes
+ *             0  the input or the output cannot be opened, or the output path names the
+ *                input's own file: nothing written
+ *           -30  the decompressor cannot be set up
+ *           -42  the input is not a zlib stream, is corrupt or ends before the stream does:
+ *                the output holds what was inflated before that point
+ *          -602  reading the input or writing the output (its final flush and close
+ *                included) failed part way
+ *          -603  no memory */
 PDFBYTES_API int32_t unzipFile(const char* inputPath, const char* outputPath);
 
 /* ---- Encodings --------------------------------------------------------- */
 
-/* Encodes a file as base64 lines; problems go to stderr. Returns 0. */
+/* Encodes a file (any bytes, any size) as base64 text (RFC 4648, "+" and "/", "=" padding),
+ * in lines of 72 characters separated by "\r\n"; the output always ends with exactly one
+ * "\r\n" (an empty input gives "\r\n" alone).
+ * Returns 0 always. Problems go to the standard error stream only:
+ *   "Cannot open input file <inputPath>"    nothing is written
+ *   "Cannot open output file <outputPath>"  also when the output path names the input's own
+ *                                          file (nothing is written)
+ *   "Cannot read input file <inputPath>"    a read failed part way: the output is incomplete
+ *   "Cannot write output file <outputPath>" a write, the final flush or the close failed */
 PDFBYTES_API int32_t base64(const char* inputPath, const char* outputPath);
 
-/* Decodes a base64 text file; problems go to stderr. Returns 0. */
+/* Decodes base64 text into bytes. Bytes of value 32 (space) and below are skipped wherever
+ * they are, so any line breaks do; "=" is taken as 0 anywhere and, as the third or fourth
+ * character of a group of four, shortens that group to 1 or 2 bytes, after which decoding
+ * stops and the rest of the input is ignored.
+ * Returns 0 always. Problems go to the standard error stream only; the bytes decoded before
+ * the problem stay in the output:
+ *   "Cannot open input file <inputPath>"    nothing is written
+ *   "Cannot open output file <outputPath>"  also for the input's own file (nothing written)
+ *   "Cannot read input file <inputPath>"    a read failed part way
+ *   "Cannot write output file <outputPath>" a write, the final flush or the close failed
+ *   "Illegal character '<byte>' in input file."  a byte outside the alphabet (0xFF too)
+ *   "Input file incomplete."               the input ends inside a group of four */
 PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
 
-/* Writes a hexadecimal dump with "\r\n" after every bytesPerLine bytes (one line when
- * bytesPerLine <= 0); returns 1, 0 when a file cannot be opened. */
+/* Writes a hexadecimal dump of a file (any size): two capital digits per byte, "\r\n" after
+ * every bytesPerLine bytes and no line end after a last, incomplete line (00 7F FF with
+ * bytesPerLine 2 gives "007F\r\nFF"). bytesPerLine 0 or less gives one line without line end;
+ * an empty input an empty output.
+ * Returns  1  done
+ *          0  the input or the output cannot be opened (the output is not created when the
+ *             input cannot be opened), the output path names the input's own file (nothing
+ *             is written), or reading or writing (the final flush and close included)
+ *             failed part way */
 PDFBYTES_API int32_t HEXFile(const char* inputPath, const char* outputPath, int32_t bytesPerLine);
 
 /* ---- Font processor ---------------------------------------------------- */
@@ -281,34 +515,120 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
                                int32_t mapHandle, uint16_t* widths);
 
 /* ---- Images ------------------------------------------------------------ */
+/*
+ * Picture kinds, recognised from the first bytes of the file whatever its
+ * name: 0 BMP, 1 JPEG, 2 PNG, 3 GIF, 4 TIFF, 5 enhanced metafile,
+ * 6 placeable Windows metafile, 7 OS/2 bitmap array, 8 JPEG 2000 file (JP2),
+ * 9 JBIG2 file, 10 JPEG 2000 codestream. Only the headers are read; pictures
+ * are read whole into memory and must be smaller than 2 GiB.
+ *
+ * Probe results shared by GetPicInfo, GetPicInfoIsGrayscale and
+ * ExtractFromBMP:
+ *      0  the picture was described
+ *   -500  the file cannot be opened or read (missing, a folder, 2 GiB or more)
+ *     -1  not a picture of these kinds, or a broken one: a bad GIF, PNG, TIFF,
+ *         JP2 or JBIG2 signature, a JPEG or JPEG 2000 marker walk that breaks
+ *         off, a JPEG with no baseline, extended or progressive frame header
+ *         (arithmetic-coded and hierarchical JPEGs), a JP2 without "ihdr", a
+ *         JBIG2 file without the page asked for
+ *     -4  a metafile signature that does not go on as it should
+ * A BMP, GIF, TIFF or PNG that ends early is described from what it holds
+ * (the missing bytes read as zeros), not refused.
+ */
 
-/* Describes a picture from its headers (kind codes 0-10; effectiveKind 1 or 2 for a BMP
- * wrapping JPEG or PNG; pageCount for JBIG2); returns 0, -500 when the file cannot be
- * opened, or a negative probe code (nothing written). */
+/* Describes a picture from its headers. Each output pointer may be NULL (that value is then
+ * not stored); nothing is stored unless the result is 0.
+ *   kind           the picture kind (above).
+ *   width, height  in pixels (height as an absolute value; metafiles: an enhanced
+ *                  metafile's bounds right + 1 by bottom + 1, a placeable metafile's size at
+ *                  96 pixels per inch; JBIG2: the page's size).
+ *   bitsPerPixel   BMP and OS/2: the bit count; JPEG, JPEG 2000 codestream: 24; PNG: the bit
+ *                  depth, times 3 for RGB and RGBA; JP2: components * bits per component;
+ *                  JBIG2: 1; GIF, TIFF and metafiles: 0.
+ *   effectiveKind  the kind, except for a BMP that wraps a JPEG (compression 4: 1, and
+ *                  bitsPerPixel 24) or a PNG (compression 5: 2, with the embedded PNG's width,
+ *                  height and bitsPerPixel); ExtractFromBMP copies such a file out.
+ *   page           the 1-based page of a JBIG2 file to describe; not used for other kinds.
+ *   pageCount      JBIG2: the number of pages; 0 for every other kind.
+ * Returns a probe result (above). */
 PDFBYTES_API int32_t GetPicInfo(const char* path, int32_t* kind, int32_t* width, int32_t* height,
                                 int32_t* bitsPerPixel, int32_t* effectiveKind, int32_t page,
                                 int32_t* pageCount);
 
-/* Probes a picture and writes its bits per component when it is greyscale, else 0;
- * returns as GetPicInfo. */
+/* Probes a picture as GetPicInfo does and tells whether it is greyscale.
+ *   greyBits  NULL or receives, when the result is 0, the bits per component of a greyscale
+ *             picture, else 0. Greyscale are: a BMP or OS/2 bitmap with 1, 2, 4 or 8 bits
+ *             whose palette runs from black (first entry) to white (last entry) through grey
+ *             entries, each one differing from the one before; a one-component JPEG, JP2
+ *             or JPEG 2000 codestream; a grey PNG without alpha (grey with alpha gives 0);
+ *             JBIG2 (1).
+ *   page      as for GetPicInfo.
+ * Returns a probe result (above). */
 PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, int32_t page);
 
-/* Copies the JPEG or PNG file embedded in a BMP out; returns bytes copied, 0 when there is
- * none, -500 when a file cannot be opened, or a negative probe code. */
+/* Copies the JPEG or PNG file that a BMP (or OS/2 bitmap array) with compression 4 or 5
+ * carries as its pixel data: every byte from the pixel data offset to the end of the input,
+ * unchanged (bytes after the embedded file included). The input is held in memory. The
+ * output is replaced only once the input has been read and probed: a failure before that
+ * leaves an existing output as it was (a missing one is created empty); it stays empty
+ * unless bytes are copied.
+ * Returns the number of bytes copied (the size of the output); 0 when the input is a picture
+ * that wraps no JPEG or PNG; -500 when the input cannot be opened or read, the output path
+ * is NULL or empty or names the input's own file, the output cannot be opened, or writing
+ * it (its close included) fails; -1 or -4 when the probe fails (above). */
 PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPath);
 
-/* Writes PNG-filtered scanlines (filter byte + row) from a file of raw rows, filter types
- * taken per row from filterTypes (the last one repeats); returns 1, 0 when a file cannot
- * be opened or memory runs out. */
+/* Writes PNG image data before compression (for each row one filter type byte and the
+ * filtered row: rowCount * (rowLength + 1) bytes), for the host to deflate into IDAT chunks
+ * or into a stream with a PNG predictor.
+ *   inputPath        rowCount rows of rowLength raw bytes each, one after the other; rows a
+ *                    short input does not fill read as zeros.
+ *   filterTypes      filterTypeCount bytes, at least 1: row i is filtered with entry i, every
+ *                    row past the list with the last entry. 0 None, 1 Sub, 2 Up, 3 Average,
+ *                    4 Paeth; a type above 4 leaves the row unfiltered and is written as 0.
+ *   rowLength        bytes per row, 0 or more.
+ *   bytesPerPixel    distance in bytes to a sample's left neighbour, 1 to 255 (only the low
+ *                    byte of the argument is used).
+ *   rowCount         rows to write; 0 or less writes an empty output.
+ *   ignored5, ignored9, ignored10, ignored11  not read.
+ * Returns  1  every row was written
+ *          0  a file cannot be opened (the output is not created when the input cannot be
+ *             opened), the output path names the input's own file, a read of the input
+ *             failed (a short input is no failure), a write (the final flush and close
+ *             included) failed, no memory, or refused arguments: NULL or empty type list,
+ *             rowLength < 0, bytesPerPixel's low byte 0.
+ * Memory is three rows; the buffers are had before any file is opened, so a row length they
+ * cannot be had for leaves an existing output as it was. */
 PDFBYTES_API int32_t CreatePNGDataFromFile(const char* inputPath, const char* outputPath,
                                            const uint8_t* filterTypes, int32_t filterTypeCount,
                                            int32_t ignored5, int32_t rowLength,
                                            int32_t bytesPerPixel, int32_t rowCount,
                                            int32_t ignored9, int32_t ignored10, int32_t ignored11);
 
-/* Interleaves colour and alpha rows pixel by pixel (unfiltering inputs flagged 1) and
- * writes PNG-filtered scanlines; returns 1, 0 when a file cannot be opened or memory
- * runs out. */
+/* Interleaves a colour file and an alpha file pixel by pixel and writes the result as PNG
+ * image data before compression: for each row one filter type byte and
+ * colourRowLength + alphaRowLength filtered bytes, holding pixelsPerRow pixels of
+ * colourBytesPerPixel colour bytes followed by alphaBytesPerPixel alpha bytes, then zeros to
+ * the end of the row. Rows are filtered with colourBytesPerPixel + alphaBytesPerPixel bytes
+ * per pixel.
+ *   colourPath, alphaPath  rowCount rows each; a row is colourRowLength (alphaRowLength)
+ *                    bytes, preceded by its own filter type byte when colourRowsFiltered
+ *                    (alphaRowsFiltered) is not 0, in which case the rows are PNG scanlines
+ *                    and are unfiltered first. Rows a short input does not fill read as zeros.
+ *   filterTypes      for the output rows, as for CreatePNGDataFromFile.
+ *   colourRowLength, alphaRowLength  bytes per input row, 0 or more; must hold pixelsPerRow
+ *                    pixels.
+ *   colourBytesPerPixel, alphaBytesPerPixel  1 to 255 (low byte used).
+ *   rowCount, pixelsPerRow  rows to write; pixels per row, 0 or more.
+ *   ignored8, ignored15, ignored16  not read.
+ * Returns  1  every row was written
+ *          0  a file cannot be opened (files are opened colour, alpha, output: a later one is
+ *             not created when an earlier cannot be opened), the output path names one of
+ *             the inputs' files, a read failed, a write (the final flush and close included)
+ *             failed, no memory, or refused arguments: NULL or empty type list, a negative
+ *             length or pixel count, a bytes-per-pixel low byte of 0, pixels that do not fit
+ *             an input row.
+ * Memory is three rows of each plane and of the output, had before any file is opened. */
 PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
     const char* colourPath, const char* alphaPath, const char* outputPath,
     uint8_t colourRowsFiltered, uint8_t alphaRowsFiltered, const uint8_t* filterTypes,
@@ -327,92 +647,200 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            const char* softMaskPath, int32_t* maskNumber, int32_t pdfVersion,
                            const char* maskKind, int32_t page);
 
-/* Converts a BMP file into a Windows metafile that draws it at its own size; returns
- * non-zero on success, 0 on failure. */
+/* Converts a BMP file into a Windows metafile file that draws the bitmap once, at 0, 0 at
+ * its own size in pixels (one copy with SRCCOPY).
+ * bitmapPath: a BMP file as the platform loads it: core (12-byte), info (40), V4 (108) or
+ *   V5 (124) header; 1, 4, 8, 16, 24 or 32 bits a pixel; uncompressed, RLE8, RLE4 or bit
+ *   fields; rows bottom-up or (uncompressed) top-down. At most 32767 pixels a side on Linux.
+ * metafilePath: the metafile to write (replaced when it exists): a standard Windows
+ *   metafile without a placeable header, as the platform's metafile recorder writes it (on
+ *   Linux: the header record, one META_DIBSTRETCHBLT holding the bitmap as a 32-bit
+ *   bottom-up DIB with 8-8-8 bit-field masks, META_EOF).
+ * Returns the result of the copy: not 0 when it was recorded; 0 when the bitmap cannot be
+ * loaded (a missing file, not a bitmap, a header or palette or pixel data cut short), and
+ * then the metafile is still written, complete and empty (header and end record only);
+ * 0 when the metafile cannot be created or written (a missing folder, a null path). */
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */
 
-/* Breaks text into lines of at most maxWidth (thousandths of an inch at size points):
- * out[0..2] = height, external leading, ascent; then per line first, last (1-based,
- * inclusive) and width. Code pages 65001, 1200 and 1201 go to wwW. Returns the number of
- * lines, -1 when no display context or font. */
+/* Breaks text into lines no wider than maxWidth, measured with the installed font faceName
+ * (a missing face is replaced as the system replaces it) at size points, italic when the
+ * low byte of italic is non-zero, bold (weight 700, else 100) when bold is non-zero, with
+ * the character set of codePage.
+ *
+ * Units: widths and metrics are thousandths of an inch of the text at size points (the
+ * font is measured at ten times size, in pixels of the screen, and scaled back).
+ * text: zero-terminated bytes in codePage. Code pages 65001, 1200 and 1201 are handed to
+ *   wwW (for 1200/1201 text holds zero-terminated UTF-16LE/BE units).
+ * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text): a text of n
+ *   characters never gives more than n + 1 lines, and nothing is written past that room.
+ *   out[0] height, out[1] external leading, out[2] ascent of the font; then for line k
+ *   out[3 + 3k] its first and out[4 + 3k] its last byte (counted from 1, inclusive; a
+ *   line whose first is last + 1 is empty) and out[5 + 3k] its width, truncated.
+ * Lines break at spaces (the spaces begin the next line and do not count in a line's
+ *   width), at carriage returns (which lie in no line; a following line feed begins the
+ *   next line) and inside a word wider than maxWidth (the character that does not fit
+ *   begins the next line). Two bytes of a double-byte character (code pages 932, 936,
+ *   949, 950, 1361) are never split. rescan non-zero: after a break at spaces, the
+ *   characters after the first space are measured again, and the first space of a run of
+ *   two or more at a break lies in no line.
+ * reserved: no effect.
+ * Returns the number of lines (0 for an empty or null text, whose metrics are still
+ * written); -1 when no display context or font can be had, a measurement fails or out is
+ * null (out[0..2] may then be written, the lines are not to be read). */
 PDFBYTES_API int32_t ww(const char* text, const char* faceName, float size, int16_t italic,
                         int16_t bold, float maxWidth, int32_t* out, int16_t rescan,
                         uint16_t codePage, int16_t reserved);
 
-/* As ww, measuring the text converted to UTF-16 (text holds UTF-16 units for code pages
- * 1200 and 1201, bytes in codePage otherwise); positions count UTF-16 units. */
+/* As ww on the text converted to UTF-16: text holds zero-terminated UTF-16LE (1200) or
+ * UTF-16BE (1201) units, or zero-terminated bytes in codePage (any other code page; one
+ * that cannot be converted is read in the process ANSI code page). Positions count UTF-16
+ * units of the converted text, whose length n never exceeds the byte length, so an out of
+ * 3 + 3 * (strlen(text) + 1) integers is enough for byte text. A surrogate pair is never
+ * split. A text that converts to nothing gives 0 lines. */
 PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int16_t italic,
                          int16_t bold, float maxWidth, int32_t* out, int16_t rescan,
                          uint16_t codePage);
 
 /* ---- Trim -------------------------------------------------------------- */
 
-/* Says how many characters of text fit maxWidth: mode 5 ellipsis in the middle
- * (head * 100000 + tail, -1 all fits, 0 nothing fits), 3/4 ellipsis at the end at a
- * character/word, 2 no ellipsis at a word, other no ellipsis at a character. Code pages
- * 65001, 1200 and 1201 go to _qvTrimW. Returns the count, -1 when no display context or
- * font. */
+/* Says how many characters of text fit into maxWidth, measured as by ww (same font
+ * arguments and units; the ellipsis is the byte 0x85 measured in the same font):
+ *   mode 5: an ellipsis in the middle; returns head * 100000 + tail, the number of leading
+ *     and trailing bytes to show around it (only the text before its first carriage return
+ *     counts; the head grows first and the two stay of about equal width), -1 when that
+ *     whole text can be shown, 0 when not even the ellipsis fits;
+ *   mode 3: an ellipsis at the end: the leading bytes that fit together with it;
+ *   mode 4: as 3, ending after the last space or carriage return (0 if there is none);
+ *   mode 2: no ellipsis, ending after the last space or carriage return (0 if none);
+ *   any other mode: no ellipsis, the leading bytes that fit.
+ * In the modes other than 5 the count stops at the first carriage return, which is
+ * counted in when it fits; when everything fits the count is the whole length. Counts
+ * never end inside a double-byte character (code pages 932, 936, 949, 950, 1361).
+ * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. reserved7, reserved10: no
+ * effect. Returns the count, -1 when no display context or font can be had or a
+ * measurement fails (in mode 5 the same value as "all fits"). */
 PDFBYTES_API int32_t _qvTrimA(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode, int16_t reserved10);
 
-/* As _qvTrimA on the text converted to UTF-16 (text holds UTF-16 units for code pages
- * 1200 and 1201, bytes in codePage otherwise); counts are UTF-16 units. */
+/* As _qvTrimA on the text converted to UTF-16 (text as for wwW); counts are UTF-16 units
+ * of the converted text and never end inside a surrogate pair. */
 PDFBYTES_API int32_t _qvTrimW(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode);
 
 /* ---- Bidi -------------------------------------------------------------- */
 
-/* Reorders len bytes of Hebrew (1255) or Arabic (1256) text from logical to left-to-right
- * visual order into dst (no terminator); returns len, 0 when len <= 0. */
+/* Reorders one line of Hebrew or Arabic byte text from logical order into left-to-right
+ * visual order, for writing into a content stream: runs of right-to-left letters are
+ * reversed in place, numbers inside them keep their digit order (a single "." "," ":" and the
+ * like between digits joins them into one number), "()" "<>" "[]" inside a reversed run are
+ * mirrored, and every other run stays where it is. A single-level scheme on byte tables of
+ * its own, not the Unicode bidirectional algorithm.
+ *   src       len bytes in logical order; no terminator is needed or read.
+ *   len       0 or more.
+ *   dst       len bytes, the caller's, not overlapping src; no terminator is written.
+ *   codePage  1255 (Hebrew) or 1256 (Arabic); with any other code page the text is copied
+ *             unchanged.
+ * Returns len; 0 for len <= 0, NULL src or dst, or no memory (nothing written). */
 PDFBYTES_API int32_t formatBIDIString(const char* src, int32_t len, char* dst, int32_t codePage);
 
 /* ---- Arabic ------------------------------------------------------------ */
+/*
+ * Arabic letters (U+0621-U+064A) to the isolated, initial, medial and final
+ * forms of Arabic Presentation Forms-B by their neighbours, lam followed by
+ * alef (U+0622, U+0623, U+0625, U+0627) to one lam-alef ligature; marks
+ * (U+064B-U+0658 and the other Arabic marks) are skipped when neighbours are
+ * looked for, and a mark between a lam and its alef follows the ligature.
+ * Every other unit is copied. src and dst are the caller's, count and
+ * *outCount count UTF-16 units, dst must not overlap src, and nothing is
+ * terminated. With outCount NULL nothing is done.
+ */
 
-/* Shapes count UTF-16 units stored in logical order into Presentation Forms-B; dst holds
- * count units; *outCount receives the units written. Returns 0. */
+/* Shapes count units stored in logical order (first unit read first).
+ *   dst       count units: they are set to 0, then the shaped text is written from the start
+ *             (ligatures make it shorter than count).
+ *   outCount  receives the units written; 0 for count <= 0 or NULL src or dst.
+ * Returns 0. */
 PDFBYTES_API int32_t _arabic_toformsb_ltr(const uint16_t* src, int32_t count, uint16_t* dst,
                                           int32_t* outCount);
 
-/* As _arabic_toformsb_ltr on text stored in reversed order; the result stays reversed.
+/* As _arabic_toformsb_ltr on text stored in reversed order (last unit read first, as
+ * formatBIDIString leaves it); the result stays reversed and starts at dst[0]. Units of dst
+ * past *outCount hold leftovers of the work.
  * Returns 0. */
 PDFBYTES_API int32_t _arabic_toformsb_rtl(const uint16_t* src, int32_t count, uint16_t* dst,
                                           int32_t* outCount);
 
-/* Turns presentation forms back into base letters (lam-alef expands to lam, alef); dst holds
- * 2 * count units; *outCount is dst's size on entry and the units written on return.
+/* Turns presentation forms back into base letters; a lam-alef ligature becomes lam, alef.
+ *   dst       2 * count units hold any result (each ligature doubles).
+ *   outCount  in: the size of dst in units (its units are set to 0 first; the conversion
+ *             stops at the first unit or ligature that does not fit); out: the units written.
  * Returns 0. */
 PDFBYTES_API int32_t _arabic_fromformsb_ltr(const uint16_t* src, int32_t count, uint16_t* dst,
                                             int32_t* outCount);
 
-/* As _arabic_fromformsb_ltr, expanding lam-alef as alef, lam. Returns 0. */
+/* As _arabic_fromformsb_ltr for reversed text: a lam-alef ligature becomes alef, lam.
+ * Returns 0. */
 PDFBYTES_API int32_t _arabic_fromformsb_rtl(const uint16_t* src, int32_t count, uint16_t* dst,
                                             int32_t* outCount);
 
 /* ---- MUS (Unicode string maps) ----------------------------------------- */
+/*
+ * The codes of text shown with an embedded subset font. A code map gives
+ * each UTF-16 unit met a one-byte code (1, 2, ... in order of first
+ * appearance, from a counter the host keeps); a glyph map, filled by
+ * getFParam mode 21, gives each character its glyph number. Both are owned
+ * by the library from _mo_MUSInit to _mo_MUSRelease and named by positive
+ * 32-bit handles, which getFParam accepts too.
+ */
 
-/* Creates a code map when *codeMapHandle is 0 and, when wide is 1, a glyph map when
- * *glyphMapHandle is 0, storing their handles. Returns 0. */
+/* Creates the maps of one font.
+ *   codeMapHandle   in/out: when it holds 0, a code map is created and its handle stored
+ *                   there; any other value is left as it is. NULL: skipped.
+ *   glyphMapHandle  in/out, only when wide is 1: when it holds 0, a glyph map is created
+ *                   and its handle stored. NULL: skipped.
+ *   wide            1 for a font addressed by glyph numbers; other values create no glyph
+ *                   map.
+ * Returns 0; a map that cannot be created (no memory) leaves its handle 0. */
 PDFBYTES_API int32_t _mo_MUSInit(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide);
 
-/* Destroys the code map and, when wide is 1, the glyph map (0 handles are skipped).
- * Returns 0. */
+/* Destroys the code map and, only when wide is 1, the glyph map; handles that name no live
+ * map (0, released) are skipped. Returns 0. */
 PDFBYTES_API int32_t _mo_MUSRelease(int32_t codeMap, int32_t glyphMap, int32_t wide);
 
-/* Converts byteCount bytes of text (visual order) to UTF-16, shapes Arabic, gives each
- * character a code from *counter (0 starts at 1) and writes the codes as "%02X" digits
- * (wide 0) or the glyph numbers from the glyph map as "%04X" digits (wide != 0); out holds
- * 4 bytes per text byte, no terminator. Returns the number of code bytes (digits / 2). */
+/* Turns byte text into the hexadecimal digits of a PDF hexadecimal string (without "<" ">")
+ * for the font of the maps: the text is converted to UTF-16, Arabic letters are shaped as
+ * for _arabic_toformsb_rtl, and each unit is recorded in the code map (a unit met for the
+ * first time gets *counter, which then grows by 1).
+ *   text            byteCount bytes in codePage, in visual order (as formatBIDIString
+ *                   leaves it).
+ *   codeMapHandle   in/out: a live code map (left unchanged).
+ *   counter         in/out: the next code, low 16 bits used; 0 starts a new font at 1.
+ *                   On return the next code after this call.
+ *   out             the caller's, 4 bytes per text byte; no terminator.
+ *   reserved6       not read.
+ *   wide            0: two digits per unit, its code ("%02X"; past FF the code's low byte).
+ *                   Other values: four digits per unit, its glyph number from the glyph map
+ *                   (its low 16 bits; 0 for a unit not in the map, or without a glyph map:
+ *                   wide other than 1, or a handle that is not positive or names no map).
+ *   glyphMapHandle  in/out, read when wide is 1; NULL allowed.
+ * Returns the code bytes the digits stand for (digits / 2: one per unit with wide 0, two
+ * otherwise); 0 for byteCount <= 0, NULL text or out, or a failed conversion (nothing written;
+ * a counter of 0 comes back 1); 0 for NULL codeMapHandle or counter, or a code map handle
+ * naming no map (nothing written, counter untouched). */
 PDFBYTES_API int32_t _mo_MakeUnicodeString(const char* text, int32_t byteCount,
                                            int32_t* codeMapHandle, int32_t* counter, char* out,
                                            int32_t reserved6, int32_t codePage, int32_t wide,
                                            int32_t* glyphMapHandle);
 
-/* Converts byteCount bytes of text in codePage to big-endian UTF-16 (no BOM, no terminator);
- * out holds 2 bytes per text byte. Returns the units written, 0 when the conversion fails. */
+/* Converts byteCount bytes of text in codePage to big-endian UTF-16 (no byte-order mark, no
+ * terminator), as a PDF text string's bytes after its FE FF mark.
+ *   out  the caller's, 2 bytes per text byte.
+ * Returns the units written; 0 for byteCount <= 0, NULL text or out, or a failed conversion
+ * (a code page the system does not know). */
 PDFBYTES_API int32_t _mo_ToUnicode(const char* text, int32_t byteCount, uint8_t* out,
                                    int32_t codePage);
 
@@ -423,10 +851,14 @@ PDFBYTES_API int32_t _mo_ToUnicode(const char* text, int32_t byteCount, uint8_t*
 /* ---- Measurement ------------------------------------------------------- */
 
 /*
- * getPar(type): device metric of the display, or -1 when no display context.
- * 1, 2: physical offset x, y (pixels); 3, 4: physical width - offset x, height -
- * offset y (pixels), minus the horizontal, vertical size in thousandths of an
- * inch; 5: horizontal size in thousandths of an inch; any other type: 0.
+ * getPar(type): a metric of the display device, or -1 when no display context can be had.
+ *   1, 2  physical offset x, y, in pixels;
+ *   3, 4  physical width - offset x, height - offset y, in pixels, minus the horizontal,
+ *         vertical size in thousandths of an inch;
+ *   5     horizontal size in thousandths of an inch (millimetres * 10000 / 254);
+ *   any other type: 0.
+ * A display has no printable area, so 1 to 4 are 0 or negative there; the Linux library's
+ * display is a 1024 x 768 screen at 96 pixels per inch (getPar(5) is 10669).
  *
  * getPar is exported under the C++ decorated name of int getPar(int), not under
  * a plain C name, so it is declared only for C++. C (and other) callers bind to
