@@ -274,6 +274,7 @@ void expectStreamOf(const std::string& streamPath, const std::vector<uint8_t>& f
     EXPECT_TRUE(stream.inflated == font) << "the stream inflates to the font file";
     EXPECT_EQ(result, static_cast<int32_t>(stream.compressed.size()));
     EXPECT_GE(syncFlushCount(stream.compressed), (font.size() - 1) / 2000);
+    EXPECT_TRUE(stream.compressed == chunkedDeflate(font)) << "2000-byte chunks, sync flushes";
 }
 
 TEST(FontParamsAnsiSubset, LiberationSansSubsetStreamWidthsAndMissingCodes) {
