@@ -516,3 +516,41 @@ TEST(FontParamsCollection, MemberSubsetsAndNoWholeFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream file or raw copy that cannot be written is a failure (-1), never
+// a compressed length; mode 9 without fontPath makes no raw copy.
+TEST(FontParamsFiles, StreamFileAndRawCopyThatCannotBeWritten) {
+    const std::string dir = support::scratchDir();
+    const std::string missingFolder = dir + "/no-such-folder";
+    struct Case {
+        const char* what;
+        int16_t mode;
+        std::string fontPath, streamPath;
+        bool positive;  // else -1
+    };
+    const Case cases[] = {
+        {"subset, stream not writable", 8, dir + "/a.ttf", missingFolder + "/a.stream", false},
+        {"whole font, copy not writable", 9, missingFolder + "/w.ttf", dir + "/w.stream", false},
+        {"whole font, stream not writable", 9, dir + "/w2.ttf", missingFolder + "/w.stream", false},
+        {"whole font without a copy", 9, "", dir + "/only.stream", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FParam p;
+        p.modeWord = c.mode;
+        p.usage = usageOf("abc");
+        p.fontPath = c.fontPath;
+        p.streamPath = c.streamPath;
+        const int32_t result = p.call();
+        if (c.positive) {
+            EXPECT_GT(result, 0);
+            expectStreamOf(c.streamPath, support::readFile(kLiberationSans), result);
+        } else {
+            EXPECT_EQ(result, -1);
+        }
+    }
+}
+
+}  // namespace
