@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,22 @@ struct Paths {
     std::string source, subset, stream;
 };
 
+void removeFiles();
+
 const Paths& paths() {
     static const Paths p = [] {
         std::string base = "/tmp/font_params_fuzz." + std::to_string(getpid());
+        std::atexit(removeFiles);
         return Paths{base + ".ttf", base + ".subset.ttf", base + ".stream"};
     }();
     return p;
+}
+
+void removeFiles() {
+    const Paths& p = paths();
+    std::remove(p.source.c_str());
+    std::remove(p.subset.c_str());
+    std::remove(p.stream.c_str());
 }
 
 int32_t codeMap() {
