@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,12 +23,9 @@ struct Paths {
     std::string source, subset, stream;
 };
 
-void removeFiles();
-
 const Paths& paths() {
     static const Paths p = [] {
         std::string base = "/tmp/font_params_fuzz." + std::to_string(getpid());
-        std::atexit(removeFiles);
         return Paths{base + ".ttf", base + ".subset.ttf", base + ".stream"};
     }();
     return p;
@@ -92,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
     }
+    removeFiles();
     return 0;
 }
