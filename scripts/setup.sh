@@ -17,8 +17,10 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev valgrind
   # independent oracles used by the tests
-  python3 python3-pil python3-fonttools python3-freetype python3-cryptography qpdf poppler-utils openssl coreutils locales
-  libwmf-bin
+  python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
+  libwmf-bin mupdf-tools
+  # the AES tests' independent AES
+  python3-cryptography
   # the standard tools the benchmarks compare with
   gzip xxd
   # the subsetter the font benchmark compares with
