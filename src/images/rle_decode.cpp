@@ -82,14 +82,12 @@ class RleDecoder {
     bool escape(int code) {
         switch (code) {
             case 0:  // end of line
-                if (column_ < width_) {
-                    skip(width_ - column_);
-                }
+                skipTo(row_, width_);
                 ++row_;
                 column_ = 0;
                 return true;
             case 1:  // end of bitmap
-                skip(int64_t{width_} * rows_ - (row_ * width_ + column_));
+                skipTo(rows_, 0);
                 return false;
             case 2: {  // delta
                 int dx = in_.next();
@@ -97,7 +95,7 @@ class RleDecoder {
                 if (dy < 0) {
                     return false;
                 }
-                skip(int64_t{dy} * width_ + dx);
+                skipTo(row_ + dy, column_ + dx);
                 column_ += dx;
                 row_ += dy;
                 return true;
@@ -107,10 +105,15 @@ class RleDecoder {
         }
     }
 
-    void skip(int64_t count) {
-        if (holes_) {
-            holes_->clearRun(row_, column_, count);
+    // The pixels from the current position up to (row, column) are holes. A
+    // run that went past the end of its row leaves the position at that end.
+    void skipTo(int64_t row, int64_t column) {
+        if (!holes_) {
+            return;
         }
+        int64_t from = row_ * width_ + std::min(column_, width_);
+        int64_t to = row * width_ + std::min(column, width_);
+        holes_->clearRun(row_, std::min(column_, width_), to - from);
     }
 
     void put(uint8_t index) {
