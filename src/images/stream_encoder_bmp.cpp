@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "images/bmp_pixels.h"
@@ -157,6 +158,8 @@ int encodeRunLengths(StreamEncoder& encoder, DeflateStager& stager) {
             holes.emplace(reader.width, reader.height);
         }
     } catch (const std::bad_alloc&) {
+        return image_object_result::kOutOfMemory;
+    } catch (const std::length_error&) {
         return image_object_result::kOutOfMemory;
     }
     if (!encoder.input().seek(reader.pixelDataOffset)) {

@@ -225,6 +225,8 @@ std::vector<EndToEndCase> endToEndCases() {
         {"png_grey", "grey8.png", 17, 1, "image"},
         {"png_grey1", "grey1.png", 17, 1, "image"},
         {"png_palette4", "palette4.png", 17, 1, "image"},
+        {"png_rgb16", "rgb16.png", 17, 1, "image"},
+        {"png_rgb16_pdf14", "rgb16.png", 14, 1, "image"},
         {"png_palette8", "palette8.png", 17, 1, "image"},
         {"png_rgba", "rgba8.png", 17, 2, "image"},
         {"png_rgba_pdf14", "rgba8.png", 14, 2, "image"},
