@@ -289,5 +289,46 @@ TEST_P(EndToEnd, QpdfAcceptsAndViewersRenderThePicture) {
 INSTANTIATE_TEST_SUITE_P(Pictures, EndToEnd, ::testing::ValuesIn(endToEndCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+Bytes faxBitmap(const std::vector<Rgb>& palette) {
+    BmpLayout l;
+    l.width = 40;
+    l.height = 6;
+    l.bitsPerPixel = 1;
+    l.compression = 3;
+    l.palette = palette;
+    l.pixels = readFile(objectPictures() + "/fax.g3");
+    return buildBmp(l);
+}
+
+Bytes rendered(const std::string& pdfText, const std::string& folder, int& width, int& height) {
+    std::string pdf = folder + "/fax.pdf";
+    writeFile(pdf, pdfText);
+    EXPECT_EQ(runProgram({"/usr/bin/qpdf", "--check", pdf}, folder + "/qpdf.log"), 0)
+        << readText(folder + "/qpdf.log");
+    EXPECT_EQ(
+        runProgram({"/usr/bin/pdftoppm", "-r", kResolution, "-singlefile", pdf, folder + "/fax"}),
+        0);
+    return readPpm(folder + "/fax.ppm", width, height);
+}
+
+// The fax data says white and black runs; whichever palette entry is white,
+// the runs must render the same and as the picture that was coded.
+TEST(EndToEndFax, HuffmanBitmapRendersWithEitherPaletteOrder) {
+    std::string folder = scratchDir();
+    int width = 0, height = 0;
+    Assembled blackFirst = assemble(
+        writtenPicture(folder, "bw.bmp", faxBitmap({{0, 0, 0}, {255, 255, 255}})), 17, folder);
+    Bytes first = rendered(blackFirst.pdf, folder, width, height);
+    Assembled whiteFirst = assemble(
+        writtenPicture(folder, "wb.bmp", faxBitmap({{255, 255, 255}, {0, 0, 0}})), 17, folder);
+    Bytes second = rendered(whiteFirst.pdf, folder, width, height);
+    EXPECT_EQ(first, second);
+    Bytes expected = pillowPixels(objectPictures() + "/fax.png").rgb;
+    EXPECT_EQ(largestDifference(first, 40, 6, expected), 0);
+    ASSERT_EQ(
+        runProgram({"/usr/bin/pdfimages", "-list", folder + "/fax.pdf"}, folder + "/list.txt"), 0);
+    EXPECT_EQ(listedImage(readText(folder + "/list.txt"), "image").encoding, "ccitt");
+}
+
 }  // namespace
 }  // namespace pdfbytes::testing
