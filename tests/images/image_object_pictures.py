@@ -91,9 +91,11 @@ def main(folder):
     inverted = fax.convert("L").point(lambda v: 255 - v).convert("1")
     inverted.save(out("fax.tif"), compression="group3")
     fax.save(out("fax.png"))
-    coded = Image.open(out("fax.tif"))
-    start, length = coded.tag_v2[273][0], coded.tag_v2[279][0]
-    open(out("fax.g3"), "wb").write(open(out("fax.tif"), "rb").read()[start:start + length])
+    inverted.save(out("fax4.tif"), compression="group4")
+    for tiff, raw in (("fax.tif", "fax.g3"), ("fax4.tif", "fax.g4")):
+        coded = Image.open(out(tiff))
+        start, length = coded.tag_v2[273][0], coded.tag_v2[279][0]
+        open(out(raw), "wb").write(open(out(tiff), "rb").read()[start:start + length])
 
     image = Image.new("RGBA", (21, 11))
     image.putdata([rgba(x, y) for y in range(11) for x in range(21)])
