@@ -236,6 +236,9 @@ std::vector<EndToEndCase> endToEndCases() {
         {"png_opaque", "opaque8.png", 17, 1, "image"},
         {"jpeg", "rgb.jpg", 17, 12, "jpeg"},
         {"jpeg_grey", "grey.jpg", 17, 12, "jpeg"},
+        // Pillow and the viewers turn CMYK into RGB each their own way; the
+        // inverted samples read without their Decode array are off by far more.
+        {"jpeg_cmyk", "cmyk.jpg", 17, 64, "jpeg"},
         {"jp2", "rgb.jp2", 17, 2, "jpx", {}, 32},
         {"j2k", "rgb.j2k", 17, 2, "jpx", {}, 32},
     };
