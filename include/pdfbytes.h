@@ -602,10 +602,11 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
  *   out[0] height, out[1] external leading, out[2] ascent of the font; then for line k
  *   out[3 + 3k] its first and out[4 + 3k] its last byte (counted from 1, inclusive; a
  *   line whose first is last + 1 is empty) and out[5 + 3k] its width, truncated.
- * Lines break at spaces (the spaces begin the next line and do not count in a line's
- *   width), at carriage returns (which lie in no line; a following line feed begins the
- *   next line) and inside a word wider than maxWidth (the character that does not fit
- *   begins the next line). Two bytes of a double-byte character (code pages 932, 936,
+ * Lines break at spaces (the spaces begin the next line and count in its width, not in
+ *   the width of the line they end; spaces that end the text count in no width), at
+ *   carriage returns (which lie in no line; a following line feed begins the next line)
+ *   and inside a word wider than maxWidth (the character that does not fit begins the
+ *   next line). Two bytes of a double-byte character (code pages 932, 936,
  *   949, 950, 1361) are never split. rescan non-zero: after a break at spaces, the
  *   characters after the first space are measured again, and the first space of a run of
  *   two or more at a break lies in no line.
@@ -634,7 +635,8 @@ PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int
  *   mode 5: an ellipsis in the middle; returns head * 100000 + tail, the number of leading
  *     and trailing bytes to show around it (only the text before its first carriage return
  *     counts; the head grows first and the two stay of about equal width), -1 when that
- *     whole text can be shown, 0 when not even the ellipsis fits;
+ *     whole text can be shown, 0 when not even the ellipsis fits (the value is computed
+ *     in 32 bits: a head of more than 21474 bytes wraps);
  *   mode 3: an ellipsis at the end: the leading bytes that fit together with it;
  *   mode 4: as 3, ending after the last space or carriage return (0 if there is none);
  *   mode 2: no ellipsis, ending after the last space or carriage return (0 if none);
@@ -642,9 +644,9 @@ PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int
  * In the modes other than 5 the count stops at the first carriage return, which is
  * counted in when it fits; when everything fits the count is the whole length. Counts
  * never end inside a double-byte character (code pages 932, 936, 949, 950, 1361).
- * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. reserved7, reserved10: no
- * effect. Returns the count, -1 when no display context or font can be had or a
- * measurement fails (in mode 5 the same value as "all fits"). */
+ * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. A null text is an empty one.
+ * reserved7, reserved10: no effect. Returns the count, -1 when no display context or font
+ * can be had or a measurement fails (in mode 5 the same value as "all fits"). */
 PDFBYTES_API int32_t _qvTrimA(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode, int16_t reserved10);
