@@ -786,8 +786,9 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
  * font is measured at ten times size, in pixels of the screen, and scaled back).
  * text: zero-terminated bytes in codePage. Code pages 65001, 1200 and 1201 are handed to
  *   wwW (for 1200/1201 text holds zero-terminated UTF-16LE/BE units).
- * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text): a text of n
- *   characters never gives more than n + 1 lines, and nothing is written past that room.
+ * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text) (for 1200 and 1201
+ *   the number of UTF-16 units before the zero unit): a text of n characters never gives
+ *   more than n + 1 lines, and nothing is written past that room.
  *   out[0] height, out[1] external leading, out[2] ascent of the font; then for line k
  *   out[3 + 3k] its first and out[4 + 3k] its last byte (counted from 1, inclusive; a
  *   line whose first is last + 1 is empty) and out[5 + 3k] its width, truncated.
