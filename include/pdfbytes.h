@@ -789,15 +789,18 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        (rows padded to bytes, first pixel in the high bit) for the pixels a
  *                        run-length bitmap skips; all bits set is opaque. The literal
  *                        "ITSMASKIMAGE" instead marks a greyscale picture as a mask image (and
- *                        no soft mask is made).
+ *                        no soft mask is made). NULL or "" for a picture whose own soft mask
+ *                        is to be made gives -51: pass maskNumber -1 to make none.
  *   maskNumber           in and out. In: > 0 the object number of a mask the host made (the
  *                        picture's own transparency is ignored); -1 no mask at all; 0 or below
  *                        -1 the picture's own transparency (PNG alpha, BMP alpha channel,
- *                        run-length holes) becomes a soft mask. Out: a + 2 when an own soft
- *                        mask was written; 0 when one turned out fully opaque (its dictionary
- *                        entry is then a "%" comment line and the soft mask file holds its
- *                        dictionary only); the value passed in otherwise. May be null (taken
- *                        as 0, nothing stored).
+ *                        run-length holes) becomes a soft mask. Out: a + 2 when the
+ *                        dictionary refers to an own soft mask (also when the call then
+ *                        fails, -51 included); 0 when one turned out fully opaque (its
+ *                        dictionary entry is then a "%" comment line and the soft mask file
+ *                        holds its dictionary only); the value passed in otherwise. May be
+ *                        null (taken as 0, so a picture with transparency needs a
+ *                        softMaskPath; nothing stored).
  *   pdfVersion           target version times ten (14 to 17); below 15 16-bit PNG samples are
  *                        reduced to their high bytes.
  *   maskKind             "SMask": a host's mask is written /SMask, anything else /Mask;
