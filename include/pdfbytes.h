@@ -546,14 +546,15 @@ PDFBYTES_API int32_t _zu_fontProcessor_AddText(int32_t handle, const char* text,
 PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
 
 /* Writes every font met so far to "<folder>font<number>.ttf" (the folder text is used as it
- * stands, so it ends with a path separator; an existing file is replaced): the platform's
- * font for the key's face and style (or the platform's substitute when the face is not
- * installed), with the font's own cmap, hinting tables, hmtx and name, without post,
- * glyph ids unchanged, outlines kept for the recorded characters; a character the font
- * lacks gets the glyph of the font's smallest recorded unit. A font whose path would be
- * longer than 511 characters, whose key is shorter than eight characters or has a face
- * part of 200 characters or more, or whose file cannot be written is skipped. Returns the
- * number of fonts, whether or not each file was written; 0 for handle 0. */
+ * stands, so it ends with a path separator, "" or NULL the current folder; an existing file
+ * is replaced): the platform's font for the key's face and style (or the platform's
+ * substitute when the face is not installed), with the font's own cmap, hinting tables,
+ * hmtx and name, without post, glyph ids unchanged, outlines kept for the recorded
+ * characters; a character the font lacks gets the glyph of the font's smallest recorded
+ * unit. A font whose path would be longer than 511 characters, whose key is shorter than
+ * eight characters or has a face part of 200 characters or more, or whose file cannot be
+ * written is skipped. Returns the number of fonts, whether or not each file was written;
+ * 0 for handle 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
 /* Releases the font processor (the handle no longer resolves); returns 0. */
@@ -590,9 +591,10 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           its value) gets the space's glyph. Writes the subset to fontPath; with n the
  *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
  *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
- *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph,
- *           out[M + 1] = R (one record per code map entry), then per record its code (its
- *           glyph with 0x200) and its Unicode value.
+ *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph
+ *           and, as in mode 8, the bytes that code pages 1250-1257 leave undefined, all
+ *           ascending; out[M + 1] = R (one record per code map entry, in no set order),
+ *           then per record its code (its glyph with 0x200) and its Unicode value.
  *  mode 20  the descriptor record in out (int32 fields, byte offsets): 0 panose[10],
  *           40 ulUnicodeRange1-4, 56 ulCodePageRange1-2, 64 is a collection, 68 fsType,
  *           72 fsSelection, 76 has glyf, 80 has post, 84 usFirstCharIndex, 88
@@ -607,7 +609,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           mapHandle (codes already there keep their glyph); out[0] = mapHandle. Handle 0:
  *           nothing inserted. Returns 0.
  *  others   out[i] = advance width (a + b + c, 1/1000 inch) of character code first + i,
- *           for the font's first to last character (at most 256 entries). Returns 0.
+ *           for the font's first to last character (at most 256 entries: a wider range
+ *           gives -1). Returns 0.
  *
  * Modes 8, 9 and 10 with a non-empty streamPath also write the stream file (replaced):
  * "/Filter /FlateDecode\r\n/Length1 L\r\n>>\r\nstream\r\n" with L the font file's length,
@@ -619,8 +622,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened, 0x400
  * with modes 8-10, the stream file or the raw copy cannot be written, or (width modes) the
- * platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; the
- * restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports them), or
+ * platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
+ * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
+ * them; also a font whose outline metrics cannot be had), or
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
  * (subset not written or empty, or the platform gives no font); -30 the compressor cannot
  * be set up; -555 the last chunk did not end the stream; another zlib code when an earlier
@@ -792,15 +796,18 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        (rows padded to bytes, first pixel in the high bit) for the pixels a
  *                        run-length bitmap skips; all bits set is opaque. The literal
  *                        "ITSMASKIMAGE" instead marks a greyscale picture as a mask image (and
- *                        no soft mask is made).
+ *                        no soft mask is made). NULL or "" for a picture whose own soft mask
+ *                        is to be made gives -51: pass maskNumber -1 to make none.
  *   maskNumber           in and out. In: > 0 the object number of a mask the host made (the
  *                        picture's own transparency is ignored); -1 no mask at all; 0 or below
  *                        -1 the picture's own transparency (PNG alpha, BMP alpha channel,
- *                        run-length holes) becomes a soft mask. Out: a + 2 when an own soft
- *                        mask was written; 0 when one turned out fully opaque (its dictionary
- *                        entry is then a "%" comment line and the soft mask file holds its
- *                        dictionary only); the value passed in otherwise. May be null (taken
- *                        as 0, nothing stored).
+ *                        run-length holes) becomes a soft mask. Out: a + 2 when the
+ *                        dictionary refers to an own soft mask (also when the call then
+ *                        fails, -51 included); 0 when one turned out fully opaque (its
+ *                        dictionary entry is then a "%" comment line and the soft mask file
+ *                        holds its dictionary only); the value passed in otherwise. May be
+ *                        null (taken as 0, so a picture with transparency needs a
+ *                        softMaskPath; nothing stored).
  *   pdfVersion           target version times ten (14 to 17); below 15 16-bit PNG samples are
  *                        reduced to their high bytes.
  *   maskKind             "SMask": a host's mask is written /SMask, anything else /Mask;
@@ -866,15 +873,17 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
  * font is measured at ten times size, in pixels of the screen, and scaled back).
  * text: zero-terminated bytes in codePage. Code pages 65001, 1200 and 1201 are handed to
  *   wwW (for 1200/1201 text holds zero-terminated UTF-16LE/BE units).
- * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text): a text of n
- *   characters never gives more than n + 1 lines, and nothing is written past that room.
+ * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text) (for 1200 and 1201
+ *   the number of UTF-16 units before the zero unit): a text of n characters never gives
+ *   more than n + 1 lines, and nothing is written past that room.
  *   out[0] height, out[1] external leading, out[2] ascent of the font; then for line k
  *   out[3 + 3k] its first and out[4 + 3k] its last byte (counted from 1, inclusive; a
  *   line whose first is last + 1 is empty) and out[5 + 3k] its width, truncated.
- * Lines break at spaces (the spaces begin the next line and do not count in a line's
- *   width), at carriage returns (which lie in no line; a following line feed begins the
- *   next line) and inside a word wider than maxWidth (the character that does not fit
- *   begins the next line). Two bytes of a double-byte character (code pages 932, 936,
+ * Lines break at spaces (the spaces begin the next line and count in its width, not in
+ *   the width of the line they end; spaces that end the text count in no width), at
+ *   carriage returns (which lie in no line; a following line feed begins the next line)
+ *   and inside a word wider than maxWidth (the character that does not fit begins the
+ *   next line). Two bytes of a double-byte character (code pages 932, 936,
  *   949, 950, 1361) are never split. rescan non-zero: after a break at spaces, the
  *   characters after the first space are measured again, and the first space of a run of
  *   two or more at a break lies in no line.
@@ -903,7 +912,8 @@ PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int
  *   mode 5: an ellipsis in the middle; returns head * 100000 + tail, the number of leading
  *     and trailing bytes to show around it (only the text before its first carriage return
  *     counts; the head grows first and the two stay of about equal width), -1 when that
- *     whole text can be shown, 0 when not even the ellipsis fits;
+ *     whole text can be shown, 0 when not even the ellipsis fits (the value is computed
+ *     in 32 bits: a head of more than 21474 bytes wraps);
  *   mode 3: an ellipsis at the end: the leading bytes that fit together with it;
  *   mode 4: as 3, ending after the last space or carriage return (0 if there is none);
  *   mode 2: no ellipsis, ending after the last space or carriage return (0 if none);
@@ -911,9 +921,9 @@ PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int
  * In the modes other than 5 the count stops at the first carriage return, which is
  * counted in when it fits; when everything fits the count is the whole length. Counts
  * never end inside a double-byte character (code pages 932, 936, 949, 950, 1361).
- * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. reserved7, reserved10: no
- * effect. Returns the count, -1 when no display context or font can be had or a
- * measurement fails (in mode 5 the same value as "all fits"). */
+ * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. A null text is an empty one.
+ * reserved7, reserved10: no effect. Returns the count, -1 when no display context or font
+ * can be had or a measurement fails (in mode 5 the same value as "all fits"). */
 PDFBYTES_API int32_t _qvTrimA(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode, int16_t reserved10);
