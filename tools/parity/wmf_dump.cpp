@@ -218,7 +218,10 @@ class Dump {
         hexLine(key + ".rop", in.u32());
         std::string coordinates;
         for (int i = 0; i < 8; ++i) {
-            coordinates += (i ? " " : "") + std::to_string(in.s16());
+            if (i) {
+                coordinates += ' ';
+            }
+            coordinates += std::to_string(in.s16());
         }
         line(key + ".coordinates", coordinates);
         const char* fields[] = {"size", "width", "height"};

@@ -106,8 +106,13 @@ void dumpWrap(std::string& out, const Sample& sample, const Style& style, float 
                std::to_string(records[1]) + " " + std::to_string(records[2]) + "]";
         for (int32_t k = 0; k < count; ++k) {
             const size_t at = 3 + 3 * static_cast<size_t>(k);
-            out += " " + std::to_string(records[at]) + "-" + std::to_string(records[at + 1]) + ":" +
-                   std::to_string(records[at + 2]);
+            // Appended piece by piece: "literal" + temporary trips a false -Wrestrict at -O3.
+            out += ' ';
+            out += std::to_string(records[at]);
+            out += '-';
+            out += std::to_string(records[at + 1]);
+            out += ':';
+            out += std::to_string(records[at + 2]);
         }
         out += '\n';
     }
@@ -121,7 +126,8 @@ void dumpTrim(std::string& out, const Sample& sample, const Style& style, float 
         const int32_t count = measuresAsUtf16(sample.codePage)
                                   ? trimWideText(sample.text.c_str(), font, maxWidth, mode)
                                   : trimByteText(sample.text.c_str(), font, maxWidth, mode);
-        out += " " + std::to_string(count);
+        out += ' ';
+        out += std::to_string(count);
     }
     out += '\n';
 }
