@@ -47,6 +47,11 @@ struct PillowCase {
     bool alpha;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const PillowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<PillowCase> pillowCases() {
     BmpLayout fourBit = layout(13, 5, 4, patternRows(13, 5, 4));
     fourBit.palette = colours(16);

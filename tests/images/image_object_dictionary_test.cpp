@@ -62,6 +62,11 @@ struct DictionaryCase {
     int32_t sideObject;  // -7: not written
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const DictionaryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<DictionaryCase> dictionaryCases() {
     const std::string rgbaHead = kHead + " /Width 21 /Height 11 /Length 20 0 R";
     const std::string rgbaTail = " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter/FlateDecode";

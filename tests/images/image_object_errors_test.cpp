@@ -51,6 +51,11 @@ struct RefusalCase {
     int32_t result;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<RefusalCase> refusals() {
     auto built = [](const char* name, std::function<Bytes()> make) {
         return [name, make](const std::string& folder) {

@@ -196,6 +196,11 @@ struct EndToEndCase {
     int mutoolTolerance = -1;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const EndToEndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 // 4 × 2, bottom-up: the bottom row draws two pixels of colour 1 and ends,
 // the top row four of colour 2.
 Bytes bitmapWithHoles() {

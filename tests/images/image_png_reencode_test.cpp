@@ -38,6 +38,11 @@ struct ReencodeCase {
     int bits;  // of the samples written
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const ReencodeCase& c, std::ostream* out) {
+    *out << c.file;
+}
+
 class PngReencoding : public ::testing::TestWithParam<ReencodeCase> {};
 
 TEST_P(PngReencoding, ColourAndMaskAreTheSamplesOfThePicture) {

@@ -153,6 +153,11 @@ struct OpensslStored {
 
 OpensslStored opensslStored(const std::vector<uint8_t>& plain, int32_t revision) {
     AesEntries e = aesEntries("owner", "user", -4, randomBytes(16, 3), revision);
+    if (revision == 6) {
+        // The file key of revision 6 is drawn at random; a fixed one keeps the
+        // wrong-key case from passing the padding check once in 256 runs.
+        e.fileKey = randomBytes(32, 5);
+    }
     auto key = objectKey(e, revision);
     auto iv = randomBytes(16, 99);
     std::string dir = scratchDir();
