@@ -553,33 +553,69 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */
 
-/* Breaks text into lines of at most maxWidth (thousandths of an inch at size points):
- * out[0..2] = height, external leading, ascent; then per line first, last (1-based,
- * inclusive) and width. Code pages 65001, 1200 and 1201 go to wwW. Returns the number of
- * lines, -1 when no display context or font. */
+/* Breaks text into lines no wider than maxWidth, measured with the installed font faceName
+ * (a missing face is replaced as the system replaces it) at size points, italic when the
+ * low byte of italic is non-zero, bold (weight 700, else 100) when bold is non-zero, with
+ * the character set of codePage.
+ *
+ * Units: widths and metrics are thousandths of an inch of the text at size points (the
+ * font is measured at ten times size, in pixels of the screen, and scaled back).
+ * text: zero-terminated bytes in codePage. Code pages 65001, 1200 and 1201 are handed to
+ *   wwW (for 1200/1201 text holds zero-terminated UTF-16LE/BE units).
+ * out: caller's array of 3 + 3 * (n + 1) integers, n being strlen(text): a text of n
+ *   characters never gives more than n + 1 lines, and nothing is written past that room.
+ *   out[0] height, out[1] external leading, out[2] ascent of the font; then for line k
+ *   out[3 + 3k] its first and out[4 + 3k] its last byte (counted from 1, inclusive; a
+ *   line whose first is last + 1 is empty) and out[5 + 3k] its width, truncated.
+ * Lines break at spaces (the spaces begin the next line and do not count in a line's
+ *   width), at carriage returns (which lie in no line; a following line feed begins the
+ *   next line) and inside a word wider than maxWidth (the character that does not fit
+ *   begins the next line). Two bytes of a double-byte character (code pages 932, 936,
+ *   949, 950, 1361) are never split. rescan non-zero: after a break at spaces, the
+ *   characters after the first space are measured again, and the first space of a run of
+ *   two or more at a break lies in no line.
+ * reserved: no effect.
+ * Returns the number of lines (0 for an empty or null text, whose metrics are still
+ * written); -1 when no display context or font can be had, a measurement fails or out is
+ * null (out[0..2] may then be written, the lines are not to be read). */
 PDFBYTES_API int32_t ww(const char* text, const char* faceName, float size, int16_t italic,
                         int16_t bold, float maxWidth, int32_t* out, int16_t rescan,
                         uint16_t codePage, int16_t reserved);
 
-/* As ww, measuring the text converted to UTF-16 (text holds UTF-16 units for code pages
- * 1200 and 1201, bytes in codePage otherwise); positions count UTF-16 units. */
+/* As ww on the text converted to UTF-16: text holds zero-terminated UTF-16LE (1200) or
+ * UTF-16BE (1201) units, or zero-terminated bytes in codePage (any other code page; one
+ * that cannot be converted is read in the process ANSI code page). Positions count UTF-16
+ * units of the converted text, whose length n never exceeds the byte length, so an out of
+ * 3 + 3 * (strlen(text) + 1) integers is enough for byte text. A surrogate pair is never
+ * split. A text that converts to nothing gives 0 lines. */
 PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int16_t italic,
                          int16_t bold, float maxWidth, int32_t* out, int16_t rescan,
                          uint16_t codePage);
 
 /* ---- Trim -------------------------------------------------------------- */
 
-/* Says how many characters of text fit maxWidth: mode 5 ellipsis in the middle
- * (head * 100000 + tail, -1 all fits, 0 nothing fits), 3/4 ellipsis at the end at a
- * character/word, 2 no ellipsis at a word, other no ellipsis at a character. Code pages
- * 65001, 1200 and 1201 go to _qvTrimW. Returns the count, -1 when no display context or
- * font. */
+/* Says how many characters of text fit into maxWidth, measured as by ww (same font
+ * arguments and units; the ellipsis is the byte 0x85 measured in the same font):
+ *   mode 5: an ellipsis in the middle; returns head * 100000 + tail, the number of leading
+ *     and trailing bytes to show around it (only the text before its first carriage return
+ *     counts; the head grows first and the two stay of about equal width), -1 when that
+ *     whole text can be shown, 0 when not even the ellipsis fits;
+ *   mode 3: an ellipsis at the end: the leading bytes that fit together with it;
+ *   mode 4: as 3, ending after the last space or carriage return (0 if there is none);
+ *   mode 2: no ellipsis, ending after the last space or carriage return (0 if none);
+ *   any other mode: no ellipsis, the leading bytes that fit.
+ * In the modes other than 5 the count stops at the first carriage return, which is
+ * counted in when it fits; when everything fits the count is the whole length. Counts
+ * never end inside a double-byte character (code pages 932, 936, 949, 950, 1361).
+ * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. reserved7, reserved10: no
+ * effect. Returns the count, -1 when no display context or font can be had or a
+ * measurement fails (in mode 5 the same value as "all fits"). */
 PDFBYTES_API int32_t _qvTrimA(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode, int16_t reserved10);
 
-/* As _qvTrimA on the text converted to UTF-16 (text holds UTF-16 units for code pages
- * 1200 and 1201, bytes in codePage otherwise); counts are UTF-16 units. */
+/* As _qvTrimA on the text converted to UTF-16 (text as for wwW); counts are UTF-16 units
+ * of the converted text and never end inside a surrogate pair. */
 PDFBYTES_API int32_t _qvTrimW(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode);

@@ -1,0 +1,136 @@
+// Breaking a text into lines no wider than a limit, with the measurement
+// handed in: `extent(run, cx)` gives the pixel width of a run of characters
+// (false when the platform fails), so the same scan runs on GDI, on the Linux
+// layer and on the fixed-width measure of the tests.
+//
+// Every non-space character measures the whole line from its start again,
+// rather than adding widths, so that kerning-free but hinted extents give the
+// same line ends that the platform's own drawing would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "text/measure_units.h"
+#include "text/text_characters.h"
+
+namespace pdfbytes::text {
+
+// The caller's line records: (first, last, width) triples, positions counted
+// from 1. A text of n units never needs more than n + 1 of them; the writer
+// never goes past the room it was given.
+class LineRecords {
+  public:
+    explicit LineRecords(std::span<int32_t> room) : room_(room) {}
+
+    static size_t roomFor(size_t textLength) { return 3 * (textLength + 1); }
+
+    void add(size_t first, size_t last, int32_t width) {
+        if (3 * count_ + 3 > room_.size()) {
+            overflowed_ = true;
+            return;
+        }
+        room_[3 * count_] = static_cast<int32_t>(first);
+        room_[3 * count_ + 1] = static_cast<int32_t>(last);
+        room_[3 * count_ + 2] = width;
+        ++count_;
+    }
+
+    size_t count() const { return count_; }
+    bool overflowed() const { return overflowed_; }
+
+  private:
+    std::span<int32_t> room_;
+    size_t count_ = 0;
+    bool overflowed_ = false;
+};
+
+struct WrapOptions {
+    float maxWidth = 0;
+    bool rescan = false;
+    int32_t pixelsPerInch = 96;
+};
+
+// Returns false when a measurement failed; the records written so far stay.
+template <class Char, class Extent>
+bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& options, Extent&& extent,
+               LineRecords& records) {
+    const auto text = characters.text();
+    const size_t n = text.size();
+    const auto width = [&](size_t first, size_t end, int32_t& cx) {
+        return extent(text.substr(first, end - first), cx);
+    };
+
+    size_t start = 0;
+    float lineWidth = 0;
+    ptrdiff_t runStart = -1;
+    float widthBeforeRun = 0;
+    bool inRun = false;
+    bool lineStart = true;
+
+    for (size_t i = 0; i < n;) {
+        const unsigned c = unitValue(text[i]);
+        size_t next = characters.end(i);
+        if (c == kCarriageReturn) {
+            records.add(start + 1, i, start == i ? 0 : truncatedWidth(lineWidth));
+            start = i + 1;
+            lineWidth = 0;
+            lineStart = true;
+        } else if (c == kSpace) {
+            if (!inRun) {
+                runStart = static_cast<ptrdiff_t>(i);
+                if (lineStart && options.rescan) {
+                    start = i;
+                }
+                widthBeforeRun = lineWidth;
+            }
+            inRun = true;
+        } else {
+            inRun = false;
+            lineStart = false;
+            int32_t cx = 0;
+            if (!width(start, next, cx)) {
+                return false;
+            }
+            const float measured = wrapWidth(cx, options.pixelsPerInch);
+            if (measured <= options.maxWidth) {
+                lineWidth = measured;
+            } else if (runStart < static_cast<ptrdiff_t>(start)) {
+                // A word wider than the line: the character that did not fit
+                // opens the next line. lineStart stays clear, so a space
+                // right after it cannot move the start past it.
+                records.add(start + 1, i, truncatedWidth(lineWidth));
+                start = i;
+                if (!width(i, next, cx)) {
+                    return false;
+                }
+                lineWidth = wrapWidth(cx, options.pixelsPerInch);
+            } else {
+                // The spaces travel with the following word.
+                const bool atRun = static_cast<size_t>(runStart) != start;
+                const size_t end = atRun ? static_cast<size_t>(runStart) : i;
+                records.add(start + 1, end, truncatedWidth(atRun ? widthBeforeRun : lineWidth));
+                const size_t current = options.rescan ? end : i;
+                next = characters.end(current);
+                start = end;
+                if (!width(end, next, cx)) {
+                    return false;
+                }
+                lineWidth = integerWidth(cx, options.pixelsPerInch);
+                // Only a line that opens with the run's space may skip it; one
+                // that opens with the character that did not fit keeps it.
+                lineStart = atRun;
+            }
+        }
+        i = next;
+    }
+    if (start < n) {
+        records.add(start + 1, n, truncatedWidth(lineWidth));
+    }
+    return true;
+}
+
+}  // namespace pdfbytes::text
