@@ -15,7 +15,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   # independent oracles used by the tests
-  python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
+  python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils mupdf-tools openssl coreutils locales
   # the standard tools the benchmarks compare with
   gzip xxd
   # the subsetter the font benchmark compares with
