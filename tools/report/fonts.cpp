@@ -28,6 +28,10 @@ const char* Fonts::rtlFace() {
     return "DejaVu Sans";
 }
 
+bool Fonts::showsRtl() {
+    return false;
+}
+
 std::string Fonts::latinResource(bool bold) const {
     return bold ? "/F2" : "/F1";
 }

@@ -22,8 +22,10 @@ class Fonts {
     Fonts(const std::string& latinFace, PdfFile& pdf);
     ~Fonts();
 
-    // The face that measures right-to-left text.
+    // The face that measures right-to-left text, and whether there is a
+    // font to show it (without one such text is shown as Latin text).
     static const char* rtlFace();
+    static bool showsRtl();
 
     // The resource name and string operand that show Latin byte text.
     std::string latinResource(bool bold) const;

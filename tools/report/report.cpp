@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,6 +33,10 @@ namespace {
 constexpr int kQuietPages = 5;
 
 std::string readCsvFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw std::runtime_error("cannot read " + path + ": it is a folder");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path);
@@ -127,9 +132,6 @@ class ReportWriter {
             std::to_string(table.rowCount) + " rows in " + std::to_string(table.columns.size()) +
                 " columns, " + std::to_string(pageCount) + " pages",
             "Made " + time.readable,
-            options_.encryption ? (options_.rc4_40 ? "Encrypted with RC4, 40-bit key"
-                                                   : "Encrypted with RC4, 128-bit key")
-                                : "Not encrypted",
         };
         {
             ContentBuffer content;

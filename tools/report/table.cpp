@@ -102,6 +102,17 @@ std::string formatAmount(const std::string& text) {
     return formatCents(toCents(value));
 }
 
+int64_t columnTotal(const CsvTable& csv, size_t column) {
+    int64_t cents = 0;
+    for (const CsvRow& row : csv.rows) {
+        double value;
+        if (parseNumber(row[column], value)) {
+            cents += toCents(value);
+        }
+    }
+    return cents;
+}
+
 void planWidths(std::vector<Column>& columns, const std::vector<float>& natural, float total) {
     float sum = 0;
     for (float n : natural) {
@@ -154,7 +165,7 @@ void planWidths(std::vector<Column>& columns, const std::vector<float>& natural,
 
 Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold) {
     Cell cell;
-    cell.script = scriptOf(utf8);
+    cell.script = Fonts::showsRtl() ? scriptOf(utf8) : Script::latin;
     int32_t codePage = codePageOf(cell.script);
     FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
@@ -207,7 +218,7 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
             textWidth(column.title, styleFor(Script::latin, style, true), kLatinCodePage);
         for (size_t r = 0; r < measured; ++r) {
             const std::string& utf8 = csv.rows[r][c];
-            Script script = scriptOf(utf8);
+            Script script = Fonts::showsRtl() ? scriptOf(utf8) : Script::latin;
             std::string text = column.numeric && !utf8.empty()
                                    ? formatAmount(utf8)
                                    : toCodePage(utf8, codePageOf(script));
@@ -216,21 +227,22 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
                 std::max(widest, textWidth(normaliseLineEnds(text), styleFor(script, style, false),
                                            codePageOf(script)));
         }
+        if (column.numeric) {
+            // The totals row must fit as well.
+            std::string total = formatCents(columnTotal(csv, c));
+            widest = std::max(
+                widest, textWidth(total, styleFor(Script::latin, style, true), kLatinCodePage));
+        }
         column.wraps = !column.numeric && measured > 0 && bytes / measured > kWrapAverage;
         natural[c] = std::max(kMinimumColumn, widest + 2 * style.padding + 1);
         table.columns.push_back(column);
     }
     planWidths(table.columns, natural, tableWidth);
 
-    std::vector<int64_t> sums(count, 0);
     for (const CsvRow& row : csv.rows) {
         std::vector<Cell> cells;
         for (size_t c = 0; c < count; ++c) {
             cells.push_back(layoutCell(row[c], table.columns[c], style, false));
-            double value;
-            if (table.columns[c].numeric && parseNumber(row[c], value)) {
-                sums[c] += toCents(value);
-            }
         }
         table.rows.push_back(std::move(cells));
     }
@@ -240,10 +252,11 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
         for (size_t c = 0; c < count; ++c) {
             Cell cell;
             if (table.columns[c].numeric) {
-                std::string text = formatCents(sums[c]);
+                int64_t total = columnTotal(csv, c);
+                std::string text = formatCents(total);
                 FontStyle bold = styleFor(Script::latin, style, true);
                 cell.rightAligned = true;
-                cell.negative = sums[c] < 0;
+                cell.negative = total < 0;
                 cell.lines.push_back({text, textWidth(text, bold, kLatinCodePage)});
             } else if (c == 0) {
                 cell = layoutCell("Total", table.columns[c], style, true);
