@@ -1,6 +1,11 @@
 // unzipFile's inflate loop over any bytes in memory, in its 1024-byte chunks.
 // A stream that it reports complete must agree with one inflate over the
 // whole input.
+//
+// The work one input can ask for is bounded: output past a cap is refused,
+// and the loop stages one area at a time so that the refusal comes after at
+// most one area more. A few bytes can ask zlib for a megabyte, which would
+// otherwise hold each run for milliseconds.
 #include <zlib.h>
 
 #include <cstdint>
@@ -13,7 +18,8 @@
 
 namespace {
 
-constexpr size_t kOutputCap = 8 * 1024 * 1024;
+constexpr size_t kOutputCap = 256 * 1024;
+constexpr size_t kStagingSize = pdfbytes::compression::kInflateAreaSize;
 
 // zlib in one call over the whole input, as far as the stream goes.
 bool inflateAtOnce(std::span<const uint8_t> input, std::vector<uint8_t>& out) {
@@ -41,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> input(data, size);
     std::vector<uint8_t> chunked;
     auto sink = [&chunked](std::span<const uint8_t> bytes) {
-        if (bytes.size() > pdfbytes::compression::kInflateStagingSize) {
+        if (bytes.size() > kStagingSize) {
             std::abort();
         }
         chunked.insert(chunked.end(), bytes.begin(), bytes.end());
         return chunked.size() <= kOutputCap;  // the rest is not worth the time
     };
-    int32_t result = pdfbytes::compression::inflateInChunks(input, sink);
+    int32_t result = pdfbytes::compression::inflateInChunks(input, sink, kStagingSize);
     if (result == pdfbytes::compression::kDone) {
         std::vector<uint8_t> whole;
         if (!inflateAtOnce(input, whole) || whole != chunked) {

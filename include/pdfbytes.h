@@ -114,7 +114,9 @@ PDFBYTES_API int32_t _zuFSO_Append(intptr_t handle, const uint8_t* data, int32_t
  *   codePage   a code page number (see the conventions); 42 and 65001 convert without
  *              flags, every other with precomposed characters.
  * Returns the append result; 0 for no such handle, byteCount <= 0, NULL text, a failed
- * conversion or no memory for it (nothing appended); -1 when the buffer cannot grow. */
+ * conversion or no memory for it (nothing appended); -1 when the buffer cannot grow or the
+ * result would pass 2147483647 bytes, found before any memory is taken (large texts are
+ * counted first for that). The scratch area is at most 2 bytes per text byte. */
 PDFBYTES_API int32_t _zuFSO_AppendAsUnicode(intptr_t handle, const char* text, int32_t byteCount,
                                             int32_t codePage);
 
@@ -309,8 +311,10 @@ PDFBYTES_API int32_t encryptPDFContent(uint8_t* data, int32_t length, int32_t ob
  *               encryptPDFContent.
  * Returns 0 always: whether the files could be opened, read and written is not reported. A
  * caller that must know removes the output first and afterwards checks that it exists and is
- * as long as the input. The output is not created when the input cannot be opened or an
- * argument is refused (NULL path or key, keyLength outside 1..16). */
+ * as long as the input. The output is not created (an existing one stays as it was) when the
+ * input cannot be opened, an argument is refused (NULL path or key, keyLength outside 1..16)
+ * or the output path names the input's own file (the same path, another spelling of it, or
+ * a link to it); a failed write leaves an incomplete output. */
 PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
                                  int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
                                  int32_t ignored6, int32_t ignored7, int32_t keyLength);
@@ -335,14 +339,15 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
  * Inputs of 2 GiB and more are handled.
  * Returns     1  done
  *             0  the input or the output cannot be opened (the output is not touched when
- *                the input cannot be opened)
+ *                the input cannot be opened), or the output path names the input's own
+ *                file (the same path, another spelling of it, or a link): nothing written
  *           -30  the compressor cannot be set up
  *      -1 to -6  a zlib error code from an intermediate compression step
  *          -555  the finishing compression step failed
  *          -601  the data is longer than 2147483647 bytes: the output is complete but no
  *                length is stored
- *          -602  reading the input or writing the output failed part way (a full disk):
- *                the output is incomplete
+ *          -602  reading the input or writing the output (its final flush and close
+ *                included) failed part way (a full disk): the output is incomplete
  *          -603  no memory */
 PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, const char* filterName,
                              int32_t* dataLength);
@@ -351,11 +356,13 @@ PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, cons
  * of zipFile's output, not zipFile's whole output (its header text is no zlib stream and gives
  * -42). Bytes after the end of the stream are ignored. Any size.
  * Returns     1  done: the output holds the inflated bytes
- *             0  the input or the output cannot be opened
+ *             0  the input or the output cannot be opened, or the output path names the
+ *                input's own file: nothing written
  *           -30  the decompressor cannot be set up
  *           -42  the input is not a zlib stream, is corrupt or ends before the stream does:
  *                the output holds what was inflated before that point
- *          -602  reading the input or writing the output failed part way
+ *          -602  reading the input or writing the output (its final flush and close
+ *                included) failed part way
  *          -603  no memory */
 PDFBYTES_API int32_t unzipFile(const char* inputPath, const char* outputPath);
 
@@ -366,7 +373,10 @@ PDFBYTES_API int32_t unzipFile(const char* inputPath, const char* outputPath);
  * "\r\n" (an empty input gives "\r\n" alone).
  * Returns 0 always. Problems go to the standard error stream only:
  *   "Cannot open input file <inputPath>"    nothing is written
- *   "Cannot open output file <outputPath>" */
+ *   "Cannot open output file <outputPath>"  also when the output path names the input's own
+ *                                          file (nothing is written)
+ *   "Cannot read input file <inputPath>"    a read failed part way: the output is incomplete
+ *   "Cannot write output file <outputPath>" a write, the final flush or the close failed */
 PDFBYTES_API int32_t base64(const char* inputPath, const char* outputPath);
 
 /* Decodes base64 text into bytes. Bytes of value 32 (space) and below are skipped wherever
@@ -376,7 +386,9 @@ PDFBYTES_API int32_t base64(const char* inputPath, const char* outputPath);
  * Returns 0 always. Problems go to the standard error stream only; the bytes decoded before
  * the problem stay in the output:
  *   "Cannot open input file <inputPath>"    nothing is written
- *   "Cannot open output file <outputPath>"
+ *   "Cannot open output file <outputPath>"  also for the input's own file (nothing written)
+ *   "Cannot read input file <inputPath>"    a read failed part way
+ *   "Cannot write output file <outputPath>" a write, the final flush or the close failed
  *   "Illegal character '<byte>' in input file."  a byte outside the alphabet (0xFF too)
  *   "Input file incomplete."               the input ends inside a group of four */
 PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
@@ -387,7 +399,9 @@ PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
  * an empty input an empty output.
  * Returns  1  done
  *          0  the input or the output cannot be opened (the output is not created when the
- *             input cannot be opened), or reading or writing failed part way */
+ *             input cannot be opened), the output path names the input's own file (nothing
+ *             is written), or reading or writing (the final flush and close included)
+ *             failed part way */
 PDFBYTES_API int32_t HEXFile(const char* inputPath, const char* outputPath, int32_t bytesPerLine);
 
 /* ---- Font processor ---------------------------------------------------- */
@@ -478,11 +492,14 @@ PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, 
 
 /* Copies the JPEG or PNG file that a BMP (or OS/2 bitmap array) with compression 4 or 5
  * carries as its pixel data: every byte from the pixel data offset to the end of the input,
- * unchanged (bytes after the embedded file included). The output is created (an existing
- * one emptied) once the input has been read; it stays empty unless bytes are copied.
+ * unchanged (bytes after the embedded file included). The input is held in memory. The
+ * output is replaced only once the input has been read and probed: a failure before that
+ * leaves an existing output as it was (a missing one is created empty); it stays empty
+ * unless bytes are copied.
  * Returns the number of bytes copied (the size of the output); 0 when the input is a picture
  * that wraps no JPEG or PNG; -500 when the input cannot be opened or read, the output path
- * is NULL or empty, or the output cannot be opened; -1 or -4 when the probe fails (above). */
+ * is NULL or empty or names the input's own file, the output cannot be opened, or writing
+ * it (its close included) fails; -1 or -4 when the probe fails (above). */
 PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPath);
 
 /* Writes PNG image data before compression (for each row one filter type byte and the
@@ -500,8 +517,12 @@ PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPat
  *   ignored5, ignored9, ignored10, ignored11  not read.
  * Returns  1  every row was written
  *          0  a file cannot be opened (the output is not created when the input cannot be
- *             opened), a write failed, no memory, or refused arguments: NULL or empty type
- *             list, rowLength < 0, bytesPerPixel's low byte 0 */
+ *             opened), the output path names the input's own file, a read of the input
+ *             failed (a short input is no failure), a write (the final flush and close
+ *             included) failed, no memory, or refused arguments: NULL or empty type list,
+ *             rowLength < 0, bytesPerPixel's low byte 0.
+ * Memory is three rows; the buffers are had before any file is opened, so a row length they
+ * cannot be had for leaves an existing output as it was. */
 PDFBYTES_API int32_t CreatePNGDataFromFile(const char* inputPath, const char* outputPath,
                                            const uint8_t* filterTypes, int32_t filterTypeCount,
                                            int32_t ignored5, int32_t rowLength,
@@ -526,9 +547,12 @@ PDFBYTES_API int32_t CreatePNGDataFromFile(const char* inputPath, const char* ou
  *   ignored8, ignored15, ignored16  not read.
  * Returns  1  every row was written
  *          0  a file cannot be opened (files are opened colour, alpha, output: a later one is
- *             not created when an earlier cannot be opened), a write failed, no memory, or
- *             refused arguments: NULL or empty type list, a negative length or pixel count,
- *             a bytes-per-pixel low byte of 0, pixels that do not fit an input row */
+ *             not created when an earlier cannot be opened), the output path names one of
+ *             the inputs' files, a read failed, a write (the final flush and close included)
+ *             failed, no memory, or refused arguments: NULL or empty type list, a negative
+ *             length or pixel count, a bytes-per-pixel low byte of 0, pixels that do not fit
+ *             an input row.
+ * Memory is three rows of each plane and of the output, had before any file is opened. */
 PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
     const char* colourPath, const char* alphaPath, const char* outputPath,
     uint8_t colourRowsFiltered, uint8_t alphaRowsFiltered, const uint8_t* filterTypes,
@@ -547,8 +571,19 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            const char* softMaskPath, int32_t* maskNumber, int32_t pdfVersion,
                            const char* maskKind, int32_t page);
 
-/* Converts a BMP file into a Windows metafile that draws it at its own size; returns
- * non-zero on success, 0 on failure. */
+/* Converts a BMP file into a Windows metafile file that draws the bitmap once, at 0, 0 at
+ * its own size in pixels (one copy with SRCCOPY).
+ * bitmapPath: a BMP file as the platform loads it: core (12-byte), info (40), V4 (108) or
+ *   V5 (124) header; 1, 4, 8, 16, 24 or 32 bits a pixel; uncompressed, RLE8, RLE4 or bit
+ *   fields; rows bottom-up or (uncompressed) top-down. At most 32767 pixels a side on Linux.
+ * metafilePath: the metafile to write (replaced when it exists): a standard Windows
+ *   metafile without a placeable header, as the platform's metafile recorder writes it (on
+ *   Linux: the header record, one META_DIBSTRETCHBLT holding the bitmap as a 32-bit
+ *   bottom-up DIB with 8-8-8 bit-field masks, META_EOF).
+ * Returns the result of the copy: not 0 when it was recorded; 0 when the bitmap cannot be
+ * loaded (a missing file, not a bitmap, a header or palette or pixel data cut short), and
+ * then the metafile is still written, complete and empty (header and end record only);
+ * 0 when the metafile cannot be created or written (a missing folder, a null path). */
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */

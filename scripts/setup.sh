@@ -13,9 +13,10 @@ packages=(
   # Linux platform layer
   zlib1g-dev libfreetype-dev libfontconfig-dev libicu-dev
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev valgrind
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils mupdf-tools openssl coreutils locales
+  libwmf-bin
   # the standard tools the benchmarks compare with
   gzip xxd
   # the subsetter the font benchmark compares with

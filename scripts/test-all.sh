@@ -26,5 +26,7 @@ scripts/fuzz-smoke.sh || status=1
 (cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&
    ctest --preset asan) || status=1
 ctest --preset linux || status=1
+# The Linux tests again under valgrind memcheck (under a minute on 2 cores).
+scripts/valgrind-tests.sh || status=1
 ctest --preset windows || status=1
 exit $status

@@ -7,8 +7,8 @@
 
 namespace pdfbytes::compression {
 
-InflateLoop::InflateLoop(InflatedSink sink)
-    : sink_(std::move(sink)), staging_(kInflateStagingSize) {}
+InflateLoop::InflateLoop(InflatedSink sink, size_t stagingSize)
+    : sink_(std::move(sink)), staging_(std::max(stagingSize, kInflateAreaSize)) {}
 
 bool InflateLoop::flush() {
     size_t staged = std::exchange(staged_, 0);
@@ -38,8 +38,9 @@ InflateLoop::Step InflateLoop::feed(std::span<const uint8_t> chunk) {
     return Step::Fed;
 }
 
-int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink) {
-    InflateLoop loop(sink);
+int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink,
+                        size_t stagingSize) {
+    InflateLoop loop(sink, stagingSize);
     if (!loop.ready()) {
         return kCompressorSetupFailed;
     }

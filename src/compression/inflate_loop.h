@@ -19,7 +19,7 @@ inline constexpr size_t kInflateChunkSize = 1024;
 inline constexpr size_t kInflateAreaSize = 65000;
 inline constexpr size_t kInflateStagingSize = 16 * kInflateAreaSize;
 
-// Takes each run of inflated bytes (at most kInflateStagingSize); false stops
+// Takes each run of inflated bytes (at most the staging size); false stops
 // the loop (a failed write).
 using InflatedSink = std::function<bool(std::span<const uint8_t>)>;
 
@@ -27,7 +27,10 @@ class InflateLoop {
   public:
     enum class Step { Fed, InflateFailed, SinkFailed };
 
-    explicit InflateLoop(InflatedSink sink);
+    // The staging size (at least one area) changes only how often the sink is
+    // called, never a zlib call: a smaller one lets a caller that caps the
+    // output stop sooner.
+    explicit InflateLoop(InflatedSink sink, size_t stagingSize = kInflateStagingSize);
 
     bool ready() const { return stream_.ready(); }
     // One chunk as it was read; the empty chunk of a read at the very end
@@ -51,6 +54,7 @@ class InflateLoop {
 // The whole loop over bytes in memory, with the results of unzipFile: kDone,
 // kCompressorSetupFailed, kInflateFailed (also for a stream that the input
 // ends inside), kFileAccessFailed when the sink refuses.
-int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink);
+int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink,
+                        size_t stagingSize = kInflateStagingSize);
 
 }  // namespace pdfbytes::compression

@@ -16,7 +16,8 @@ void enlargeBuffer(util::File& file) {
 
 }  // namespace
 
-OutputFile::OutputFile(const char* path) : file_(util::File::open(path, "wb")) {
+OutputFile::OutputFile(const char* path, const util::File& input)
+    : file_(util::File::openOutput(path, {input.identity()})) {
     enlargeBuffer(file_);
 }
 

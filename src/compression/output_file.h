@@ -11,7 +11,8 @@ namespace pdfbytes::compression {
 
 class OutputFile {
   public:
-    explicit OutputFile(const char* path);
+    // Refused (false) when the path names the input's own file.
+    OutputFile(const char* path, const util::File& input);
 
     explicit operator bool() const { return static_cast<bool>(file_); }
     bool write(std::span<const uint8_t> bytes);

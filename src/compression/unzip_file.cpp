@@ -44,7 +44,7 @@ int32_t unzipStreamFile(const char* inputPath, const char* outputPath) {
     if (!in) {
         return kFileNotOpened;
     }
-    OutputFile out(outputPath);
+    OutputFile out(outputPath, in);
     if (!out) {
         return kFileNotOpened;
     }

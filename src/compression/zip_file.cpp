@@ -128,7 +128,7 @@ int32_t zipStreamFile(const char* inputPath, const char* outputPath, std::string
     if (!inputFile) {
         return kFileNotOpened;
     }
-    OutputFile out(outputPath);
+    OutputFile out(outputPath, inputFile);
     if (!out) {
         return kFileNotOpened;
     }

@@ -34,12 +34,34 @@ OpenedFiles openBoth(const char* inputPath, const char* outputPath) {
         std::fprintf(stderr, "Cannot open input file %s\n", printable(inputPath));
         return files;
     }
-    files.output = util::File::open(outputPath, "wb");
+    // The output naming the input's own file would be emptied before it is read.
+    files.output = util::File::openOutput(outputPath, {files.input.identity()});
     if (!files.output) {
         std::fprintf(stderr, "Cannot open output file %s\n", printable(outputPath));
         files.input.close();
     }
     return files;
+}
+
+// The host learns of problems only from standard error, so a failed read or
+// write (a full disk, an I/O error, the final flush at the close) has its
+// message like the failed opens; the output is then incomplete.
+bool reportedWrite(util::File& output, std::span<const uint8_t> bytes, const char* outputPath) {
+    if (output.write(bytes)) {
+        return true;
+    }
+    std::fprintf(stderr, "Cannot write output file %s\n", printable(outputPath));
+    return false;
+}
+
+void reportReadFailure(const char* inputPath) {
+    std::fprintf(stderr, "Cannot read input file %s\n", printable(inputPath));
+}
+
+void closeReported(util::File& output, const char* outputPath) {
+    if (!output.close()) {
+        std::fprintf(stderr, "Cannot write output file %s\n", printable(outputPath));
+    }
 }
 
 std::span<const uint8_t> firstBytes(const std::vector<uint8_t>& bytes, size_t count) {
@@ -61,12 +83,18 @@ void encodeBase64File(const char* inputPath, const char* outputPath) {
     do {
         length = files.input.read(chunk);
         size_t written = encoder.encode(firstBytes(chunk, length), text);
-        if (!files.output.write(firstBytes(text, written))) {
+        if (!reportedWrite(files.output, firstBytes(text, written), outputPath)) {
             return;
         }
     } while (length == kEncodeChunk);
+    if (files.input.failed()) {
+        reportReadFailure(inputPath);
+        return;
+    }
     size_t written = encoder.finish(text);
-    files.output.write(firstBytes(text, written));
+    if (reportedWrite(files.output, firstBytes(text, written), outputPath)) {
+        closeReported(files.output, outputPath);
+    }
 }
 
 void decodeBase64File(const char* inputPath, const char* outputPath) {
@@ -81,10 +109,15 @@ void decodeBase64File(const char* inputPath, const char* outputPath) {
     do {
         length = files.input.read(chunk);
         size_t written = decoder.decode(firstBytes(chunk, length), bytes);
-        if (!files.output.write(firstBytes(bytes, written))) {
+        if (!reportedWrite(files.output, firstBytes(bytes, written), outputPath)) {
             return;
         }
     } while (length == kDecodeChunk && decoder.state() == Base64Decoder::State::Decoding);
+    if (decoder.state() == Base64Decoder::State::Decoding && files.input.failed()) {
+        reportReadFailure(inputPath);
+        return;
+    }
+    closeReported(files.output, outputPath);
     if (decoder.state() == Base64Decoder::State::IllegalCharacter) {
         std::fprintf(stderr, "Illegal character '%c' in input file.\n",
                      static_cast<int>(decoder.illegalCharacter()));

@@ -80,7 +80,7 @@ int32_t hexDumpFile(const char* inputPath, const char* outputPath, int32_t bytes
     if (!input) {
         return 0;
     }
-    util::File output = util::File::open(outputPath, "wb");
+    util::File output = util::File::openOutput(outputPath, {input.identity()});
     if (!output) {
         return 0;
     }
@@ -95,8 +95,7 @@ int32_t hexDumpFile(const char* inputPath, const char* outputPath, int32_t bytes
             return 0;
         }
     } while (length == kReadChunk);
-    bool readFailed = std::ferror(input.get()) != 0;
-    return output.close() && !readFailed ? 1 : 0;
+    return output.close() && !input.failed() ? 1 : 0;
 }
 
 }  // namespace pdfbytes::encoding

@@ -21,10 +21,12 @@ uint8_t filterTypeForRow(std::span<const uint8_t> types, int32_t row) {
 }
 
 // Rows are read without an end-of-file test; what a short file does not
-// deliver reads as zero, so the result does not depend on earlier rows.
-void readRow(File& input, std::span<uint8_t> row) {
+// deliver reads as zero, so the result does not depend on earlier rows. A
+// read that fails (an I/O error, not the end) is no row at all: false.
+bool readRow(File& input, std::span<uint8_t> row) {
     size_t got = input.read(row);
     std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), uint8_t{0});
+    return !input.failed();
 }
 
 uint8_t readTypeByte(File& input) {
@@ -38,22 +40,25 @@ bool writeScanline(File& output, uint8_t type, std::span<const uint8_t> row) {
 }
 
 // A filtered input row is unfiltered by its own state; an unfiltered one is
-// taken as it is.
+// taken as it is. The buffers come first, the file once they are all there.
 class InputRows {
   public:
-    InputRows(File file, std::optional<RowFilter> filter, bool filtered, size_t rowLength)
-        : file_(std::move(file)),
-          filter_(std::move(filter)),
-          filtered_(filtered),
-          row_(rowLength) {}
+    InputRows(std::optional<RowFilter> filter, size_t rowLength)
+        : filter_(std::move(filter)), filtered_(filter_.has_value()), row_(rowLength) {}
 
-    std::span<const uint8_t> next() {
+    void attach(File file) { file_ = std::move(file); }
+    const File& file() const { return file_; }
+
+    // Nothing when the read failed.
+    std::optional<std::span<const uint8_t>> next() {
         uint8_t type = filtered_ ? readTypeByte(file_) : uint8_t{kFilterNone};
-        readRow(file_, row_);
+        if (!readRow(file_, row_)) {
+            return std::nullopt;
+        }
         if (filtered_) {
             unfilterRow(*filter_, type, row_);
         }
-        return row_;
+        return std::span<const uint8_t>(row_);
     }
 
   private:
@@ -97,16 +102,11 @@ void interleave(std::span<const uint8_t> colour, size_t colourBpp, std::span<con
 
 }  // namespace
 
+// Every buffer is had before any file is opened: a row length whose buffers
+// cannot be had leaves an existing output as it was. The memory is a few rows
+// of each plane whatever the row count.
 int32_t writePngScanlines(const PngScanlineRequest& request) {
     if (!validTypeList(request.filterTypes) || request.rowLength < 0 || request.bytesPerPixel < 1) {
-        return 0;
-    }
-    File input = File::open(request.inputPath, "rb");
-    if (!input) {
-        return 0;
-    }
-    File output = File::open(request.outputPath, "wb");
-    if (!output) {
         return 0;
     }
     auto filter = RowFilter::create(request.rowLength, request.bytesPerPixel);
@@ -114,8 +114,18 @@ int32_t writePngScanlines(const PngScanlineRequest& request) {
         return 0;
     }
     std::vector<uint8_t> row(filter->rowLength());
+    File input = File::open(request.inputPath, "rb");
+    if (!input) {
+        return 0;
+    }
+    File output = File::openOutput(request.outputPath, {input.identity()});
+    if (!output) {
+        return 0;
+    }
     for (int32_t i = 0; i < request.rowCount; ++i) {
-        readRow(input, row);
+        if (!readRow(input, row)) {
+            return 0;
+        }
         uint8_t type = filterTypeForRow(request.filterTypes, i);
         filterRow(*filter, type, row);
         if (!writeScanline(output, type, row)) {
@@ -127,18 +137,6 @@ int32_t writePngScanlines(const PngScanlineRequest& request) {
 
 int32_t writePngAlphaScanlines(const PngAlphaScanlineRequest& request) {
     if (!validTypeList(request.filterTypes) || !validAlphaGeometry(request)) {
-        return 0;
-    }
-    File colourFile = File::open(request.colourPath, "rb");
-    if (!colourFile) {
-        return 0;
-    }
-    File alphaFile = File::open(request.alphaPath, "rb");
-    if (!alphaFile) {
-        return 0;
-    }
-    File output = File::open(request.outputPath, "wb");
-    if (!output) {
         return 0;
     }
     std::optional<RowFilter> colourFilter;
@@ -157,16 +155,31 @@ int32_t writePngAlphaScanlines(const PngAlphaScanlineRequest& request) {
     if (!outFilter) {
         return 0;
     }
-    InputRows colour(std::move(colourFile), std::move(colourFilter), request.colourRowsFiltered,
-                     static_cast<size_t>(request.colourRowLength));
-    InputRows alpha(std::move(alphaFile), std::move(alphaFilter), request.alphaRowsFiltered,
-                    static_cast<size_t>(request.alphaRowLength));
+    InputRows colour(std::move(colourFilter), static_cast<size_t>(request.colourRowLength));
+    InputRows alpha(std::move(alphaFilter), static_cast<size_t>(request.alphaRowLength));
     std::vector<uint8_t> row(outFilter->rowLength());
+    colour.attach(File::open(request.colourPath, "rb"));
+    if (!colour.file()) {
+        return 0;
+    }
+    alpha.attach(File::open(request.alphaPath, "rb"));
+    if (!alpha.file()) {
+        return 0;
+    }
+    // The output may be neither input; the two inputs may be one file.
+    File output =
+        File::openOutput(request.outputPath, {colour.file().identity(), alpha.file().identity()});
+    if (!output) {
+        return 0;
+    }
     for (int32_t i = 0; i < request.rowCount; ++i) {
         auto colourRow = colour.next();
         auto alphaRow = alpha.next();
+        if (!colourRow || !alphaRow) {
+            return 0;
+        }
         uint8_t type = filterTypeForRow(request.filterTypes, i);
-        interleave(colourRow, static_cast<size_t>(request.colourBytesPerPixel), alphaRow,
+        interleave(*colourRow, static_cast<size_t>(request.colourBytesPerPixel), *alphaRow,
                    static_cast<size_t>(request.alphaBytesPerPixel),
                    static_cast<size_t>(request.pixelsPerRow), row);
         filterRow(*outFilter, type, row);

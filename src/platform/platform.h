@@ -152,4 +152,11 @@ int multiByteToWideChar(uint32_t codePage, uint32_t flags, std::span<const char>
 
 bool deleteFile(const char* path);
 
+// bmp2wmf's drawing: a new metafile file at `metafilePath` into which the
+// bitmap file, loaded at its own size, is copied once at 0, 0. Returns the
+// copy's result: not 0 when it was recorded; 0 when the metafile cannot be
+// created or completed, and 0 when the bitmap cannot be loaded, in which case
+// the metafile is still completed, holding no drawing.
+int32_t recordBitmapMetafile(const char* bitmapPath, const char* metafilePath);
+
 }  // namespace pdfbytes::platform

@@ -130,7 +130,7 @@ FileEncryptionResult encryptFile(const char* inputPath, const char* outputPath,
     if (!in) {
         return FileEncryptionResult::inputNotOpened;
     }
-    util::File out = util::File::open(outputPath, "wb");
+    util::File out = util::File::openOutput(outputPath, {in.identity()});
     if (!out) {
         return FileEncryptionResult::outputNotOpened;
     }

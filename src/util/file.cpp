@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -22,7 +25,51 @@ bool isFolder([[maybe_unused]] std::FILE* stream) {
 #endif
 }
 
+#ifdef _WIN32
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+#else
+std::optional<FileIdentity> identityOfStatus(const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+#endif
+
 }  // namespace
+
+std::optional<FileIdentity> identityOfPath(const char* path) {
+    if (!path || !*path) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    // No access asked for: only the file's information is read, and no
+    // sharing mode of another opener is in the way.
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    auto identity = identityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+#else
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return std::nullopt;
+    }
+    return identityOfStatus(status);
+#endif
+}
 
 File File::open(const char* path, const char* mode) {
     if (!path || !mode) {
@@ -39,6 +86,33 @@ File File::open(const char* path, const char* mode) {
     return file;
 }
 
+File File::openOutput(const char* path, std::initializer_list<std::optional<FileIdentity>> inputs,
+                      const char* mode) {
+    if (auto target = identityOfPath(path)) {
+        for (const auto& input : inputs) {
+            if (input && *input == *target) {
+                return File();
+            }
+        }
+    }
+    return open(path, mode);
+}
+
+std::optional<FileIdentity> File::identity() const {
+    if (!stream_) {
+        return std::nullopt;
+    }
+#ifdef _WIN32
+    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))));
+#else
+    struct stat status {};
+    if (fstat(fileno(stream_), &status) != 0) {
+        return std::nullopt;
+    }
+    return identityOfStatus(status);
+#endif
+}
+
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
@@ -52,9 +126,10 @@ bool File::close() {
     if (!stream_) {
         return true;
     }
-    bool ok = std::fclose(stream_) == 0;
+    bool hadFailed = std::ferror(stream_) != 0;
+    bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
-    return ok;
+    return closed && !hadFailed;
 }
 
 size_t File::read(std::span<uint8_t> out) {

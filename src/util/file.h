@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,12 +12,28 @@
 
 namespace pdfbytes::util {
 
+// Which file a stream or a path names, whatever the spelling of the path or
+// the links that lead to it: device and inode, or volume serial and file
+// index. Only regular files have one.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class File {
   public:
     File() = default;
     // Raw bytes always: the mode gets "b" if the caller did not give it. A
     // folder is not opened, on any platform.
     static File open(const char* path, const char* mode);
+    // Opens an output (mode "wb" unless told) that is none of the inputs
+    // already open: a path naming the same file as one of them is refused
+    // before anything is truncated, so an export never destroys its input
+    // while reading it. Inputs without an identity are not compared.
+    static File openOutput(const char* path,
+                           std::initializer_list<std::optional<FileIdentity>> inputs,
+                           const char* mode = "wb");
     ~File() { close(); }
     File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
     File& operator=(File&& other) noexcept;
@@ -26,8 +43,11 @@ class File {
     explicit operator bool() const { return stream_ != nullptr; }
     std::FILE* get() const { return stream_; }
 
-    // Closes now; false when the final flush failed.
+    // Closes now; false when the final flush or the close failed, or an
+    // earlier read or write had failed. A file that was written is only
+    // complete once this has returned true.
     bool close();
+    std::optional<FileIdentity> identity() const;
 
     size_t read(std::span<uint8_t> out);
     // True once a read or write has failed (not merely reached the end).
@@ -43,6 +63,10 @@ class File {
     explicit File(std::FILE* stream) : stream_(stream) {}
     std::FILE* stream_ = nullptr;
 };
+
+// The identity of the file a path names; nothing when it names no regular
+// file (missing, a folder, a device).
+std::optional<FileIdentity> identityOfPath(const char* path);
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> readWholeFile(const char* path);

@@ -307,6 +307,25 @@ TEST(ContentBuffer, AppendAsUnicodeAddsUtf16LittleEndianUnits) {
     }
 }
 
+// Texts above a mebibyte are counted before they are converted; the units
+// must be the same as for a short text.
+TEST(ContentBuffer, AppendAsUnicodeOfALongTextIsCountedThenConverted) {
+    Buffer buffer(4096);
+    buffer.append(bytesOf("xyz"));
+    std::string text;
+    for (int i = 0; i < 700'000; ++i) {
+        text += "\xC3\xA9\xE2\x82\xAC";  // e acute, euro sign
+    }
+    EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), text.data(),
+                                     static_cast<int32_t>(text.size()), 65001),
+              3 + 2 * 4 * 700'000);
+    std::vector<uint8_t> expected = bytesOf("xyz");
+    for (int i = 0; i < 700'000; ++i) {
+        expected.insert(expected.end(), {0xE9, 0x00, 0xAC, 0x20});
+    }
+    EXPECT_EQ(buffer.contents(), expected);
+}
+
 TEST(ContentBuffer, AppendAsUnicodeRefusals) {
     Buffer buffer(8);
     EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), "abc", 0, 1252), 0);
@@ -314,6 +333,21 @@ TEST(ContentBuffer, AppendAsUnicodeRefusals) {
     EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), nullptr, 3, 1252), 0);
     EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), "abc", 3, 12345), 0);  // no such code page
     EXPECT_EQ(_zuFSO_GetLength(buffer.handle()), 0);
+}
+
+// Half a gigabyte of text whose units (four result points each) pass the
+// result's range: refused as an append that cannot fit, the buffer as it was.
+TEST(LargeContentBuffer, AppendAsUnicodeThatCannotFitIsRefused) {
+#ifdef PDFBYTES_SANITIZED
+    GTEST_SKIP() << "half a gigabyte of text is left to the optimised builds";
+#endif
+    Buffer buffer(64);
+    buffer.append(bytesOf("xyz"));
+    const std::string text(540'000'000, 'A');
+    EXPECT_EQ(_zuFSO_AppendAsUnicode(buffer.handle(), text.data(),
+                                     static_cast<int32_t>(text.size()), 1252),
+              -1);
+    EXPECT_EQ(buffer.contents(), bytesOf("xyz"));
 }
 
 }  // namespace

@@ -106,5 +106,18 @@ TEST(ExtractFromBMP, FilesThatCannotBeOpened) {
     EXPECT_EQ(ExtractFromBMP(nullptr, (dir + "/out2.jpg").c_str()), -500);
 }
 
+// A probe that fails leaves the output the host had, but an output that cannot
+// be opened is still reported first, as when both files were opened at once.
+TEST(ExtractFromBMP, FailedProbeKeepsTheOutputAfterTheOutputWasChecked) {
+    std::string dir = scratchDir();
+    std::string input = dir + "/unknown.bin";
+    writeFile(input, Bytes{'?', '?', '?'});
+    std::string output = dir + "/out.jpg";
+    writeFile(output, Bytes{1, 2, 3});
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), output.c_str()), -1);
+    EXPECT_EQ(readFile(output), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), (dir + "/no/such/folder/out.jpg").c_str()), -500);
+}
+
 }  // namespace
 }  // namespace pdfbytes::testing

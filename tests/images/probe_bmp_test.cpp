@@ -25,6 +25,11 @@ struct BmpCase {
     int32_t maskBits = 0;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const BmpCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<Rgb> colours(int count) {
     std::vector<Rgb> palette;
     for (int i = 0; i < count; ++i) {

@@ -204,6 +204,11 @@ struct PythonCodec {
     const char* codec;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const PythonCodec& page, std::ostream* out) {
+    *out << page.codePage << " (" << page.codec << ")";
+}
+
 class CodePageAgainstPython : public ::testing::TestWithParam<PythonCodec> {};
 
 TEST_P(CodePageAgainstPython, ReadsEveryCharacterPythonWrites) {

@@ -24,6 +24,11 @@ struct RoundTripCase {
     std::string owner, user;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const RoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 struct Security {
     std::vector<uint8_t> owner, user, key, identifier;
 };

@@ -56,6 +56,11 @@ struct KeysCase {
     int32_t oracleRevision;  // what the revision means: 3, or 2 for every other value
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const KeysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ComputeKeysAgainstOracle : public ::testing::TestWithParam<KeysCase> {};
 
 INSTANTIATE_TEST_SUITE_P(

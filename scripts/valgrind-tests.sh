@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the Linux test programs under valgrind memcheck: any error or leak
+# fails the run. Tests that move gigabytes (suites named Large*) are left to
+# the optimised builds. Usage: scripts/valgrind-tests.sh [program ...]
+# (default: every build/linux/bin/test_* program; VALGRIND_JOBS sets how many
+# run side by side).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -d build/linux/bin ] || { cmake --preset linux >/dev/null && cmake --build --preset linux -j 4; }
+logs=build/linux/valgrind
+mkdir -p "$logs"
+scratch=$PWD/build/linux/test-scratch-valgrind
+
+if [ "$#" -gt 0 ]; then
+  programs=("$@")
+else
+  programs=(build/linux/bin/test_*)
+fi
+
+run_one() {
+  local program=$1 name
+  name=$(basename "$program")
+  if PDFBYTES_TEST_SCRATCH="$scratch/$name" valgrind --tool=memcheck --error-exitcode=99 \
+       --leak-check=full --show-leak-kinds=definite,indirect,possible \
+       --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
+       --log-file="$logs/$name.log" \
+       "$program" --gtest_brief=1 --gtest_filter='-Large*' >"$logs/$name.out" 2>&1; then
+    echo "valgrind $name: ok"
+  else
+    echo "valgrind $name: FAILED, see $logs/$name.log"
+    grep -E "ERROR SUMMARY|definitely|indirectly|possibly" "$logs/$name.log" || true
+    tail -20 "$logs/$name.out"
+    return 1
+  fi
+}
+export -f run_one
+export logs scratch
+printf '%s\n' "${programs[@]}" | xargs -P "${VALGRIND_JOBS:-4}" -I{} bash -c 'run_one {}'
