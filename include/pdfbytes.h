@@ -636,10 +636,87 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
     int32_t alphaRowLength, int32_t alphaBytesPerPixel, int32_t rowCount, int32_t pixelsPerRow,
     int32_t ignored15, int32_t ignored16);
 
-/* Writes the dictionary, "stream\r\n" and stream data of a PDF image object, plus any soft
- * mask, palette or JBIG2 globals side file (softMaskPath "ITSMASKIMAGE" makes the picture
- * an image mask; maskNumber is in/out). Returns the stream data length, -500 when a file
- * cannot be opened, -1 for unsupported input, -100, -51 or another negative code. */
+/* Writes the body of a PDF image XObject for one picture to outputPath: the dictionary,
+ * "stream\r\n" and the stream data (no object header, no endstream). The host writes the
+ * object around it and turns the side files into objects of their own.
+ *
+ * Pictures written: BMP and OS/2 bitmap arrays of 1, 2, 4, 8, 16, 24 or 32 bits
+ * (uncompressed, bitfields, RLE8, RLE4, 1-bit modified Huffman copied for CCITTFaxDecode),
+ * JPEG with 1, 3 or 4 components (copied for DCTDecode), non-interlaced PNG (image data
+ * passed through with a predictor, or re-encoded when it has alpha or, for pdfVersion below
+ * 15, 16-bit samples), JPEG 2000 files and codestreams (copied for JPXDecode) and one page
+ * of a JBIG2 file (its segments copied for JBIG2Decode as page 1).
+ *
+ * Arguments:
+ *   inputPath            the picture, read as raw bytes (at most 2^31 - 1 bytes).
+ *   outputPath           the image object body, created or replaced ("wb+"). It is opened only
+ *                        once the picture is known to be writable: a refused picture (-1, -4,
+ *                        -100, -500 for the input) leaves an existing file as it was.
+ *   lengthObjectNumber   a: the object number the host keeps for the stream's length; the
+ *                        dictionary says "/Length a 0 R". An own soft mask is object a + 1 with
+ *                        its length object a + 2; a palette or JBIG2 globals object is one more
+ *                        than the larger of a and the mask number after the mask step.
+ *   width, height        receive the width and the absolute height (low 16 bits), on success
+ *                        only. May be null.
+ *   ignored6             not used.
+ *   invert               not 0: the dictionary gets /Decode [1 0 1 0 1 0 1 0] (a CMYK JPEG
+ *                        gets it always).
+ *   colourKeyMask        PDF text written as " /Mask <text>" for RGB and CMYK pictures when not
+ *                        empty (for example "[0 10 0 10 0 10]"). May be null (empty).
+ *   sideFilePath         receives the palette (3 raw bytes red, green, blue per entry) of an
+ *                        indexed picture, or the JBIG2 globals segment (its header then its
+ *                        data bytes). Written best effort: a file that cannot be created is
+ *                        not an error.
+ *   sideObjectNumber     receives the palette or globals object number when the dictionary
+ *                        refers to one; left alone otherwise. May be null.
+ *   softMaskPath         file for an own soft mask: a whole image XObject body (dictionary,
+ *                        "stream\r\n", then the samples UNCOMPRESSED although the dictionary
+ *                        names FlateDecode: compress it with zipFile before use). Samples are
+ *                        rows from the top, 8 or 16 bits per pixel for alpha channels, 1 bit
+ *                        (rows padded to bytes, first pixel in the high bit) for the pixels a
+ *                        run-length bitmap skips; all bits set is opaque. The literal
+ *                        "ITSMASKIMAGE" instead marks a greyscale picture as a mask image (and
+ *                        no soft mask is made).
+ *   maskNumber           in and out. In: > 0 the object number of a mask the host made (the
+ *                        picture's own transparency is ignored); -1 no mask at all; 0 or below
+ *                        -1 the picture's own transparency (PNG alpha, BMP alpha channel,
+ *                        run-length holes) becomes a soft mask. Out: a + 2 when an own soft
+ *                        mask was written; 0 when one turned out fully opaque (its dictionary
+ *                        entry is then a "%" comment line and the soft mask file holds its
+ *                        dictionary only); the value passed in otherwise. May be null (taken
+ *                        as 0, nothing stored).
+ *   pdfVersion           target version times ten (14 to 17); below 15 16-bit PNG samples are
+ *                        reduced to their high bytes.
+ *   maskKind             "SMask": a host's mask is written /SMask, anything else /Mask;
+ *                        "Mask" with "ITSMASKIMAGE" adds "/ImageMask true". May be null.
+ *   page                 JBIG2 page number, from 1.
+ *
+ * Temporary file: PNG re-encoding inflates the image data into inputPath + ".idat.raw"
+ * (replaced when it exists, removed on every way out).
+ *
+ * Returns the number of stream data bytes written (the dictionary is not counted), or:
+ *   -500  the input cannot be opened or read, or the output cannot be created (also an
+ *         empty outputPath)
+ *   -1    not a picture dobmp writes: an unknown format, GIF, TIFF, a metafile, an
+ *         interlaced PNG or one of an unknown colour type, a BMP wrapping a JPEG or PNG
+ *         (compression 4 or 5: extract it with ExtractFromBMP first), a JPEG whose component
+ *         count is not 1, 3 or 4, a BMP of another depth, with a width below 1 or a height of
+ *         0, whose pixel data lies beyond the end of the file or whose rows do not all fit in
+ *         it, whose run-length compression does not match its depth, or a 16-bit BMP whose
+ *         compression is neither 0 nor 3; no JBIG2 page of that number; or another probe code
+ *   -4    a metafile whose header is damaged
+ *   -100  "ITSMASKIMAGE" for a picture that is not greyscale
+ *   -51   the soft mask file cannot be created
+ *   -30, -31, -32, -33  the compressor could not be set up, ended, fed or finished
+ *   -40, -41, -42  PNG re-encoding: the decompressor could not be set up or ended, the
+ *         image data is corrupt or inflates to fewer rows than the header promises
+ *   -44   PNG re-encoding: the temporary file cannot be created or used, or its name would
+ *         exceed 259 characters
+ *   -601  the stream data outgrew 2^31 - 1 bytes
+ *   -602  writing the output or the soft mask file failed (a full disk)
+ *   -603  memory for the picture's buffers could not be had
+ * After a failure once the output was opened, the output holds the dictionary and part of
+ * the data: discard it. */
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            int32_t lengthObjectNumber, int16_t* width, int16_t* height,
                            intptr_t ignored6, int32_t invert, const char* colourKeyMask,

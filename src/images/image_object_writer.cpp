@@ -42,17 +42,18 @@ bool openPicture(PicReader& reader, util::File& input, const char* path) {
     if (!size || *size > std::numeric_limits<int32_t>::max()) {
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
-    size_t wanted = bytes.size();
-    if (input.read(std::span<uint8_t>(bytes).first(std::min<size_t>(2, wanted))) !=
-        std::min<size_t>(2, wanted)) {
+    uint8_t signature[2] = {};
+    size_t wanted = static_cast<size_t>(*size);
+    size_t got = input.read(std::span<uint8_t>(signature, std::min<size_t>(2, wanted)));
+    if (got != std::min<size_t>(2, wanted)) {
         return false;
     }
-    if (startsLikeBitmap(bytes)) {
+    if (startsLikeBitmap(std::span<const uint8_t>(signature, got))) {
         wanted = std::min(wanted, kBitmapHeadBytes);
-        bytes.resize(wanted);
     }
-    if (wanted > 2 && input.read(std::span<uint8_t>(bytes).subspan(2)) != wanted - 2) {
+    std::vector<uint8_t> bytes(wanted);
+    std::copy_n(signature, got, bytes.begin());
+    if (wanted > got && input.read(std::span<uint8_t>(bytes).subspan(got)) != wanted - got) {
         return false;
     }
     assignPicBytes(reader, std::move(bytes));

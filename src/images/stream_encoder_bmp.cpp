@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "images/bmp_pixels.h"
@@ -28,18 +29,58 @@ int64_t packedRowBytes(const PicReader& reader) {
     return (int64_t{reader.width} * reader.bitsPerPixel + 7) / 8;
 }
 
-// Output row r (0 is the top) as it lies in the file.
-int64_t fileRowOffset(const PicReader& reader, int64_t r, int64_t stride) {
-    int64_t rows = reader.absoluteHeight();
-    int64_t fileRow = reader.height > 0 ? rows - 1 - r : r;
-    return int64_t{reader.pixelDataOffset} + fileRow * stride;
-}
+// The rows of an uncompressed bitmap from the top, read from the file in
+// blocks of whole rows (in file order, which for a bottom-up bitmap means
+// backwards), so a picture of any size needs one block of memory.
+class BitmapRows {
+  public:
+    BitmapRows(util::File& in, const PicReader& reader, size_t rowBytes)
+        : in_(in),
+          offset_(reader.pixelDataOffset),
+          stride_(rowStride(reader)),
+          rowBytes_(rowBytes),
+          rows_(reader.absoluteHeight()),
+          bottomUp_(reader.height > 0),
+          blockRows_(std::max<int64_t>(1, kBlockBytes / std::max<int64_t>(stride_, 1))) {}
 
-// The bitmap is checked to hold its rows before any is read; a failed read
-// is still reported rather than taken for pixels.
-bool readRow(util::File& in, int64_t offset, std::vector<uint8_t>& row) {
-    return in.seek(offset) && in.read(row) == row.size();
-}
+    // Row r (0 is the top); empty when the file could not give it. The
+    // bitmap was checked to hold all its rows.
+    std::span<const uint8_t> row(int64_t r) {
+        int64_t fileRow = bottomUp_ ? rows_ - 1 - r : r;
+        if (fileRow < first_ || fileRow >= first_ + count_) {
+            if (!load(fileRow)) {
+                return {};
+            }
+        }
+        return std::span<const uint8_t>(block_).subspan(
+            static_cast<size_t>((fileRow - first_) * stride_), rowBytes_);
+    }
+
+  private:
+    static constexpr int64_t kBlockBytes = 256 * 1024;
+
+    bool load(int64_t fileRow) {
+        first_ = bottomUp_ ? std::max<int64_t>(0, fileRow - blockRows_ + 1) : fileRow;
+        count_ = bottomUp_ ? fileRow - first_ + 1 : std::min(blockRows_, rows_ - fileRow);
+        block_.resize(static_cast<size_t>((count_ - 1) * stride_) + rowBytes_);
+        bool ok = in_.seek(offset_ + first_ * stride_) && in_.read(block_) == block_.size();
+        if (!ok) {
+            count_ = 0;
+        }
+        return ok;
+    }
+
+    util::File& in_;
+    int64_t offset_;
+    int64_t stride_;
+    size_t rowBytes_;
+    int64_t rows_;
+    bool bottomUp_;
+    int64_t blockRows_;
+    std::vector<uint8_t> block_;
+    int64_t first_ = 0;
+    int64_t count_ = 0;
+};
 
 int stagingFailure(const StreamEncoder& encoder) {
     return encoder.writeFailed() ? image_object_result::kFileAccessFailed
@@ -56,21 +97,22 @@ int finishStream(const StreamEncoder& encoder, DeflateStager& stager) {
 
 int encodeRows(StreamEncoder& encoder, DeflateStager& stager) {
     const PicReader& reader = encoder.reader();
-    int64_t stride = rowStride(reader);
     bool rgb = reader.colourModel == colour_model::kRgb;
     std::optional<PixelConverter> converter;
     if (rgb) {
         converter.emplace(reader);
     }
     size_t width = static_cast<size_t>(reader.width);
-    std::vector<uint8_t> fileRow(static_cast<size_t>(
-        rgb ? int64_t{converter->bytesPerPixel()} * reader.width : packedRowBytes(reader)));
+    BitmapRows rows(encoder.input(), reader,
+                    static_cast<size_t>(rgb ? int64_t{converter->bytesPerPixel()} * reader.width
+                                            : packedRowBytes(reader)));
     std::vector<uint8_t> samples(rgb ? width * 3 : 0);
     bool alpha = rgb && encoder.maskWanted() && converter->hasAlpha();
     std::vector<uint8_t> alphaRow(alpha ? width : 0);
-    int64_t rows = reader.absoluteHeight();
-    for (int64_t r = 0; r < rows; ++r) {
-        if (!readRow(encoder.input(), fileRowOffset(reader, r, stride), fileRow)) {
+    int64_t height = reader.absoluteHeight();
+    for (int64_t r = 0; r < height; ++r) {
+        std::span<const uint8_t> fileRow = rows.row(r);
+        if (fileRow.empty()) {
             return image_object_result::kFileAccessFailed;
         }
         std::span<const uint8_t> staged = fileRow;
@@ -116,6 +158,8 @@ int encodeRunLengths(StreamEncoder& encoder, DeflateStager& stager) {
             holes.emplace(reader.width, reader.height);
         }
     } catch (const std::bad_alloc&) {
+        return image_object_result::kOutOfMemory;
+    } catch (const std::length_error&) {
         return image_object_result::kOutOfMemory;
     }
     if (!encoder.input().seek(reader.pixelDataOffset)) {

@@ -39,6 +39,20 @@ Jbig2File jbig2WithGlobals() {
     return buildJbig2({globals, info, region, end}, false, 1);
 }
 
+// A JPEG 2000 file header with two components, then nothing to decode.
+Bytes jp2TwoComponents() {
+    Bytes jp2 = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+    appendBe32(jp2, 30);
+    appendText(jp2, "jp2h");
+    appendBe32(jp2, 22);
+    appendText(jp2, "ihdr");
+    appendBe32(jp2, 6);  // height
+    appendBe32(jp2, 9);  // width
+    appendBe16(jp2, 2);
+    jp2.insert(jp2.end(), {7, 7, 0, 0});
+    return jp2;
+}
+
 struct DictionaryCase {
     const char* name;
     std::function<std::string(const std::string& folder)> input;
@@ -139,6 +153,10 @@ std::vector<DictionaryCase> dictionaryCases() {
         {"jp2", file("rgb.jp2"), args(3, -1),
          kHead + " /Width 37 /Height 19 /Length 3 0 R /ColorSpace /DeviceRGB /BitsPerComponent 8 "
                  "/Filter/JPXDecode /Intent/RelativeColorimetric>>\r\nstream\r\n",
+         -1, -7},
+        {"jp2_components_left_to_the_data", built("two.jp2", jp2TwoComponents), args(3, -1),
+         kHead + " /Width 9 /Height 6 /Length 3 0 R /BitsPerComponent 8 /Filter/JPXDecode "
+                 "/Intent/RelativeColorimetric>>\r\nstream\r\n",
          -1, -7},
         {"image_mask", file("grey8.png"), imageMask,
          kHead + " /Width 37 /Height 19 /Length 3 0 R /ColorSpace /DeviceGray /BitsPerComponent 8 "

@@ -79,6 +79,24 @@ def main(folder):
     write_png16(out("greyalpha16.png"), 6, 9, 4,
                 lambda x, y: ((x * 9000 + y * 3) % 65536, (y * 7001 + x) % 65536))
 
+    # One-dimensional fax data (T.4 through libtiff), for the bitmaps whose
+    # pixels are modified Huffman runs; beside it the picture it codes.
+    # libtiff codes 0 bits as white runs whatever the photometric
+    # interpretation, and Pillow stores mode "1" with 0 for black: the
+    # inverted picture is saved so that the runs coded white are white.
+    fax = Image.new("1", (40, 6), 1)
+    for y in range(6):
+        for x in range(40):
+            fax.putpixel((x, y), 0 if (x // (y + 2)) % 2 else 1)
+    inverted = fax.convert("L").point(lambda v: 255 - v).convert("1")
+    inverted.save(out("fax.tif"), compression="group3")
+    fax.save(out("fax.png"))
+    inverted.save(out("fax4.tif"), compression="group4")
+    for tiff, raw in (("fax.tif", "fax.g3"), ("fax4.tif", "fax.g4")):
+        coded = Image.open(out(tiff))
+        start, length = coded.tag_v2[273][0], coded.tag_v2[279][0]
+        open(out(raw), "wb").write(open(out(tiff), "rb").read()[start:start + length])
+
     image = Image.new("RGBA", (21, 11))
     image.putdata([rgba(x, y) for y in range(11) for x in range(21)])
     image.save(out("rgba8.png"))

@@ -225,6 +225,8 @@ std::vector<EndToEndCase> endToEndCases() {
         {"png_grey", "grey8.png", 17, 1, "image"},
         {"png_grey1", "grey1.png", 17, 1, "image"},
         {"png_palette4", "palette4.png", 17, 1, "image"},
+        {"png_rgb16", "rgb16.png", 17, 1, "image"},
+        {"png_rgb16_pdf14", "rgb16.png", 14, 1, "image"},
         {"png_palette8", "palette8.png", 17, 1, "image"},
         {"png_rgba", "rgba8.png", 17, 2, "image"},
         {"png_rgba_pdf14", "rgba8.png", 14, 2, "image"},
@@ -234,6 +236,9 @@ std::vector<EndToEndCase> endToEndCases() {
         {"png_opaque", "opaque8.png", 17, 1, "image"},
         {"jpeg", "rgb.jpg", 17, 12, "jpeg"},
         {"jpeg_grey", "grey.jpg", 17, 12, "jpeg"},
+        // Pillow and the viewers turn CMYK into RGB each their own way; the
+        // inverted samples read without their Decode array are off by far more.
+        {"jpeg_cmyk", "cmyk.jpg", 17, 64, "jpeg"},
         {"jp2", "rgb.jp2", 17, 2, "jpx", {}, 32},
         {"j2k", "rgb.j2k", 17, 2, "jpx", {}, 32},
     };
@@ -286,6 +291,109 @@ TEST_P(EndToEnd, QpdfAcceptsAndViewersRenderThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EndToEnd, ::testing::ValuesIn(endToEndCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+Bytes faxBitmap(const std::vector<Rgb>& palette) {
+    BmpLayout l;
+    l.width = 40;
+    l.height = 6;
+    l.bitsPerPixel = 1;
+    l.compression = 3;
+    l.palette = palette;
+    l.pixels = readFile(objectPictures() + "/fax.g3");
+    return buildBmp(l);
+}
+
+Bytes rendered(const std::string& pdfText, const std::string& folder, int& width, int& height) {
+    std::string pdf = folder + "/fax.pdf";
+    writeFile(pdf, pdfText);
+    EXPECT_EQ(runProgram({"/usr/bin/qpdf", "--check", pdf}, folder + "/qpdf.log"), 0)
+        << readText(folder + "/qpdf.log");
+    EXPECT_EQ(
+        runProgram({"/usr/bin/pdftoppm", "-r", kResolution, "-singlefile", pdf, folder + "/fax"}),
+        0);
+    return readPpm(folder + "/fax.ppm", width, height);
+}
+
+// The fax data says white and black runs; whichever palette entry is white,
+// the runs must render the same and as the picture that was coded.
+TEST(EndToEndFax, HuffmanBitmapRendersWithEitherPaletteOrder) {
+    std::string folder = scratchDir();
+    int width = 0, height = 0;
+    Assembled blackFirst = assemble(
+        writtenPicture(folder, "bw.bmp", faxBitmap({{0, 0, 0}, {255, 255, 255}})), 17, folder);
+    Bytes first = rendered(blackFirst.pdf, folder, width, height);
+    Assembled whiteFirst = assemble(
+        writtenPicture(folder, "wb.bmp", faxBitmap({{255, 255, 255}, {0, 0, 0}})), 17, folder);
+    Bytes second = rendered(whiteFirst.pdf, folder, width, height);
+    EXPECT_EQ(first, second);
+    Bytes expected = pillowPixels(objectPictures() + "/fax.png").rgb;
+    EXPECT_EQ(largestDifference(first, 40, 6, expected), 0);
+    ASSERT_EQ(
+        runProgram({"/usr/bin/pdfimages", "-list", folder + "/fax.pdf"}, folder + "/list.txt"), 0);
+    EXPECT_EQ(listedImage(readText(folder + "/list.txt"), "image").encoding, "ccitt");
+}
+
+// Page 2 of a JBIG2 file, an immediate generic region coded with MMR (the
+// two-dimensional fax code): copied as page 1, it renders as coded.
+TEST(EndToEndJbig2, GenericRegionPageRendersAsCoded) {
+    std::string folder = scratchDir();
+    Bytes region;
+    appendBe32(region, 40);
+    appendBe32(region, 6);
+    appendBe32(region, 0);
+    appendBe32(region, 0);
+    region.push_back(0);  // combination operator OR
+    region.push_back(1);  // MMR
+    Bytes coded = readFile(objectPictures() + "/fax.g4");
+    region.insert(region.end(), coded.begin(), coded.end());
+    Bytes other = {0, 0, 0, 40, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    std::vector<Jbig2SegmentLayout> segments = {
+        {0, 48, 1, false, 0, jbig2PageInformation(8, 8), {}},
+        {1, 38, 1, false, 0, other, {}},
+        {2, 49, 1, false, 0, {}, {}},
+        {3, 48, 2, false, 0, jbig2PageInformation(40, 6), {}},
+        {4, 38, 2, true, 0, region, {}},
+        {5, 49, 2, false, 0, {}, {}},
+        {6, 51, 0, false, 0, {}, {}},
+    };
+    std::string input = writtenPicture(folder, "two.jb2", buildJbig2(segments, true, 2).bytes);
+    // Page 2, through dobmp's last argument.
+    std::string out = folder + "/image.obj";
+    int16_t width = 0, height = 0;
+    int32_t mask = -1;
+    int32_t length = dobmp(input.c_str(), out.c_str(), kLengthObject, &width, &height, 0, 0, "", "",
+                           nullptr, "", &mask, 17, "", 2);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(width, 40);
+    PdfWriter pdf;
+    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.object(3,
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 6] /Resources << /XObject "
+               "<< /Im1 5 0 R >> >> /Contents 4 0 R >>");
+    std::string content = "q 40 0 0 6 0 0 cm /Im1 Do Q";
+    pdf.stream(4, withRawLength(Bytes(content.begin(), content.end())));
+    pdf.stream(kImageObject, readFile(out));
+    pdf.object(kLengthObject, std::to_string(length));
+    std::string path = folder + "/jbig2.pdf";
+    writeFile(path, pdf.finish());
+    EXPECT_EQ(runProgram({"/usr/bin/qpdf", "--check", path}, folder + "/qpdf.log"), 0)
+        << readText(folder + "/qpdf.log");
+    Bytes expected = pillowPixels(objectPictures() + "/fax.png").rgb;
+    int w = 0, h = 0;
+    ASSERT_EQ(runProgram({"/usr/bin/pdftoppm", "-r", kResolution, "-singlefile", path,
+                          folder + "/poppler"}),
+              0);
+    EXPECT_EQ(largestDifference(readPpm(folder + "/poppler.ppm", w, h), 40, 6, expected), 0)
+        << "pdftoppm";
+    ASSERT_EQ(runProgram({"/usr/bin/mutool", "draw", "-q", "-r", kResolution, "-o",
+                          folder + "/mupdf.ppm", path}),
+              0);
+    EXPECT_EQ(largestDifference(readPpm(folder + "/mupdf.ppm", w, h), 40, 6, expected), 0)
+        << "mutool";
+    ASSERT_EQ(runProgram({"/usr/bin/pdfimages", "-list", path}, folder + "/list.txt"), 0);
+    EXPECT_EQ(listedImage(readText(folder + "/list.txt"), "image").encoding, "jbig2");
+}
 
 }  // namespace
 }  // namespace pdfbytes::testing
