@@ -48,6 +48,13 @@
 #ifndef PDFBYTES_H
 #define PDFBYTES_H
 
+/* Version of this header: getVersion() returns PDFBYTES_VERSION, which is
+ * PDFBYTES_VERSION_MAJOR * 100 + PDFBYTES_VERSION_MINOR. */
+#define PDFBYTES_VERSION_MAJOR 1
+#define PDFBYTES_VERSION_MINOR 90
+#define PDFBYTES_VERSION 190
+#define PDFBYTES_VERSION_STRING "1.90"
+
 #include <stdint.h>
 
 #if defined(_WIN32)

@@ -75,6 +75,15 @@ HANDLE openRedirect(const std::string& path) {
     return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
+HANDLE openInput(const std::string& path) {
+    if (path.empty()) {
+        return INVALID_HANDLE_VALUE;
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // Under Wine a Linux program started with CreateProcess runs detached: its
 // process handle is signalled at once and its command line is split at every
 // space. So a Linux program (a path starting with "/") is run by a shell
@@ -88,7 +97,7 @@ std::string shellQuote(const std::string& arg) {
 }
 
 int runLinuxProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
-                    const std::string& stderrPath) {
+                    const std::string& stderrPath, const std::string& stdinPath) {
     static int runs = 0;
     std::string base = scratchRoot() + "/linux-run-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(++runs);
@@ -96,7 +105,7 @@ int runLinuxProgram(const std::vector<std::string>& argv, const std::string& std
     for (const auto& arg : argv) {
         script += shellQuote(arg) + " ";
     }
-    script += "</dev/null";
+    script += "<" + (stdinPath.empty() ? std::string("/dev/null") : shellQuote(stdinPath));
     script += stdoutPath.empty() ? "" : " >" + shellQuote(stdoutPath);
     script += stderrPath.empty() ? "" : " 2>" + shellQuote(stderrPath);
     script += "\necho $? >" + shellQuote(base + ".tmp") + " && mv " + shellQuote(base + ".tmp") +
@@ -191,9 +200,9 @@ bool runningOnWindows() {
 #ifdef _WIN32
 
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
-               const std::string& stderrPath) {
+               const std::string& stderrPath, const std::string& stdinPath) {
     if (!argv.empty() && argv[0].starts_with('/')) {
-        return runLinuxProgram(argv, stdoutPath, stderrPath);
+        return runLinuxProgram(argv, stdoutPath, stderrPath, stdinPath);
     }
     std::string commandLine;
     for (const auto& arg : argv) {
@@ -201,11 +210,12 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
     }
     HANDLE out = openRedirect(stdoutPath);
     HANDLE err = openRedirect(stderrPath);
+    HANDLE in = openInput(stdinPath);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    if (out != INVALID_HANDLE_VALUE || err != INVALID_HANDLE_VALUE) {
+    if (out != INVALID_HANDLE_VALUE || err != INVALID_HANDLE_VALUE || in != INVALID_HANDLE_VALUE) {
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdInput = in != INVALID_HANDLE_VALUE ? in : GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = out != INVALID_HANDLE_VALUE ? out : GetStdHandle(STD_OUTPUT_HANDLE);
         startup.hStdError = err != INVALID_HANDLE_VALUE ? err : GetStdHandle(STD_ERROR_HANDLE);
     }
@@ -227,6 +237,8 @@ int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPa
         CloseHandle(out);
     if (err != INVALID_HANDLE_VALUE)
         CloseHandle(err);
+    if (in != INVALID_HANDLE_VALUE)
+        CloseHandle(in);
     return code;
 }
 
@@ -244,9 +256,12 @@ void* exportedSymbol(const char* name) {
 #else
 
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath,
-               const std::string& stderrPath) {
+               const std::string& stderrPath, const std::string& stdinPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!stdinPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, stdinPath.c_str(), O_RDONLY, 0);
+    }
     if (!stdoutPath.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);

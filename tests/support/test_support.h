@@ -24,9 +24,9 @@ bool fileExists(const std::string& path);
 
 // Runs a program to completion and returns its exit code (-1 when it could
 // not be started). Standard output and error go to the given files when
-// their paths are not empty.
+// their paths are not empty, and standard input comes from stdinPath.
 int runProgram(const std::vector<std::string>& argv, const std::string& stdoutPath = "",
-               const std::string& stderrPath = "");
+               const std::string& stderrPath = "", const std::string& stdinPath = "");
 
 // Debian's python3, which has the oracle modules (PIL, fontTools) installed.
 int runPython(const std::vector<std::string>& args, const std::string& stdoutPath = "",

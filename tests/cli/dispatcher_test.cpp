@@ -1,0 +1,116 @@
+// The tool's own surface: the overview, each subcommand's help, the version,
+// and command lines it must refuse with one line and exit status 2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "pdfbytes.h"
+#include "tool_runner.h"
+
+namespace pdfbytes::testing {
+namespace {
+
+const char* const kBuiltCommands[] = {"base64", "bidi", "encrypt-stream", "extract-bmp", "hex",
+                                      "info",   "md5",  "trim",           "unbase64",    "unzip",
+                                      "wrap",   "zip"};
+
+size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The names in the overview's list of subcommands, in the order shown.
+std::vector<std::string> listedCommands() {
+    ToolRun run = runTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    std::vector<std::string> names;
+    size_t at = run.standardOutput.find("Subcommands:\n");
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) {
+        return names;
+    }
+    std::string rest = run.standardOutput.substr(at + 13);
+    for (size_t line = 0; line < rest.size() && rest.compare(line, 2, "  ") == 0;
+         line = rest.find('\n', line) + 1) {
+        names.push_back(rest.substr(line + 2, rest.find(' ', line + 2) - line - 2));
+    }
+    return names;
+}
+
+TEST(Dispatcher, OverviewListsTheBuiltSubcommandsInOrder) {
+    std::vector<std::string> names = listedCommands();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const char* name : kBuiltCommands) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+}
+
+// Every name listed is a subcommand that runs, so a name shows only when its
+// file is part of the tool.
+TEST(Dispatcher, EveryListedSubcommandHasHelpWithUsageAndExample) {
+    for (const std::string& name : listedCommands()) {
+        SCOPED_TRACE(name);
+        // --help wins over everything else on the line, even a missing INPUT.
+        ToolRun run = runTool({name, "--no-such-option", "--help"});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(
+            run.standardOutput.rfind("Usage: pdfbytes " + name + " [OPTIONS] INPUT [OUTPUT]\n", 0),
+            0u);
+        EXPECT_NE(run.standardOutput.find("Example:\n  pdfbytes " + name + " "), std::string::npos);
+        EXPECT_EQ(run.standardError, "");
+        std::istringstream lines(run.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 79u) << "fits a terminal: " << line;
+        }
+    }
+}
+
+TEST(Dispatcher, VersionAgreesWithTheHeaderAndTheLibrary) {
+    ToolRun run = runTool({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, std::string("pdfbytes ") + PDFBYTES_VERSION_STRING +
+                                      " (library " + std::to_string(getVersion()) + ")\n");
+    EXPECT_EQ(getVersion(), PDFBYTES_VERSION);
+    EXPECT_EQ(PDFBYTES_VERSION, PDFBYTES_VERSION_MAJOR * 100 + PDFBYTES_VERSION_MINOR);
+}
+
+TEST(Dispatcher, RefusesBadCommandLinesWithOneLineAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string messageStart;
+    } cases[] = {
+        {{"frobnicate", "x"}, "pdfbytes: no subcommand 'frobnicate'"},
+        {{"md5"}, "pdfbytes md5: no INPUT given"},
+        {{"md5", "a", "b", "c"}, "pdfbytes md5: too many file arguments"},
+        {{"hex", "--colour", "x"}, "pdfbytes hex: unknown option '--colour'"},
+        {{"hex", "--width"}, "pdfbytes hex: --width needs a value"},
+        {{"hex", "--width", "-3", "x"}, "pdfbytes hex: --width takes a whole number"},
+        {{"hex", "--width=12abc", "x"}, "pdfbytes hex: --width takes a whole number"},
+        {{"zip", "--filter", "LZWDecode", "x"}, "pdfbytes zip: --filter is FlateDecode or none"},
+        {{"bidi", "--code-page", "1252", "x"}, "pdfbytes bidi: --code-page takes a whole number"},
+        {{"encrypt-stream", "x"}, "pdfbytes encrypt-stream: --object is required"},
+        {{"wrap", "x"}, "pdfbytes wrap: --width is required"},
+        {{"wrap", "--width", "wide", "x"}, "pdfbytes wrap: --width takes a number"},
+        {{"trim", "--width", "100", "--code-page", "1200", "x"},
+         "pdfbytes trim: --code-page takes byte text"},
+        {{"trim", "--width", "100", "--mode", "left", "x"}, "pdfbytes trim: --mode is char, word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messageStart);
+        ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.standardError.rfind(c.messageStart, 0), 0u) << run.standardError;
+        EXPECT_EQ(lineCount(run.standardError), 1u) << run.standardError;
+        EXPECT_EQ(run.standardOutput, "");
+    }
+}
+
+TEST(Dispatcher, NoArgumentsShowsTheOverviewOnStandardErrorAndFails) {
+    ToolRun run = runTool({});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.standardError.find("Usage: pdfbytes SUBCOMMAND"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pdfbytes::testing

@@ -1,0 +1,97 @@
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace pdfbytes::testing {
+
+namespace {
+
+std::string withoutCarriageReturns(std::string text) {
+    std::string out;
+    for (char c : text) {
+        if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void setVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+int runs = 0;
+
+// Captures live apart from the tests' own scratch folders, which each test
+// empties when it takes them.
+std::string captureFolder() {
+    const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
+    std::filesystem::path folder =
+        std::filesystem::path(root && *root ? root : "/tmp/pdfbytes-tests") / "tool-runs";
+    std::filesystem::create_directories(folder);
+    return folder.generic_string();
+}
+
+}  // namespace
+
+std::string toolPath() {
+    std::filesystem::path self(selfPath());
+    return (self.parent_path() / (runningOnWindows() ? "pdfbytes.exe" : "pdfbytes")).string();
+}
+
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& stdinPath) {
+    std::string base = captureFolder() + "/tool-run-" + std::to_string(++runs);
+    std::vector<std::string> argv{toolPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string input = stdinPath;
+    if (input.empty()) {
+        input = base + ".stdin";
+        writeFile(input, std::string());
+    }
+    int code = runProgram(argv, base + ".stdout", base + ".stderr", input);
+    return {code, readText(base + ".stdout"), withoutCarriageReturns(readText(base + ".stderr"))};
+}
+
+ToolTempFolder::ToolTempFolder(const std::string& folder) {
+    std::vector<std::string> names = runningOnWindows() ? std::vector<std::string>{"TMP", "TEMP"}
+                                                        : std::vector<std::string>{"TMPDIR"};
+    for (const auto& name : names) {
+        const char* value = std::getenv(name.c_str());
+        saved_.emplace_back(name, value ? value : "");
+        setVariable(name.c_str(), folder);
+    }
+}
+
+ToolTempFolder::~ToolTempFolder() {
+    for (const auto& [name, value] : saved_) {
+        if (!value.empty()) {
+            setVariable(name.c_str(), value);
+        } else {
+#ifdef _WIN32
+            _putenv_s(name.c_str(), "");
+#else
+            unsetenv(name.c_str());
+#endif
+        }
+    }
+}
+
+std::string pythonOutput(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string base = captureFolder() + "/python-run-" + std::to_string(++runs);
+    std::vector<std::string> args{"-c", program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    int code = runPython(args, base + ".stdout", base + ".stderr");
+    EXPECT_EQ(code, 0) << readText(base + ".stderr");
+    return readText(base + ".stdout");
+}
+
+}  // namespace pdfbytes::testing

@@ -1,0 +1,95 @@
+// zip: a stream object file with its data compressed for FlateDecode, or
+// with --data-only the compressed data alone (a bare zlib stream).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "command.h"
+#include "files.h"
+#include "pdfbytes.h"
+
+namespace pdfbytes::cli {
+
+namespace {
+
+// The export writes no data for a filter name it does not know, so the tool
+// takes only the two that do something.
+std::string filterName(const Invocation& invocation) {
+    std::string filter = invocation.value("--filter", "FlateDecode");
+    if (filter == "FlateDecode") {
+        return filter;
+    }
+    if (filter == "none") {
+        return "";
+    }
+    throw UsageError("--filter is FlateDecode or none, not '" + filter + "'");
+}
+
+std::string zipFailure(int32_t result) {
+    switch (result) {
+        case 0:
+            return "cannot open a file";
+        case -30:
+            return "the compressor could not be set up";
+        case -555:
+            return "the compressed stream could not be finished";
+        case -601:
+            return "the data is 2 GiB or more, longer than a stream length can say";
+        case -602:
+            return "reading the input or writing the output failed part way";
+        case -603:
+            return "out of memory";
+        default:
+            return "compression failed (zlib result " + std::to_string(result) + ")";
+    }
+}
+
+// The last dataLength bytes of the stream object file are the data.
+void keepDataOnly(const std::string& path, int32_t dataLength) {
+    auto bytes = readWhole(path);
+    if (dataLength < 0 || static_cast<size_t>(dataLength) > bytes.size()) {
+        throw Failure("the data length reported is outside the file written");
+    }
+    bytes.erase(bytes.begin(), bytes.end() - dataLength);
+    writeWhole(path, bytes);
+}
+
+int run(const Invocation& invocation) {
+    std::string filter = filterName(invocation);
+    InputFile input(invocation.input);
+    OutputFile output(invocation.output);
+    int32_t dataLength = 0;
+    int32_t result =
+        zipFile(input.path().c_str(), output.path().c_str(), filter.c_str(), &dataLength);
+    // Past 2 GiB of data the output is complete but its length is not known.
+    bool lengthNeeded = invocation.has("--data-only") || invocation.has("--print-length");
+    if (result != 1 && !(result == -601 && !lengthNeeded)) {
+        throw Failure("'" + input.name() + "': " + zipFailure(result));
+    }
+    if (invocation.has("--data-only")) {
+        keepDataOnly(output.path(), dataLength);
+    }
+    output.commit();
+    if (invocation.has("--print-length")) {
+        std::fprintf(stderr, "%d\n", static_cast<int>(dataLength));
+    }
+    return 0;
+}
+
+const Registration registration({
+    "zip",
+    "compress the data of a stream object file (FlateDecode)",
+    "INPUT is a stream object file: a dictionary starting with \"<<\", copied up to\n"
+    "and including the first line that is exactly \"stream\" CR LF, then the raw\n"
+    "data. The data is compressed as one zlib stream. An INPUT that does not start\n"
+    "with \"<<\" is all data, and the output starts with \"stream\" CR LF.",
+    {{"--filter", "NAME", "FlateDecode (the default) compresses; none copies the data"},
+     {"--data-only", "", "write only the data (a bare zlib stream), not the dictionary"},
+     {"--print-length", "", "print the number of data bytes written on standard error"}},
+    "pdfbytes zip --print-length object.txt object.zz",
+    run,
+});
+
+}  // namespace
+
+}  // namespace pdfbytes::cli

@@ -1,0 +1,173 @@
+#include "files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "command.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace pdfbytes::cli {
+
+namespace {
+
+struct CloseFile {
+    void operator()(std::FILE* f) const {
+        if (f) {
+            std::fclose(f);
+        }
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, CloseFile>;
+
+FilePtr openFile(const std::string& path, const char* mode) {
+    return FilePtr(std::fopen(path.c_str(), mode));
+}
+
+// Copies all of from to to; false when a read or a write failed.
+bool copyStream(std::FILE* from, std::FILE* to) {
+    std::vector<char> buffer(1 << 16);
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), from)) > 0) {
+        if (std::fwrite(buffer.data(), 1, n, to) != n) {
+            return false;
+        }
+    }
+    return !std::ferror(from);
+}
+
+std::string folderOf(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_directory(path, ignored);
+}
+
+}  // namespace
+
+void useBinaryStandardStreams() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+std::string systemErrorText() {
+#ifdef _WIN32
+    DWORD code = GetLastError();
+    char text[256] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, sizeof text, nullptr);
+    std::string message(text, n);
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    if (!message.empty()) {
+        return message;
+    }
+#endif
+    return std::strerror(errno);
+}
+
+InputFile::InputFile(const std::string& argument) : name_(argument) {
+    if (argument == "-") {
+        copy_ = std::make_unique<TempFile>();
+        FilePtr out = openFile(copy_->path(), "wb");
+        if (!out || !copyStream(stdin, out.get()) || std::fclose(out.release()) != 0) {
+            throw Failure("cannot copy standard input to a temporary file");
+        }
+        path_ = copy_->path();
+        return;
+    }
+    if (isFolder(argument)) {
+        throw Failure("'" + argument + "' is a folder");
+    }
+    errno = 0;
+    if (!openFile(argument, "rb")) {
+        throw Failure("cannot open '" + argument + "': " + std::strerror(errno));
+    }
+    path_ = argument;
+}
+
+int64_t InputFile::size() const {
+    return fileSize(path_);
+}
+
+int64_t fileSize(const std::string& path) {
+    std::error_code error;
+    auto bytes = fs::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(bytes);
+}
+
+OutputFile::OutputFile(const std::string& argument)
+    : target_(argument == "-" ? "" : argument), name_(argument) {
+    if (target_.empty()) {
+        staging_ = std::make_unique<TempFile>();
+        return;
+    }
+    if (isFolder(target_)) {
+        throw Failure("'" + target_ + "' is a folder");
+    }
+    // Staged in the output's own folder, so that moving it into place
+    // cannot fail half-way.
+    try {
+        staging_ = std::make_unique<TempFile>(folderOf(target_));
+    } catch (const Failure&) {
+        throw Failure("cannot write '" + target_ + "': " + systemErrorText());
+    }
+}
+
+void OutputFile::commit() {
+    if (!target_.empty()) {
+        staging_->moveTo(target_);
+        return;
+    }
+    FilePtr in = openFile(staging_->path(), "rb");
+    if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
+        throw Failure("cannot write to standard output");
+    }
+}
+
+void writeOutput(OutputFile& output, const std::string& text) {
+    writeWhole(output.path(), std::vector<uint8_t>(text.begin(), text.end()));
+    output.commit();
+}
+
+std::vector<uint8_t> readWhole(const std::string& path) {
+    FilePtr in = openFile(path, "rb");
+    if (!in) {
+        throw Failure("cannot open '" + path + "': " + std::strerror(errno));
+    }
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> buffer(1 << 16);
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(n));
+    }
+    if (std::ferror(in.get())) {
+        throw Failure("cannot read '" + path + "'");
+    }
+    return bytes;
+}
+
+void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FilePtr out = openFile(path, "wb");
+    bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    if (!written || std::fclose(out.release()) != 0) {
+        throw Failure("cannot write '" + path + "'");
+    }
+}
+
+}  // namespace pdfbytes::cli
