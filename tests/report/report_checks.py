@@ -91,10 +91,15 @@ def pixel_digests(pdf, folder, password=None):
     return digests
 
 
+RTL_LETTERS = re.compile("[\u05d0-\u05ea\u0621-\u064a]+")
+
+
 def extracted_words(pdf):
+    """Words, and the runs of Hebrew and Arabic letters (readers differ in
+    where they put the punctuation and digits of right-to-left text)."""
     code, out, err = tool_output(["pdftotext", "-enc", "UTF-8", pdf, "-"])
     check(code == 0, f"pdftotext on {pdf}: {err}")
-    return set(out.split())
+    return set(out.split()) | set(RTL_LETTERS.findall(out))
 
 
 def image_list(pdf):
@@ -202,12 +207,19 @@ def is_rtl(text):
 
 def expected_words(csv_path, column_names, include_rtl):
     """Words that must come back: every word of the wrapped notes, the numbers
-    and the amounts (as two decimals)."""
+    and the amounts (as two decimals), and the letters of right-to-left cells
+    (the first run in columns that are trimmed)."""
     header, rows = read_table(csv_path)
     wanted = set()
     for row in rows:
         for name, value in zip(header, row):
-            if name not in column_names or (is_rtl(value) and not include_rtl):
+            if is_rtl(value):
+                letters = RTL_LETTERS.findall(value)
+                # Cells of the other columns may be cut at their end.
+                if include_rtl:
+                    wanted.update(letters if name in column_names else letters[:1])
+                continue
+            if name not in column_names:
                 continue
             if name == "Amount":
                 wanted.add(f"{float(value):.2f}")

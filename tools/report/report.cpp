@@ -146,7 +146,9 @@ class ReportWriter {
             writePage(content, "");
             progress(static_cast<int>(i) + 2, pageCount);
         }
-        fonts_.writeObjects(pdf_, work_, security_);
+        fonts_.writeObjects(pdf_, work_, [this](int32_t object, const std::string& path) {
+            writeStreamFile(object, path);
+        });
         writeDocumentObjects(time);
         pdf_.finish({catalog_, info_, encrypt, id});
     }

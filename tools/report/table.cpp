@@ -149,14 +149,16 @@ void planWidths(std::vector<Column>& columns, const std::vector<float>& natural,
             }
         }
     }
-    float openNatural = 0;
+    // By the square root of their natural widths, so that one very long
+    // column does not squeeze the others down to a word or less.
+    float openWeight = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        openNatural += fixed[i] ? 0 : natural[i];
+        openWeight += fixed[i] ? 0 : std::sqrt(natural[i]);
     }
     for (size_t i = 0; i < columns.size(); ++i) {
         if (!fixed[i]) {
-            columns[i].width =
-                std::max(kMinimumColumn, remaining * natural[i] / std::max(openNatural, 1.0f));
+            columns[i].width = std::max(
+                kMinimumColumn, remaining * std::sqrt(natural[i]) / std::max(openWeight, 1.0f));
         }
     }
 }
@@ -165,7 +167,7 @@ void planWidths(std::vector<Column>& columns, const std::vector<float>& natural,
 
 Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold) {
     Cell cell;
-    cell.script = Fonts::showsRtl() ? scriptOf(utf8) : Script::latin;
+    cell.script = scriptOf(utf8);
     int32_t codePage = codePageOf(cell.script);
     FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
@@ -218,7 +220,7 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
             textWidth(column.title, styleFor(Script::latin, style, true), kLatinCodePage);
         for (size_t r = 0; r < measured; ++r) {
             const std::string& utf8 = csv.rows[r][c];
-            Script script = Fonts::showsRtl() ? scriptOf(utf8) : Script::latin;
+            Script script = scriptOf(utf8);
             std::string text = column.numeric && !utf8.empty()
                                    ? formatAmount(utf8)
                                    : toCodePage(utf8, codePageOf(script));
