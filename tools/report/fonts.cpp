@@ -89,7 +89,6 @@ std::runtime_error subsetError(const std::string& face, int32_t result) {
 Fonts::Fonts(const std::string& latinFace, PdfFile& pdf) : latinFace_(latinFace), pdf_(pdf) {
     describeFont(latinFace_, false);
     describeFont(latinFace_, true);
-    describeFont(rtlFace(), false);
     latin_[0].object = pdf.reserve();
     latin_[1].object = pdf.reserve();
 }
@@ -118,6 +117,8 @@ std::string Fonts::latinOperand(const std::string& cp1252, bool bold) {
 std::string Fonts::rtlResource(int32_t codePage) {
     RtlFont& font = rtl_[codePage];
     if (font.object == 0) {
+        // Checked only when a report holds such text.
+        describeFont(rtlFace(), false);
         font.object = pdf_.reserve();
         font.resource = "/F" + std::to_string(2 + rtl_.size());
         _mo_MUSInit(&font.codeMap, nullptr, 0);
