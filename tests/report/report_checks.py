@@ -186,9 +186,10 @@ def no_text_overflows(pdf, folder, password=None):
                 continue
             cell = min(holders, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
             slack = 0.6
-            check(x0 >= cell[0] - slack and x1 <= cell[2] + slack,
-                  f"page {number}: '{word}' ({x0:.1f}..{x1:.1f}) leaves its cell "
-                  f"({cell[0]:.1f}..{cell[2]:.1f})")
+            check(x0 >= cell[0] - slack and x1 <= cell[2] + slack and
+                  y0 >= cell[1] - slack and y1 <= cell[3] + slack,
+                  f"page {number}: '{word}' ({x0:.1f},{y0:.1f} {x1:.1f},{y1:.1f}) leaves its "
+                  f"cell ({cell[0]:.1f},{cell[1]:.1f} {cell[2]:.1f},{cell[3]:.1f})")
             checked += 1
     check(checked > 0, "no word was found inside a cell")
 
@@ -350,6 +351,14 @@ def large_group(tool, folder, opts):
     pdf = full_checks(tool, folder, csv_path, [], opts.fonts_embedded)
     pages = page_count(pdf)
     check(pages > 50, f"2000 rows give only {pages} pages")
+    # A cell longer than a page goes on over the next pages, every word kept.
+    giant = os.path.join(folder, "giant")
+    os.makedirs(giant)
+    with open(os.path.join(giant, "data.csv"), "w", encoding="utf-8", newline="") as f:
+        note = " ".join(f"word{i}" for i in range(3000))
+        f.write(f'No.,Amount,Notes\r\n1,2.50,short\r\n2,3.75,"{note}"\r\n3,1.00,after\r\n')
+    full_checks(tool, giant, os.path.join(giant, "data.csv"), [], opts.fonts_embedded)
+    check(page_count(os.path.join(giant, "report.pdf")) > 3, "the long cell fits one page")
     # Without --quiet a long report tells how far it is.
     done = tool.report(["data.csv", "-o", "again.pdf"], folder)
     check(f"page {pages} of {pages}" in done.stderr, f"no progress line: {done.stderr!r}")
