@@ -359,6 +359,14 @@ def large_group(tool, folder, opts):
         f.write(f'No.,Amount,Notes\r\n1,2.50,short\r\n2,3.75,"{note}"\r\n3,1.00,after\r\n')
     full_checks(tool, giant, os.path.join(giant, "data.csv"), [], opts.fonts_embedded)
     check(page_count(os.path.join(giant, "report.pdf")) > 3, "the long cell fits one page")
+    # Fifty columns are narrowed to the page; titles and cells are cut to fit.
+    wide = os.path.join(folder, "wide")
+    os.makedirs(wide)
+    with open(os.path.join(wide, "data.csv"), "w", encoding="utf-8", newline="") as f:
+        out = csv.writer(f)
+        out.writerow([f"Column {i}" for i in range(50)])
+        out.writerows([[f"cell {r}-{i} text" for i in range(50)] for r in range(30)])
+    full_checks(tool, wide, os.path.join(wide, "data.csv"), [], opts.fonts_embedded)
     # Without --quiet a long report tells how far it is.
     done = tool.report(["data.csv", "-o", "again.pdf"], folder)
     check(f"page {pages} of {pages}" in done.stderr, f"no progress line: {done.stderr!r}")

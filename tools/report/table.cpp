@@ -161,6 +161,16 @@ void planWidths(std::vector<Column>& columns, const std::vector<float>& natural,
                 kMinimumColumn, remaining * std::sqrt(natural[i]) / std::max(openWeight, 1.0f));
         }
     }
+    // Many columns: all of them narrower, so that the table stays on the page.
+    float planned = 0;
+    for (const Column& column : columns) {
+        planned += column.width;
+    }
+    if (planned > total) {
+        for (Column& column : columns) {
+            column.width *= total / planned;
+        }
+    }
 }
 
 }  // namespace
@@ -240,6 +250,10 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
         table.columns.push_back(column);
     }
     planWidths(table.columns, natural, tableWidth);
+    for (Column& column : table.columns) {
+        column.title = trimText(column.title, styleFor(Script::latin, style, true), kLatinCodePage,
+                                std::max(1.0f, column.width - 2 * style.padding));
+    }
 
     for (const CsvRow& row : csv.rows) {
         std::vector<Cell> cells;

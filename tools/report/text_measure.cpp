@@ -73,6 +73,9 @@ std::string trimText(const std::string& text, const FontStyle& style, int32_t co
     if (static_cast<size_t>(keep) >= text.size()) {
         return text;
     }
+    if (keep == 0 && textWidth(std::string(1, kEllipsis), style, codePage) > maxWidth) {
+        return {};  // not even the ellipsis fits
+    }
     std::string cut = text.substr(0, static_cast<size_t>(keep));
     while (!cut.empty() && cut.back() == ' ') {
         cut.pop_back();
