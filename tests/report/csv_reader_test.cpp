@@ -2,6 +2,7 @@
 // refuses with the line it names.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct ReadCase {
     CsvRow header;
     std::vector<CsvRow> rows;
 };
+
+// Printed by name: gtest would otherwise dump the struct's bytes, padding
+// included.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -54,6 +61,10 @@ struct RefusedCase {
     std::string text;
     std::string message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvRefused : public ::testing::TestWithParam<RefusedCase> {};
 
