@@ -31,6 +31,13 @@ const Paths& paths() {
     return p;
 }
 
+void removeFiles() {
+    const Paths& p = paths();
+    std::remove(p.source.c_str());
+    std::remove(p.subset.c_str());
+    std::remove(p.stream.c_str());
+}
+
 int32_t codeMap() {
     static const int32_t handle = [] {
         int32_t h = pdfbytes::text::createCodeMap();
@@ -81,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
     }
+    removeFiles();
     return 0;
 }

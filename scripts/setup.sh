@@ -15,8 +15,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev valgrind
   # independent oracles used by the tests
-  python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils mupdf-tools openssl coreutils locales
-  libwmf-bin
+  python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
+  libwmf-bin mupdf-tools
   # the standard tools the benchmarks compare with
   gzip xxd
   # the subsetter the font benchmark compares with

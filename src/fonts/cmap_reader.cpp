@@ -75,11 +75,11 @@ void TrueTypeFont::readCmap(uint32_t offset) {
     }
     size_t subtable = size_t{offset} + chosen;
     if (data_.reader(subtable).u16() == 4) {
-        getFormat4(static_cast<uint32_t>(std::min<size_t>(subtable + 2, UINT32_MAX)));
+        getFormat4(subtable + 2);
     }
 }
 
-void TrueTypeFont::getFormat4(uint32_t position) {
+void TrueTypeFont::getFormat4(size_t position) {
     auto reader = data_.reader(position);
     uint16_t length = reader.u16();
     reader.skip(2);  // language

@@ -5,6 +5,7 @@
 
 #include "fonts/code_page_tables.h"
 #include "fonts/true_type_font.h"
+#include "fonts/width_buffer.h"
 
 namespace pdfbytes::fonts {
 
@@ -15,12 +16,6 @@ constexpr int32_t kSymbolSpace = 0xF020;
 constexpr int32_t kPrivateUseBase = 0xF000;
 constexpr size_t kOneByteCodes = 256;
 constexpr char kUsedMark = '!';
-
-void put(std::span<uint16_t> out, size_t index, uint16_t value) {
-    if (index < out.size()) {
-        out[index] = value;
-    }
-}
 
 }  // namespace
 
@@ -83,16 +78,16 @@ void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uin
     // lost its low byte to an earlier one shows glyph 0, as the format 6 map
     // maps it.
     size_t n = characterMap.size();
-    put(widths, 0, 0);
-    put(widths, 1, static_cast<uint16_t>(n));
-    put(widths, 2, glyphWidth(1));
-    put(widths, n + 2, 0);
+    putWidthEntry(widths, 0, 0);
+    putWidthEntry(widths, 1, static_cast<uint16_t>(n));
+    putWidthEntry(widths, 2, glyphWidth(1));
+    putWidthEntry(widths, n + 2, 0);
     for (size_t k = 1; k <= n; ++k) {
         auto found = characterMap.find(static_cast<int32_t>(k));
         uint16_t glyph = found == characterMap.end() ? 0 : static_cast<uint16_t>(found->second);
-        put(widths, k + 2, glyphWidth(glyph));
+        putWidthEntry(widths, k + 2, glyphWidth(glyph));
         if (glyphIdOutput == 1) {
-            put(widths, n + 3 + k, glyph);
+            putWidthEntry(widths, n + 3 + k, glyph);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fonts/true_type_font.h"
+#include "fonts/width_buffer.h"
 #include "util/file.h"
 
 namespace pdfbytes::fonts {
@@ -15,22 +16,21 @@ constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr size_t kFormat6HeaderBytes = 22;
 constexpr size_t kAnsiWidthEntries = 258;
+constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
 // A subset of a damaged font whose tables overlap could otherwise grow past
 // what the 32-bit offsets of the format can address.
 constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 
+uint64_t roundUp(uint64_t length, uint32_t alignment) {
+    return (length + alignment - 1) / alignment * alignment;
+}
+
 uint64_t roundUpToFour(uint64_t length) {
-    return (length + 3) & ~uint64_t{3};
+    return roundUp(length, 4);
 }
 
 void padToFour(std::vector<uint8_t>& out) {
     out.resize(static_cast<size_t>(roundUpToFour(out.size())), 0);
-}
-
-void put(std::span<uint16_t> out, size_t index, uint16_t value) {
-    if (index < out.size()) {
-        out[index] = value;
-    }
 }
 
 // Only the first record with the tag goes.
@@ -95,6 +95,13 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     dropSubsetTables(mode);
+    // Short offsets end at 131070: glyphs padded to four bytes could pass
+    // that where the source's, padded to two, did not, and the offsets would
+    // wrap. Such a subset keeps the two-byte padding that short offsets need.
+    glyphAlignment_ = 4;
+    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
+        glyphAlignment_ = 2;
+    }
 
     // Directory pass: offsets and lengths of the subset's tables.
     uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
@@ -172,7 +179,7 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
     uint64_t length = 0;
     for (int32_t glyph : usedGlyphs) {
         if (hasLocaRange(glyph)) {
-            length += roundUpToFour(glyphDataLength(static_cast<uint32_t>(glyph)));
+            length += roundUp(glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
         }
     }
     return static_cast<uint32_t>(std::min<uint64_t>(length, kMaxSubsetBytes));
@@ -181,18 +188,18 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
 // Glyphs beyond the long metrics take the last width; a glyph shared by two
 // codes gives its width to the first code only. Without hmtx every width is 0.
 void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
-    put(widths, 0, 1);
-    put(widths, 1, 255);
+    putWidthEntry(widths, 0, 1);
+    putWidthEntry(widths, 1, 255);
     uint16_t beyond = advanceWidths.empty() ? 0 : advanceWidths.back();
     for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
-        put(widths, i, beyond);
+        putWidthEntry(widths, i, beyond);
     }
     for (int32_t glyph : usedGlyphs) {
         auto code = glyphCodes.find(glyph);
         if (hasLocaRange(glyph) && code != glyphCodes.end() && code->second >= 0 &&
             code->second < 256) {
-            put(widths, static_cast<size_t>(code->second) + 2,
-                glyphWidth(static_cast<uint32_t>(glyph)));
+            putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
+                          glyphWidth(static_cast<uint32_t>(glyph)));
         }
     }
 }
@@ -218,7 +225,7 @@ std::vector<uint8_t> TrueTypeFont::buildGlyf() {
         if (length != 0) {
             auto bytes = data_.range(size_t{glyfOffset} + sourceLoca[glyph], length);
             glyf.insert(glyf.end(), bytes.begin(), bytes.end());
-            padToFour(glyf);
+            glyf.resize(static_cast<size_t>(roundUp(glyf.size(), glyphAlignment_)), 0);
             newPos = static_cast<uint32_t>(glyf.size());
         }
         previous = glyph;

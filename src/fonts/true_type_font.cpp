@@ -32,9 +32,10 @@ Tag readTag(util::BigEndianReader& reader) {
 }
 
 // Where the numTables field of the offset table at `position` lies.
-uint32_t behindSfntVersion(uint32_t position) {
-    return position + 4;
+size_t behindSfntVersion(uint32_t position) {
+    return size_t{position} + 4;
 }
+
 
 }  // namespace
 
@@ -128,7 +129,7 @@ bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
     return false;
 }
 
-void TrueTypeFont::readDirectory(uint32_t position) {
+void TrueTypeFont::readDirectory(size_t position) {
     tables.clear();
     auto reader = data_.reader(position);
     uint16_t numTables = reader.u16();

@@ -92,8 +92,10 @@ class TrueTypeFont {
     int32_t addCharacterGlyph(int32_t code, int32_t byteCode);
     // Position c of `usage` holds '!' when the one-byte code c is used.
     void collectAnsiGlyphs(std::string_view usage, int32_t codePage);
-    // Collects the code map's characters and fills `widths` (2n + 4 entries,
-    // 2n more with glyph ids: entries past its end are not written).
+    // Collects the code map's characters and fills `widths`: 0, n, glyph 1's
+    // width, the widths of the codes 1..n and, with glyph ids, from entry
+    // n + 4 on their glyphs (2n + 4 entries; n, the number of one-byte codes,
+    // is at most 256). Entries past the buffer's end are not written.
     void collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths);
     int32_t collectUnicodeMapGlyphs(const text::CodeMap& codeMap, const char* outputPath,
                                     std::span<uint16_t> widths);
@@ -112,14 +114,13 @@ class TrueTypeFont {
     std::vector<uint8_t> buildSubsetFont(std::string_view usage, int32_t codePage, SubsetMode mode,
                                          std::span<uint16_t> widths);
     // Writes the subset to `outputPath`: the bytes written, or 0 when the
-    // file cannot be created or written (nothing is collected then).
+    // file cannot be created (the Ansi glyphs are collected, nothing else
+    // happens) or cannot be written completely.
     int32_t writeSubsetFont(std::string_view usage, int32_t codePage, const char* outputPath,
                             SubsetMode mode, std::span<uint16_t> widths);
 
     // Advance width of a glyph in thousandths of an em (0 when hmtx gave none).
     uint16_t glyphWidth(uint32_t glyph) const;
-    // True when the glyph has outline data in glyf (a non-empty, sound range).
-    bool glyphHasData(uint32_t glyph) const { return glyphDataLength(glyph) != 0; }
 
     // --- what the readers found (the names of the font tables' fields) ---
     std::vector<FontTableRecord> tables;
@@ -166,14 +167,13 @@ class TrueTypeFont {
 
     // The requested face as UTF-16BE (a zero byte before each byte).
     std::span<const uint8_t> faceNameField() const { return {faceName_.data(), 2 * faceLength_}; }
-    const FontData& data() const { return data_; }
 
   private:
     // readFont's steps
     void resetFields();
     uint32_t findCollectionMember();
     bool memberMatchesFace(uint32_t memberOffset);
-    void readDirectory(uint32_t position);
+    void readDirectory(size_t position);
     void readTables();
     void finishGlyphRanges();
 
@@ -186,7 +186,7 @@ class TrueTypeFont {
     void readPost(uint32_t offset);
     void readName(uint32_t offset);
     void readCmap(uint32_t offset);
-    void getFormat4(uint32_t position);
+    void getFormat4(size_t position);
 
     // composite closure
     void addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const;
@@ -211,6 +211,7 @@ class TrueTypeFont {
     // loca gives no sound range.
     std::vector<uint32_t> glyphLengths_;
     uint32_t glyfLength_ = 0;
+    uint32_t glyphAlignment_ = 4;  // of each glyph in the subset's glyf
 };
 
 }  // namespace pdfbytes::fonts

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -158,6 +159,29 @@ inline StreamFile readStreamFile(const std::string& path) {
     file.inflatedWhole = code == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
     return file;
+}
+
+// The stream a host's reader expects byte for byte: the default level, the
+// font fed in 2000-byte chunks, each but the last ended by a sync flush.
+inline std::vector<uint8_t> chunkedDeflate(const std::vector<uint8_t>& font) {
+    z_stream stream{};
+    std::vector<uint8_t> out;
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return out;
+    }
+    std::vector<uint8_t> area(1 << 16);
+    for (size_t at = 0; at < font.size(); at += 2000) {
+        const size_t chunk = std::min<size_t>(2000, font.size() - at);
+        const bool last = at + chunk == font.size();
+        stream.next_in = const_cast<Bytef*>(font.data() + at);
+        stream.avail_in = static_cast<uInt>(chunk);
+        stream.next_out = area.data();
+        stream.avail_out = static_cast<uInt>(area.size());
+        deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        out.insert(out.end(), area.begin(), area.end() - static_cast<long>(stream.avail_out));
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 // Sync flush points: the empty stored block 00 00 FF FF that each one ends with.

@@ -274,6 +274,7 @@ void expectStreamOf(const std::string& streamPath, const std::vector<uint8_t>& f
     EXPECT_TRUE(stream.inflated == font) << "the stream inflates to the font file";
     EXPECT_EQ(result, static_cast<int32_t>(stream.compressed.size()));
     EXPECT_GE(syncFlushCount(stream.compressed), (font.size() - 1) / 2000);
+    EXPECT_TRUE(stream.compressed == chunkedDeflate(font)) << "2000-byte chunks, sync flushes";
 }
 
 TEST(FontParamsAnsiSubset, LiberationSansSubsetStreamWidthsAndMissingCodes) {
@@ -436,6 +437,119 @@ TEST(FontParamsUnicodeSubset, CodeMapSubsetRecordsAndWidths) {
         std::sort(check.format6.begin(), check.format6.end());
         EXPECT_EQ(support::subsetDifferences(check), "");
         _mo_MUSRelease(codeMap, 0, 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A collection member is cut from the collection file: the subsets must
+// agree with that member. The whole-font mode has no standalone font to give
+// for a member (the platform announces the collection's size but delivers
+// from the member's own tables), so it reports no font data.
+TEST(FontParamsCollection, MemberSubsetsAndNoWholeFont) {
+    const std::string dir = support::scratchDir();
+    const char* face = "WenQuanYi Zen Hei Mono";
+
+    FParam ansi;
+    ansi.face = face;
+    ansi.modeWord = 8;
+    ansi.usage = usageOf("Zen Hei 10");
+    ansi.fontPath = dir + "/ansi.ttf";
+    ansi.streamPath = dir + "/ansi.stream";
+    const int32_t ansiResult = ansi.call();
+    ASSERT_GT(ansiResult, 0);
+    expectStreamOf(ansi.streamPath, support::readFile(ansi.fontPath), ansiResult);
+    FontFacts latin = fontFacts(kZenHei, 1, {'Z', 'e', 'n', ' ', 'H', 'i', '1', '0'});
+    support::SubsetCheck ansiCheck;
+    ansiCheck.source = kZenHei;
+    ansiCheck.member = 1;
+    ansiCheck.subset = ansi.fontPath;
+    ansiCheck.mode = "ansi";
+    for (const auto& [c, glyph] : latin.glyphOf) {
+        ansiCheck.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+        EXPECT_EQ(ansi.widths[static_cast<size_t>(2 + c)], latin.width(glyph)) << c;
+    }
+    EXPECT_EQ(support::subsetDifferences(ansiCheck), "");
+
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    const std::string text = "\xe4\xb8\xad\xe6\x96\x87 A";  // UTF-8
+    char digits[64];
+    ASSERT_EQ(_mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()), &codeMap,
+                                    &counter, digits, 0, 65001, 0, nullptr),
+              4);
+    FParam unicode;
+    unicode.face = face;
+    unicode.modeWord = 10;
+    unicode.mapHandle = codeMap;
+    unicode.codePage = 65001;  // no undefined bytes to add to the missing ones
+    unicode.fontPath = dir + "/unicode.ttf";
+    ASSERT_EQ(unicode.call(), 0);
+    ASSERT_EQ(unicode.out[0], 0) << "no missing characters";
+    ASSERT_EQ(unicode.out[1], 4);
+    FontFacts cjk = fontFacts(kZenHei, 1, {0x4E2D, 0x6587, ' ', 'A'});
+    support::SubsetCheck unicodeCheck;
+    unicodeCheck.source = kZenHei;
+    unicodeCheck.member = 1;
+    unicodeCheck.subset = unicode.fontPath;
+    unicodeCheck.mode = "unicode";
+    for (int32_t j = 0; j < 4; ++j) {
+        const int32_t code = unicode.out[2 + 2 * j];
+        const int64_t glyph = cjk.glyphOf.at(unicode.out[3 + 2 * j]);
+        unicodeCheck.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+        unicodeCheck.format6.emplace_back(code, static_cast<int>(glyph));
+    }
+    std::sort(unicodeCheck.format6.begin(), unicodeCheck.format6.end());
+    EXPECT_EQ(support::subsetDifferences(unicodeCheck), "");
+    _mo_MUSRelease(codeMap, 0, 0);
+
+    FParam whole;
+    whole.face = face;
+    whole.modeWord = 9;
+    whole.fontPath = dir + "/whole.ttf";
+    whole.streamPath = dir + "/whole.stream";
+    EXPECT_EQ(whole.call(), -666);
+    EXPECT_FALSE(support::fileExists(whole.fontPath));
+    EXPECT_FALSE(support::fileExists(whole.streamPath));
+}
+
+}  // namespace
+
+namespace {
+
+// A stream file or raw copy that cannot be written is a failure (-1), never
+// a compressed length; mode 9 without fontPath makes no raw copy.
+TEST(FontParamsFiles, StreamFileAndRawCopyThatCannotBeWritten) {
+    const std::string dir = support::scratchDir();
+    const std::string missingFolder = dir + "/no-such-folder";
+    struct Case {
+        const char* what;
+        int16_t mode;
+        std::string fontPath, streamPath;
+        bool positive;  // else -1
+    };
+    const Case cases[] = {
+        {"subset, stream not writable", 8, dir + "/a.ttf", missingFolder + "/a.stream", false},
+        {"whole font, copy not writable", 9, missingFolder + "/w.ttf", dir + "/w.stream", false},
+        {"whole font, stream not writable", 9, dir + "/w2.ttf", missingFolder + "/w.stream", false},
+        {"whole font without a copy", 9, "", dir + "/only.stream", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FParam p;
+        p.modeWord = c.mode;
+        p.usage = usageOf("abc");
+        p.fontPath = c.fontPath;
+        p.streamPath = c.streamPath;
+        const int32_t result = p.call();
+        if (c.positive) {
+            EXPECT_GT(result, 0);
+            expectStreamOf(c.streamPath, support::readFile(kLiberationSans), result);
+        } else {
+            EXPECT_EQ(result, -1);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // directory, rebuilt glyf and loca, the format 6 map, the width buffer.
 #include <gtest/gtest.h>
 
+#include "fonts/fixture_fonts.h"
 #include "fonts/font_test_support.h"
 #include "support/test_support.h"
 
@@ -26,6 +27,25 @@ Bytes rawGlyph(size_t length, uint8_t fill) {
         glyph[i] = 0;
     }
     return glyph;
+}
+
+// The oracle's verdict on a subset of a font made here (both written to the
+// test's scratch folder).
+std::string oracleDifferences(const Bytes& source, const Bytes& subset,
+                              const std::vector<int32_t>& kept, const char* mode,
+                              bool glyphIds = false) {
+    std::string dir = pdfbytes::testing::scratchDir();
+    pdfbytes::testing::SubsetCheck check;
+    check.source = dir + "/source.ttf";
+    check.subset = dir + "/subset.ttf";
+    pdfbytes::testing::writeFile(check.source, source);
+    pdfbytes::testing::writeFile(check.subset, subset);
+    for (int32_t glyph : kept) {
+        check.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+    }
+    check.mode = mode;
+    check.glyphIds = glyphIds;
+    return pdfbytes::testing::subsetDifferences(check);
 }
 
 TEST(SubsetLayout, OffsetTableAndDirectory) {
@@ -87,19 +107,25 @@ TEST(SubsetLayout, TablesEachModeKeeps) {
         {SubsetMode::Unicode, 1, {"OS/2", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name"}},
     };
     for (const Case& c : cases) {
-        auto font = readBytes(simpleFont(latinFont(6)));
+        Bytes source = simpleFont(latinFont(6));
+        auto font = readBytes(source);
         font->glyphIdOutput = c.glyphIdOutput;
+        font->usedGlyphs = {1, 3};
         Bytes subset = font->buildSubsetFont({}, 1252, c.mode, {});
         EXPECT_EQ(tagsOf(subset), c.tags) << static_cast<int>(c.mode) << c.glyphIdOutput;
+        const char* mode = c.mode == SubsetMode::Ansi      ? "ansi"
+                           : c.mode == SubsetMode::Unicode ? "unicode"
+                                                           : "plain";
+        EXPECT_EQ(oracleDifferences(source, subset, {1, 3}, mode, c.glyphIdOutput == 1), "");
     }
 }
 
 TEST(SubsetGlyphs, KeptGlyphsCopiedPaddedOthersEmpty) {
-    SimpleFont spec = latinFont(10);
-    spec.longLoca = true;
-    spec.glyphs[3] = rawGlyph(10, 0x33);
-    spec.glyphs[7] = rawGlyph(6, 0x77);
-    auto font = readBytes(simpleFont(spec));
+    SimpleFont plan = latinFont(10);
+    plan.longLoca = true;
+    plan.glyphs[3] = rawGlyph(10, 0x33);
+    plan.glyphs[7] = rawGlyph(6, 0x77);
+    auto font = readBytes(simpleFont(plan));
     font->usedGlyphs = {7, 3, 3};
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
 
@@ -134,17 +160,41 @@ TEST(SubsetGlyphs, ShortLocaIsHalvedAndPadded) {
     }
 }
 
+TEST(SubsetGlyphs, ShortOffsetsNeverWrap) {
+    // 128 glyphs of 1022 bytes fill 130816 bytes of glyf; padded to four
+    // they would need 131072, past what short offsets reach.
+    SimpleFont plan = latinFont(2);
+    plan.glyphs.assign(128, rawGlyph(1022, 0x5A));
+    Bytes source = simpleFont(plan);
+    auto font = readBytes(source);
+    ASSERT_EQ(font->indexToLocFormat, 0);
+    for (int32_t g = 0; g < 128; ++g) {
+        font->usedGlyphs.push_back(g);
+    }
+    Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    EXPECT_EQ(tableOf(subset, "loca"), tableOf(source, "loca"));
+    EXPECT_EQ(tableOf(subset, "glyf"), tableOf(source, "glyf"));
+
+    // Below the limit the four-byte padding stays.
+    auto fewer = readBytes(source);
+    fewer->usedGlyphs = {0, 1};
+    Bytes small = fewer->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    EXPECT_EQ(tableOf(small, "glyf").size(), 2u * 1024);
+}
+
 TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
     // Glyph 0 starts 6 bytes into glyf: left as it was, entry 0 would lie
     // past entry 1 and the subset's loca would decrease.
     for (bool longOffsets : {false, true}) {
-        SimpleFont spec = latinFont(5);
-        spec.longLoca = longOffsets;
-        spec.lead = 6;
-        auto font = readBytes(simpleFont(spec));
+        SimpleFont plan = latinFont(5);
+        plan.longLoca = longOffsets;
+        plan.lead = 6;
+        Bytes source = simpleFont(plan);
+        auto font = readBytes(source);
         ASSERT_EQ(font->locaTable[0], 6u);
         font->usedGlyphs = {2};
         Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+        EXPECT_EQ(oracleDifferences(source, subset, {2}, "plain"), "");
         auto loca = tableOf(subset, "loca");
         uint32_t entry0 = longOffsets ? u32At(loca, 0) : 2u * u16At(loca, 0);
         uint32_t entry1 = longOffsets ? u32At(loca, 4) : 2u * u16At(loca, 2);
@@ -157,16 +207,24 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
 TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
     // 6 -> 5 -> 4 -> {3, 1}, 3 -> 2: three levels below the kept glyph. 7
     // refers to itself and to 8; 9 to a glyph the font does not have.
-    SimpleFont spec = latinFont(12);
-    spec.glyphs[6] = compositeGlyph({5});
-    spec.glyphs[5] = compositeGlyph({4});
-    spec.glyphs[4] = compositeGlyph({3, 1});
-    spec.glyphs[3] = compositeGlyph({2});
-    spec.glyphs[7] = compositeGlyph({7, 8});
-    spec.glyphs[9] = compositeGlyph({4000});
-    auto font = readBytes(simpleFont(spec));
+    SimpleFont plan = latinFont(12);
+    plan.glyphs[6] = compositeGlyph({5});
+    plan.glyphs[5] = compositeGlyph({4});
+    plan.glyphs[4] = compositeGlyph({3, 1});
+    plan.glyphs[3] = compositeGlyph({2});
+    plan.glyphs[7] = compositeGlyph({7, 8});
+    plan.glyphs[9] = compositeGlyph({4000});
+    Bytes source = simpleFont(plan);
+    auto font = readBytes(source);
     font->usedGlyphs = {6, 7, 9};
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
+    // fontTools cannot read glyph 9's component, so the oracle sees a subset
+    // without it.
+    auto readable = readBytes(source);
+    readable->usedGlyphs = {6, 7};
+    EXPECT_EQ(oracleDifferences(source, readable->buildSubsetFont({}, 0, SubsetMode::Plain, {}),
+                                {6, 7}, "plain"),
+              "");
     EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4000}));
     EXPECT_EQ(tableOf(subset, "glyf").size() > 0, true);
     for (uint32_t g : {10u, 11u}) {
@@ -176,12 +234,12 @@ TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
 }
 
 TEST(SubsetGlyphs, DamagedLocaGivesEmptyGlyphsNotOverlongCopies) {
-    SimpleFont spec = latinFont(6);
-    spec.longLoca = true;
-    auto tables = simpleFontTables(spec);
+    SimpleFont plan = latinFont(6);
+    plan.longLoca = true;
+    auto tables = simpleFontTables(plan);
     // Glyph 1 runs backwards, glyph 2 would repeat part of glyph 0's data,
     // glyph 4 runs past glyf's end and glyph 5 backwards again.
-    auto glyfSize = static_cast<uint32_t>(glyfLoca(spec.glyphs, true).glyf.size());
+    auto glyfSize = static_cast<uint32_t>(glyfLoca(plan.glyphs, true).glyf.size());
     std::vector<uint32_t> entries = {0, 40, 20, 40, 80, glyfSize + 100, glyfSize};
     pdfbytes::util::BigEndianWriter loca;
     for (uint32_t e : entries) {
@@ -229,10 +287,10 @@ TEST(SubsetCmap, Format6FromTheCharacterMap) {
 }
 
 TEST(SubsetWidths, AnsiBufferFromTheFirstCodeOfEachGlyph) {
-    SimpleFont spec = latinFont(8);
-    spec.unitsPerEm = 2048;
-    spec.codeToGlyph = {{0x20, 1}, {0x41, 2}, {0x42, 3}, {0xC0, 3}};
-    auto font = readBytes(simpleFont(spec));
+    SimpleFont plan = latinFont(8);
+    plan.unitsPerEm = 2048;
+    plan.codeToGlyph = {{0x20, 1}, {0x41, 2}, {0x42, 3}, {0xC0, 3}};
+    auto font = readBytes(simpleFont(plan));
     std::string usage(256, '.');
     for (int c : {0x41, 0x42, 0x43, 0xC0}) {
         usage[static_cast<size_t>(c)] = '!';
@@ -271,6 +329,34 @@ TEST(SubsetFile, WrittenOnceAndRefusedWhereItCannotBeCreated) {
               0);
     EXPECT_FALSE(pdfbytes::testing::fileExists(nowhere));
     EXPECT_EQ(untouched[0], 0xAAAA);
+}
+
+TEST(SubsetFile, CollectingEntryPointsWriteTheSubset) {
+    std::string dir = pdfbytes::testing::scratchDir();
+    const std::set<int32_t> characters = {0x20, 0x41, 0x43, 0x7A};
+    pdfbytes::text::CodeMap codeMap(pdfbytes::text::kUnicodeMapInitialBuckets);
+    codeMap.emplace(0x41, 1);
+    codeMap.emplace(0x7A, 2);
+
+    std::string plainPath = dir + "/plain.ttf";
+    auto plain = readBytes(simpleFont(latinFont(6)));
+    int32_t plainBytes = plain->collectCharacterSetGlyphs(characters, plainPath.c_str());
+    auto plainAgain = readBytes(simpleFont(latinFont(6)));
+    plainAgain->collectCharacterSet(characters);
+    EXPECT_EQ(pdfbytes::testing::readFile(plainPath),
+              plainAgain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
+    EXPECT_EQ(static_cast<size_t>(plainBytes), pdfbytes::testing::readFile(plainPath).size());
+
+    std::string unicodePath = dir + "/unicode.ttf";
+    std::vector<uint16_t> widths(8), widthsAgain(8);
+    auto unicode = readBytes(simpleFont(latinFont(6)));
+    int32_t unicodeBytes = unicode->collectUnicodeMapGlyphs(codeMap, unicodePath.c_str(), widths);
+    auto unicodeAgain = readBytes(simpleFont(latinFont(6)));
+    unicodeAgain->collectUnicodeMap(codeMap, widthsAgain);
+    EXPECT_EQ(pdfbytes::testing::readFile(unicodePath),
+              unicodeAgain->buildSubsetFont({}, 0, SubsetMode::Unicode, {}));
+    EXPECT_EQ(static_cast<size_t>(unicodeBytes), pdfbytes::testing::readFile(unicodePath).size());
+    EXPECT_EQ(widths, widthsAgain);
 }
 
 }  // namespace

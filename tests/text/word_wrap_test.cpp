@@ -52,6 +52,11 @@ struct WrapCase {
     std::vector<Line> lines;
 };
 
+// GoogleTest would otherwise print the struct's bytes, padding included.
+void PrintTo(const WrapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FixedWidthWrap : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(FixedWidthWrap, GivesTheLineRecords) {

@@ -35,7 +35,7 @@ using Bytes = std::vector<uint8_t>;
 using pdfbytes::util::LittleEndianReader;
 using pdfbytes::util::LittleEndianWriter;
 
-constexpr uint32_t kBackground = 0x00c0ffee;
+[[maybe_unused]] constexpr uint32_t kBackground = 0x00c0ffee;  // used by the Windows player only
 
 struct BitmapSpec {
     const char* name;
