@@ -175,6 +175,38 @@ TEST(BmpStreamData, BitfieldPixelsConvertAsTheLayoutSays) {
     }
 }
 
+// Depths Pillow does not read (2 bits) and the row layout of packed indices:
+// rows from the top, the file's padding left out.
+TEST(BmpStreamData, PackedRowsGoOutTopFirstWithoutPadding) {
+    struct PackedCase {
+        const char* name;
+        int width;
+        uint16_t bits;
+        Bytes fileRows;  // bottom row first, each padded to 4 bytes
+        Bytes stream;
+    };
+    const PackedCase cases[] = {
+        {"1 bit, 8 pixels, 3 rows",
+         8,
+         1,
+         {0x01, 0, 0, 0, 0x02, 0, 0, 0, 0x03, 0, 0, 0},
+         {0x03, 0x02, 0x01}},
+        {"2 bits, 5 pixels", 5, 2, {0x1B, 0x80, 0, 0, 0xE4, 0x40, 0, 0}, {0xE4, 0x40, 0x1B, 0x80}},
+        {"4 bits, 3 pixels", 3, 4, {0x12, 0x30, 0, 0, 0x45, 0x60, 0, 0}, {0x45, 0x60, 0x12, 0x30}},
+    };
+    std::string folder = scratchDir();
+    for (const PackedCase& c : cases) {
+        int rows = static_cast<int>(c.fileRows.size() / 4);
+        BmpLayout l = layout(c.width, rows, c.bits, c.fileRows);
+        l.palette = colours(1 << c.bits);
+        DobmpRun run =
+            runDobmp({.input = writtenPicture(folder, "packed.bmp", buildBmp(l))}, folder);
+        ASSERT_GT(run.result, 0) << c.name;
+        EXPECT_EQ(inflateAll(run.data), c.stream) << c.name;
+        EXPECT_EQ(run.sideFile.size(), 3u << c.bits) << c.name;
+    }
+}
+
 TEST(BmpStreamData, AlphaAllOpaqueDropsTheMask) {
     std::string folder = scratchDir();
     BmpLayout l = layout(
