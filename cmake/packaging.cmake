@@ -1,8 +1,9 @@
 # What `cmake --install` puts in place: the library (a versioned shared object
 # on Linux; on Windows the DLL with its import library beside it), the public
 # header, the tools, a pkg-config file and a CMake package giving
-# pdfbytes::pdfbytes. Tools join the install through the global property
-# PDFBYTES_INSTALLED_TOOLS, one line in their own CMakeLists.txt.
+# pdfbytes::pdfbytes. A tool joins the install (and the install test) with
+# one line in its own CMakeLists.txt:
+#   set_property(GLOBAL APPEND PROPERTY PDFBYTES_INSTALLED_TOOLS <target>)
 
 set_target_properties(pdfbytes PROPERTIES
   VERSION ${PROJECT_VERSION}
@@ -63,8 +64,12 @@ if(PDFBYTES_TESTS AND NOT PDFBYTES_SANITIZE)
   else()
     set(install_test_target linux)
   endif()
+  set(installed_tool_files)
+  foreach(tool IN LISTS pdfbytes_tools)
+    list(APPEND installed_tool_files $<TARGET_FILE_NAME:${tool}>)
+  endforeach()
   add_test(NAME install
     COMMAND ${PROJECT_SOURCE_DIR}/tests/install/install_test.sh ${install_test_target}
-            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${installed_tool_files})
   set_tests_properties(install PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()

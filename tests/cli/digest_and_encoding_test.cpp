@@ -32,6 +32,21 @@ TEST(Md5Command, PrintsWhatMd5sumPrintsForAFileAndForStandardInput) {
     EXPECT_EQ(piped.standardOutput, oracleOutput({"/bin/sh", "-c", "md5sum < \"$0\"", input}, dir));
 }
 
+// md5sum escapes a backslash in a name and marks the line; a Windows path
+// cannot hold one as part of a name.
+TEST(Md5Command, EscapesANameAsMd5sumDoes) {
+    if (runningOnWindows()) {
+        GTEST_SKIP() << "a backslash separates folders on Windows";
+    }
+    std::string dir = scratchDir();
+    std::string input = dir + "/back\\slash.bin";
+    writeFile(input, std::string("abc"));
+    ToolRun run = runTool({"md5", input});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, oracleOutput({"/usr/bin/md5sum", input}, dir));
+    EXPECT_EQ(run.standardOutput.front(), '\\');
+}
+
 TEST(Md5Command, AMissingFileIsOneLineOnStandardErrorAndNothingElse) {
     std::string dir = scratchDir();
     ToolRun run = runTool({"md5", dir + "/absent"});

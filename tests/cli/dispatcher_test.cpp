@@ -12,9 +12,9 @@
 namespace pdfbytes::testing {
 namespace {
 
-const char* const kBuiltCommands[] = {"base64", "bidi", "encrypt-stream", "extract-bmp", "hex",
-                                      "info",   "md5",  "trim",           "unbase64",    "unzip",
-                                      "wrap",   "zip"};
+const char* const kBuiltCommands[] = {
+    "base64", "bidi",     "encrypt-stream", "extract-bmp", "hex",  "info", "md5",
+    "trim",   "unbase64", "unzip",          "wmf",         "wrap", "zip"};
 
 size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -135,6 +135,63 @@ TEST(OutputHandling, ATerminatedRunLeavesNoTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(filesIn(temp), std::vector<std::string>{});
 }
+
+// A device or pipe named as OUTPUT is written into, not replaced by a file.
+TEST(OutputHandling, APipeNamedAsOutputIsWrittenIntoAndStaysAPipe) {
+    std::string dir = scratchDir();
+    std::string fifo = dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int end = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(end, 0);
+    writeFile(dir + "/data.bin", std::string("abc"));
+    ToolRun run = runTool({"hex", dir + "/data.bin", fifo});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    char buffer[16] = {};
+    EXPECT_EQ(read(end, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer), "616263");
+    close(end);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+// A shell's <(...) is a pipe that can be read only once, while the picture
+// probe opens its input twice.
+TEST(OutputHandling, APipeAsInputIsReadOnceIntoATemporaryFile) {
+    std::string dir = scratchDir();
+    pythonOutput("import sys\nfrom PIL import Image\nImage.new('L', (7, 5)).save(sys.argv[1])\n",
+                 {dir + "/grey.png"});
+    std::string out = dir + "/out";
+    int code =
+        runProgram({"/bin/bash", "-c", "\"$0\" info <(cat \"$1\")", toolPath(), dir + "/grey.png"},
+                   out, dir + "/err");
+    EXPECT_EQ(code, 0) << readText(dir + "/err");
+    EXPECT_NE(readText(out).find("width: 7\nheight: 5\n"), std::string::npos) << readText(out);
+}
+
+// The staged file is private to its owner; the finished output is not.
+TEST(OutputHandling, AnOutputGetsTheModeOfTheFileItReplacesOrOfANewFile) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/data.bin", std::string("abc"));
+    mode_t mask = umask(022);
+    ToolRun fresh = runTool({"hex", dir + "/data.bin", dir + "/new.hex"});
+    writeFile(dir + "/old.hex", std::string("old"));
+    chmod((dir + "/old.hex").c_str(), 0640);
+    ToolRun replaced = runTool({"hex", dir + "/data.bin", dir + "/old.hex"});
+    umask(mask);
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(replaced.exitCode, 0);
+    struct stat status;
+    ASSERT_EQ(stat((dir + "/new.hex").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat((dir + "/old.hex").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+#else
+TEST(OutputHandling, TheNullDeviceNamedAsOutputIsWrittenInto) {
+    std::string dir = scratchDir();
+    writeFile(dir + "/data.bin", std::string("abc"));
+    ToolRun run = runTool({"hex", dir + "/data.bin", "NUL"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+}
 #endif
 
 TEST(OutputHandling, FilesThatCannotBeUsedAreOneLineEach) {

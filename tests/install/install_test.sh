@@ -2,9 +2,11 @@
 # Installs a build tree into a scratch prefix, checks the layout, and builds
 # and runs a small C host against the installed files twice: with pkg-config
 # and with find_package(pdfbytes).
-#   install_test.sh linux|windows BUILD_DIR SOURCE_DIR
+#   install_test.sh linux|windows BUILD_DIR SOURCE_DIR [TOOL_FILE...]
 set -euo pipefail
 target=$1 build=$2 source=$(cd "$3" && pwd)
+shift 3
+tools=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/pdfbytes-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -20,6 +22,9 @@ expect_file lib/pkgconfig/pdfbytes.pc
 expect_file lib/cmake/pdfbytes/pdfbytesConfig.cmake
 expect_file lib/cmake/pdfbytes/pdfbytesConfigVersion.cmake
 expect_file share/doc/pdfbytes/LICENSE
+for tool in "${tools[@]}"; do
+  expect_file "bin/$tool"
+done
 
 header_version=$(sed -n 's/^#define PDFBYTES_VERSION_STRING "\(.*\)"$/\1/p' "$prefix/include/pdfbytes.h")
 pc_version=$(PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig pkg-config --modversion pdfbytes)

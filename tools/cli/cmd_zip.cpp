@@ -46,12 +46,10 @@ std::string zipFailure(int32_t result) {
 
 // The last dataLength bytes of the stream object file are the data.
 void keepDataOnly(const std::string& path, int32_t dataLength) {
-    auto bytes = readWhole(path);
-    if (dataLength < 0 || static_cast<size_t>(dataLength) > bytes.size()) {
+    if (dataLength < 0 || dataLength > fileSize(path)) {
         throw Failure("the data length reported is outside the file written");
     }
-    bytes.erase(bytes.begin(), bytes.end() - dataLength);
-    writeWhole(path, bytes);
+    keepLastBytes(path, dataLength);
 }
 
 int run(const Invocation& invocation) {

@@ -44,6 +44,14 @@ bool copyStream(std::FILE* from, std::FILE* to) {
     return !std::ferror(from);
 }
 
+bool seekTo(std::FILE* file, int64_t offset) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+}
+
 std::string folderOf(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
@@ -52,6 +60,23 @@ std::string folderOf(const std::string& path) {
 bool isFolder(const std::string& path) {
     std::error_code ignored;
     return fs::is_directory(path, ignored);
+}
+
+// An existing OUTPUT that is no plain file (/dev/null, NUL, a named pipe).
+bool isDeviceOrPipe(const std::string& path) {
+#ifdef _WIN32
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type != FILE_TYPE_DISK;
+#else
+    std::error_code ignored;
+    return fs::exists(path, ignored) && !fs::is_regular_file(path, ignored);
+#endif
 }
 
 }  // namespace
@@ -83,22 +108,33 @@ std::string systemErrorText() {
 
 InputFile::InputFile(const std::string& argument) : name_(argument) {
     if (argument == "-") {
-        copy_ = std::make_unique<TempFile>();
-        FilePtr out = openFile(copy_->path(), "wb");
-        if (!out || !copyStream(stdin, out.get()) || std::fclose(out.release()) != 0) {
-            throw Failure("cannot copy standard input to a temporary file");
-        }
-        path_ = copy_->path();
+        copyIn(stdin, "standard input");
         return;
     }
     if (isFolder(argument)) {
         throw Failure("'" + argument + "' is a folder");
     }
     errno = 0;
-    if (!openFile(argument, "rb")) {
+    FilePtr in = openFile(argument, "rb");
+    if (!in) {
         throw Failure("cannot open '" + argument + "': " + std::strerror(errno));
     }
+    // A pipe (a shell's <(...)) or a device is read once, here: the exports
+    // seek and may open their input twice.
+    if (isDeviceOrPipe(argument)) {
+        copyIn(in.get(), "'" + argument + "'");
+        return;
+    }
     path_ = argument;
+}
+
+void InputFile::copyIn(std::FILE* from, const std::string& what) {
+    copy_ = std::make_unique<TempFile>();
+    FilePtr out = openFile(copy_->path(), "wb");
+    if (!out || !copyStream(from, out.get()) || std::fclose(out.release()) != 0) {
+        throw Failure("cannot copy " + what + " to a temporary file");
+    }
+    path_ = copy_->path();
 }
 
 int64_t InputFile::size() const {
@@ -120,6 +156,11 @@ OutputFile::OutputFile(const std::string& argument)
     if (isFolder(target_)) {
         throw Failure("'" + target_ + "' is a folder");
     }
+    special_ = isDeviceOrPipe(target_);
+    if (special_) {
+        staging_ = std::make_unique<TempFile>();
+        return;
+    }
     // Staged in the output's own folder, so that moving it into place
     // cannot fail half-way.
     try {
@@ -130,14 +171,34 @@ OutputFile::OutputFile(const std::string& argument)
 }
 
 void OutputFile::commit() {
-    if (!target_.empty()) {
+    if (!target_.empty() && !special_) {
         staging_->moveTo(target_);
         return;
     }
     FilePtr in = openFile(staging_->path(), "rb");
-    if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
-        throw Failure("cannot write to standard output");
+    if (target_.empty()) {
+        if (!in || !copyStream(in.get(), stdout) || std::fflush(stdout) != 0) {
+            throw Failure("cannot write to standard output");
+        }
+        return;
     }
+    FilePtr out = openFile(target_, "wb");
+    if (!in || !out || !copyStream(in.get(), out.get()) || std::fclose(out.release()) != 0) {
+        throw Failure("cannot write '" + target_ + "'");
+    }
+}
+
+void keepLastBytes(const std::string& path, int64_t count) {
+    TempFile tail(folderOf(path));
+    {
+        FilePtr in = openFile(path, "rb");
+        FilePtr out = openFile(tail.path(), "wb");
+        if (!in || !out || !seekTo(in.get(), fileSize(path) - count) ||
+            !copyStream(in.get(), out.get()) || std::fclose(out.release()) != 0) {
+            throw Failure("cannot cut '" + path + "' to its data");
+        }
+    }
+    tail.moveTo(path);
 }
 
 void writeOutput(OutputFile& output, const std::string& text) {

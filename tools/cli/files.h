@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class InputFile {
     int64_t size() const;
 
   private:
+    void copyIn(std::FILE* from, const std::string& what);
     std::unique_ptr<TempFile> copy_;
     std::string path_;
     std::string name_;
@@ -42,17 +44,23 @@ class OutputFile {
     // Where the export writes.
     const std::string& path() const { return staging_->path(); }
     const std::string& name() const { return name_; }
-    // Hands the finished file on: to its place, or copied to standard output.
+    // Hands the finished file on: to its place, or copied to standard output
+    // or into a device or pipe named as OUTPUT.
     void commit();
 
   private:
     std::string target_;  // empty for standard output
     std::string name_;
+    bool special_ = false;  // a device or pipe: written into, never replaced
     std::unique_ptr<TempFile> staging_;
 };
 
 // -1 when the file cannot be looked at.
 int64_t fileSize(const std::string& path);
+
+// Cuts a file down to its last count bytes, streaming them (a file of
+// any size).
+void keepLastBytes(const std::string& path, int64_t count);
 
 // Writes text as the whole of output and hands it on.
 void writeOutput(OutputFile& output, const std::string& text);
