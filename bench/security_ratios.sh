@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The security file exports beside the standard tools: throughput ratios
+# The security file exports (MD5, RC4 and AES) beside the standard tools: throughput ratios
 # (ours / theirs) on the same 64 MiB inputs, from one run of security_bench,
 # and the growth of peak resident memory from a 1 MiB to a 1 GiB input.
 #   cmake --preset bench && cmake --build --preset bench && bench/security_ratios.sh
@@ -18,7 +18,7 @@ mkdir -p "$work"
 json=$work/security_bench.json
 
 # Repetitions in random order, so that a busy machine slows both sides alike.
-PDFBYTES_BENCH_DIR=$work "$bench" --benchmark_filter='MD5File|md5sum|encryptFile|opensslRc4' \
+PDFBYTES_BENCH_DIR=$work "$bench" --benchmark_filter='MD5File|md5sum|encryptFile|opensslRc4|opensslAes256' \
   --benchmark_repetitions="${REPETITIONS:-7}" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$json" --benchmark_out_format=json \
   >/dev/null 2>"$work/security_bench.log"
@@ -33,14 +33,15 @@ for r in results:
         kind = r.get("label", "")
         median[(name, kind)] = r["bytes_per_second"] / 2**20
 pairs = [("MD5File", "md5sum", "md5sum", 1.0),
-         ("encryptFile", "opensslRc4", "openssl enc -rc4", 0.9)]
-print(f"{'export':<12} {'input':<13} {'ours MiB/s':>10} {'peer':<17} {'theirs MiB/s':>12} {'ratio':>6} {'target':>7}")
+         ("encryptFile", "opensslRc4", "openssl enc -rc4", 0.9),
+         ("encryptFileAES", "opensslAes256", "openssl enc -aes-256-cbc", 0.9)]
+print(f"{'export':<14} {'input':<13} {'ours MiB/s':>10} {'peer':<24} {'theirs MiB/s':>12} {'ratio':>6} {'target':>7}")
 for ours, theirs, label, target in pairs:
     for kind in ("random", "compressible"):
         a, b = median[(ours, kind)], median[(theirs, kind)]
         ratio = a / b
         mark = "ok" if ratio >= target else "BELOW"
-        print(f"{ours:<12} {kind:<13} {a:>10.1f} {label:<17} {b:>12.1f} {ratio:>6.2f} {'>= ' + str(target):>7} {mark}")
+        print(f"{ours:<14} {kind:<13} {a:>10.1f} {label:<24} {b:>12.1f} {ratio:>6.2f} {'>= ' + str(target):>7} {mark}")
 PY
 
 # Peak resident size of one export call in a fresh process (Python's own
@@ -53,6 +54,8 @@ digest = ctypes.create_string_buffer(16)
 key = bytes(range(1, 17))
 if sys.argv[2] == "MD5File":
     lib.MD5File(sys.argv[3].encode(), digest)
+elif sys.argv[2] == "encryptFileAES":
+    lib.encryptFileAES(sys.argv[3].encode(), sys.argv[4].encode(), 7, 0, bytes(range(32)), 6, None)
 else:
     lib.encryptFile(sys.argv[3].encode(), sys.argv[4].encode(), 7, 0, key, 0, 0, 16)
 ' "$library" "$@" 2>&1 >/dev/null | tail -1
@@ -65,7 +68,7 @@ make_input "$work/small.in" 1M
 make_input "$work/large.in" 1G
 echo
 echo "peak resident memory (KiB)   1 MiB input   1 GiB input   growth (limit 2048)"
-for export in MD5File encryptFile; do
+for export in MD5File encryptFile encryptFileAES; do
   small=$(peak_kib "$export" "$work/small.in" "$work/small.out")
   large=$(peak_kib "$export" "$work/large.in" "$work/large.out")
   printf '%-28s %11s   %11s   %6s\n' "$export" "$small" "$large" "$((large - small))"

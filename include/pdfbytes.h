@@ -326,6 +326,115 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
                                  int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
                                  int32_t ignored6, int32_t ignored7, int32_t keyLength);
 
+/* ---- Security: AES ----------------------------------------------------- */
+/*
+ * The AES standard security handlers of PDF beside the RC4 one:
+ *  - revision 4 with AESV2 (AES-128): dictionary /Filter /Standard /V 4 /R 4 /Length 128,
+ *    /CF << /StdCF << /CFM /AESV2 /AuthEvent /DocOpen /Length 16 >> >> /StmF /StdCF
+ *    /StrF /StdCF, /O and /U of 32 bytes; the document needs an /ID.
+ *  - revision 6 with AESV3 (AES-256): /V 5 /R 6 /Length 256, /CF with /CFM /AESV3
+ *    /Length 32, /O and /U of 48 bytes, /OE and /UE of 32 bytes, /Perms of 16 bytes.
+ * Metadata is always encrypted (/EncryptMetadata true, the default: leave it out).
+ * Entries and keys are raw bytes. Every AES export takes the revision, 4 or 6, and reports
+ * through its result; a negative result means nothing was written to the caller's memory
+ * areas (encryptFileAES states what its failures leave in the output file).
+ * Results shared by these exports:
+ *     -1  refused: a NULL pointer where data is needed, a negative length or room, or a
+ *         revision other than 4 and 6
+ *     -2  the output area is too small (nothing written)
+ *     -3  the system's secure random source failed
+ *     -4  the system's cryptography (CNG on Windows, OpenSSL's libcrypto on Linux) failed
+ *     -5  decryption only: the data is damaged or the key is wrong (see decryptPDFContentAES)
+ *     -6  no memory
+ * Every initialisation vector and the revision 6 file key come from the secure random
+ * source, so each call gives different bytes for the same input.
+ */
+
+/* Computes the encryption dictionary's entries and the file key for revision 4 or 6.
+ *   ownerPassword, userPassword  zero-terminated. Revision 4: at most the first 32 bytes
+ *                 are used, as for computeKeys, as given (readers take non-ASCII passwords
+ *                 in PDFDocEncoding). Revision 6: UTF-8, at most the first 127
+ *                 bytes; the library does not apply SASLprep (the caller normalises non-ASCII
+ *                 passwords itself if it must). An empty owner password is replaced by 32
+ *                 bytes from the secure random source: nobody holds it, and no empty password
+ *                 opens the document with owner rights.
+ *   permissions   the /P value, as written in the dictionary (signed).
+ *   fileIdentifier  revision 4: 16 bytes, the first string of the trailer's /ID array;
+ *                 revision 6: not read (may be NULL).
+ *   revision      4 or 6.
+ *   ownerEntry, userEntry  48 bytes each out: /O and /U. Revision 4 writes their first 32
+ *                 bytes (the same O and U as computeKeys with revision 3 and keyLength 16),
+ *                 revision 6 all 48.
+ *   ownerKeyEntry, userKeyEntry  revision 6: 32 bytes each out, /OE and /UE; revision 4:
+ *                 not written (may be NULL).
+ *   permsEntry    revision 6: 16 bytes out, /Perms; revision 4: not written (may be NULL).
+ *   fileKey       32 bytes out: revision 4 writes the 16-byte key, revision 6 the 32-byte key
+ *                 (drawn from the secure random source). Keep it secret; it is the
+ *                 fileKey of the other AES exports.
+ * Returns 0 done; -1, -3, -4 or -6 as above (nothing written). */
+PDFBYTES_API int32_t computeKeysAES(const char* ownerPassword, const char* userPassword,
+                                    int32_t permissions, const uint8_t* fileIdentifier,
+                                    int32_t revision, uint8_t* ownerEntry, uint8_t* userEntry,
+                                    uint8_t* ownerKeyEntry, uint8_t* userKeyEntry,
+                                    uint8_t* permsEntry, uint8_t* fileKey);
+
+/* Encrypts one string or stream held in memory with the AES key of its object, as the PDF
+ * stores it: a random 16-byte initialisation vector, then the data with PKCS#7 padding
+ * (AES-CBC). The result is 16 + (length / 16 + 1) * 16 bytes: 17 to 32 bytes more than the
+ * data.
+ *   data          length bytes (0 or more; NULL only with length 0). data and output may be
+ *                 the same area, or overlap.
+ *   output        room bytes, the caller's.
+ *   objectNumber, generation  the object that holds the string or stream (revision 4 uses
+ *                 the low 24 and 16 bits; revision 6 does not read them).
+ *   fileKey       the key from computeKeysAES: 16 bytes for revision 4, 32 for revision 6.
+ *   revision      4 or 6, as given to computeKeysAES.
+ * Returns the number of bytes written (at least 32); -1, -2, -3, -4 or -6 as above. */
+PDFBYTES_API int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output,
+                                          int32_t room, int32_t objectNumber, int32_t generation,
+                                          const uint8_t* fileKey, int32_t revision);
+
+/* Decrypts one string or stream encrypted with AES (by encryptPDFContentAES, encryptFileAES
+ * or another writer): the first 16 bytes are the initialisation vector, the rest AES-CBC with
+ * PKCS#7 padding. Arguments as for encryptPDFContentAES; output needs room for the plain
+ * bytes, at most length - 17 (length - 16 always suffices).
+ * Returns the number of plain bytes written (0 for length 0: an empty string stays empty);
+ *     -5  the data is damaged or the key (or object number, generation, revision) is wrong:
+ *         a length that is not 16 plus a whole number (at least 1) of 16-byte blocks, or a
+ *         last block whose padding is not PKCS#7. Nothing is written. AES-CBC carries no
+ *         checksum: a wrong key passes the padding check by chance about once in 256 tries
+ *         and then gives wrong bytes; only the caller's own checks can tell.
+ *     -1, -2, -4, -6 as above (nothing written). */
+PDFBYTES_API int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output,
+                                          int32_t room, int32_t objectNumber, int32_t generation,
+                                          const uint8_t* fileKey, int32_t revision);
+
+/* Writes an encrypted copy of a stream object file (any size, 2 GiB and more included) with
+ * the AES key of one object.
+ *   inputPath   the stream object file, as for encryptFile: lines up to and including the
+ *               first that is exactly "stream\r\n" (compared in pieces of at most 1999 bytes),
+ *               then the stream data up to the end of the file.
+ *   outputPath  receives the lines up to and including "stream\r\n" unchanged, then a random
+ *               16-byte initialisation vector and the data encrypted with AES-CBC and PKCS#7
+ *               padding: 16 + (n / 16 + 1) * 16 bytes for n data bytes. Not the input's own
+ *               file (the same path, another spelling of it, or a link to it).
+ *   objectNumber, generation, fileKey, revision  as for encryptPDFContentAES.
+ *   dataLength  NULL or receives the number of bytes written after "stream\r\n" (the value
+ *               of /Length); stored only when the result is 1 or 0.
+ * Returns     1  done
+ *             0  the input has no "stream\r\n" line: it was copied whole, nothing encrypted
+ *                (*dataLength 0)
+ *          -500  the input cannot be opened: nothing written
+ *          -501  the output cannot be created, or names the input's own file: nothing
+ *                written (an existing output stays as it was)
+ *          -502  reading the input failed part way: the output is incomplete
+ *          -503  encrypting or writing (the final flush and close included) failed part way:
+ *                the output is incomplete
+ *          -1, -3, -4, -6 as above (no output created). */
+PDFBYTES_API int32_t encryptFileAES(const char* inputPath, const char* outputPath,
+                                    int32_t objectNumber, int32_t generation,
+                                    const uint8_t* fileKey, int32_t revision, int64_t* dataLength);
+
 /* ---- Compression ------------------------------------------------------- */
 
 /* Writes a stream object file whose data is compressed (or copied) for the host's object.
