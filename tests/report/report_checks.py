@@ -256,6 +256,9 @@ def expect_fonts(pdf, fonts_embedded):
             check(font["emb"] == "yes" and font["sub"] == "yes" and
                   re.match(r"[A-Z]{6}\+", font["name"]),
                   f"font {font['name']} is not embedded as a subset")
+        # The fonts of right-to-left text are addressed by codes of their own.
+        rtl = [f for f in fonts if "DejaVuSans" in f["name"]]
+        check(all(f["uni"] == "yes" for f in rtl), f"a code font without ToUnicode: {rtl}")
 
 
 def full_checks(tool, folder, csv_path, args, fonts_embedded, version="1.7"):

@@ -198,7 +198,13 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         }
     } else {
         std::string firstLine = text.substr(0, text.find('\r'));
-        logical.push_back(trimText(firstLine, font, codePage, room));
+        std::string cut = trimText(firstLine, font, codePage, room);
+        if (cell.script != Script::latin && cut != firstLine && !cut.empty()) {
+            // The reordering leaves the ellipsis where it stands; at the
+            // start it ends up on the left, where right-to-left text ends.
+            cut = cut.back() + cut.substr(0, cut.size() - 1);
+        }
+        logical.push_back(cut);
     }
     for (std::string& line : logical) {
         if (line.empty()) {
