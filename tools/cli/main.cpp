@@ -2,6 +2,7 @@
 // a person at a shell. Every subcommand is a thin layer over exports; this
 // file only finds the subcommand and turns its failures into one line on
 // standard error and an exit status.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -1,11 +1,11 @@
 #include "temp_file.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "command.h"
 #include "files.h"
