@@ -425,7 +425,9 @@ def parity_group(tool, folder, opts):
     cases = [("liberation", ["--font", "Liberation Sans"]),
              ("dejavu", ["--font", "DejaVu Sans"]),
              ("liberation-serif-encrypted", ["--font", "Liberation Serif", "--encrypt", "u:o"]),
-             ("pdf14", ["--pdf-version", "1.4", "--size", "11"])]
+             ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
+             ("2000-rows", ["data.csv"])]
+    large_csv(os.path.join(folder, "data.csv"), 2000)
     for name, args in cases:
         common = ["--deterministic", "--quiet"] + args
         tool.report(["-o", name + "-linux.pdf"] + common, folder)
