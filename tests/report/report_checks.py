@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""Runs the report tool (the Linux build, or the Windows build under Wine) and
+checks what it writes with independent readers: qpdf, the poppler tools and
+mutool.
+
+    report_checks.py GROUP --tool PATH [--runner WRAPPER] [--other-tool PATH
+                     --other-runner WRAPPER] [--fonts-embedded]
+
+GROUP is one of sample, encrypted, large, errors, parity."""
+import argparse
+import csv
+import hashlib
+import io
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+MUTOOL_BUILD_NOTE = "warning: ICC support is not available"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Tool:
+    def __init__(self, path, runner):
+        self.command = ([runner] if runner else []) + [path]
+
+    def run(self, args, cwd, stdin=None):
+        return subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
+                              text=True, timeout=1200)
+
+    def report(self, args, cwd, stdin=None):
+        done = self.run(args, cwd, stdin)
+        check(done.returncode == 0,
+              f"{' '.join(args)} exited with {done.returncode}: {done.stderr.strip()}")
+        return done
+
+
+def tool_output(args):
+    done = subprocess.run(args, capture_output=True, text=True, timeout=600)
+    return done.returncode, done.stdout, done.stderr
+
+
+# ---- the readers' checks ---------------------------------------------------------------------
+
+def qpdf_clean(pdf, password=None):
+    args = ["qpdf", "--check"] + ([f"--password={password}"] if password else []) + [pdf]
+    code, out, err = tool_output(args)
+    check(code == 0 and "WARNING" not in out + err, f"qpdf --check {pdf}: {out}{err}")
+
+
+def page_count(pdf, password=None):
+    args = ["qpdf", "--show-npages"] + ([f"--password={password}"] if password else []) + [pdf]
+    code, out, _ = tool_output(args)
+    check(code == 0, f"qpdf cannot count the pages of {pdf}")
+    return int(out)
+
+
+def renders_quietly(pdf, folder, resolution=30):
+    code, _, err = tool_output(["pdftoppm", "-r", str(resolution), "-png", pdf,
+                                os.path.join(folder, "page")])
+    check(code == 0 and err.strip() == "", f"pdftoppm on {pdf}: {err}")
+    code, _, err = tool_output(["mutool", "draw", "-q", "-r", str(resolution), "-o",
+                                os.path.join(folder, "mu-%d.png"), pdf])
+    complaints = [line for line in err.splitlines() if line.strip() != MUTOOL_BUILD_NOTE]
+    check(code == 0 and not complaints, f"mutool draw on {pdf}: {err}")
+
+
+def pixel_digests(pdf, folder, password=None):
+    os.makedirs(folder, exist_ok=True)
+    args = ["pdftoppm", "-r", "40", "-png"]
+    if password:
+        args += ["-upw", password]
+    code, _, err = tool_output(args + [pdf, os.path.join(folder, "p")])
+    check(code == 0, f"pdftoppm on {pdf}: {err}")
+    digests = []
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            digests.append(hashlib.md5(f.read()).hexdigest())
+    return digests
+
+
+RTL_LETTERS = re.compile("[\u05d0-\u05ea\u0621-\u064a]+")
+
+
+def extracted_words(pdf):
+    """Words, and the runs of Hebrew and Arabic letters (readers differ in
+    where they put the punctuation and digits of right-to-left text)."""
+    code, out, err = tool_output(["pdftotext", "-enc", "UTF-8", pdf, "-"])
+    check(code == 0, f"pdftotext on {pdf}: {err}")
+    return set(out.split()) | set(RTL_LETTERS.findall(out))
+
+
+def image_list(pdf):
+    code, out, err = tool_output(["pdfimages", "-list", pdf])
+    check(code == 0, f"pdfimages on {pdf}: {err}")
+    rows = []
+    for line in out.splitlines()[2:]:
+        fields = line.split()
+        rows.append({"type": fields[2], "width": int(fields[3]), "height": int(fields[4]),
+                     "color": fields[5], "bpc": int(fields[7]), "enc": fields[8]})
+    return rows
+
+
+def font_list(pdf):
+    code, out, err = tool_output(["pdffonts", pdf])
+    check(code == 0, f"pdffonts on {pdf}: {err}")
+    fonts = []
+    for line in out.splitlines()[2:]:
+        fields = line.split()
+        # name, type words..., encoding, emb, sub, uni, object, id
+        fonts.append({"name": fields[0], "emb": fields[-5], "sub": fields[-4],
+                      "uni": fields[-3]})
+    return fonts
+
+
+def qdf_copy(pdf, folder, password=None):
+    out = os.path.join(folder, "qdf.pdf")
+    args = ["qpdf", "--qdf", "--object-streams=disable", "--decrypt"]
+    args += [f"--password={password}"] if password else []
+    code, _, err = tool_output(args + [pdf, out])
+    check(code in (0, 3), f"qpdf --qdf on {pdf}: {err}")
+    with open(out, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+NUMBER = r"(-?[0-9.]+)"
+RECT = re.compile(NUMBER + r"\s+" + NUMBER + r"\s+" + NUMBER + r"\s+" + NUMBER + r"\s+re\b")
+
+
+def page_rectangles(qdf_text):
+    """The rectangles drawn on each page, as (x0, y0, x1, y1) in PDF units,
+    from the content streams qpdf wrote in page order."""
+    pages = []
+    for match in re.finditer(r"%% Contents for page (\d+)\n(?:%%[^\n]*\n)*\d+ 0 obj\n<<.*?>>\n"
+                             r"stream\n(.*?)endstream", qdf_text, re.S):
+        rects = []
+        for r in RECT.finditer(match.group(2)):
+            x, y, w, h = (float(v) for v in r.groups())
+            if w > 0 and h > 0:
+                rects.append((x, y, x + w, y + h))
+        pages.append(rects)
+    return pages
+
+
+def word_boxes(pdf, folder):
+    out = os.path.join(folder, "bbox.html")
+    code, _, err = tool_output(["pdftotext", "-bbox", pdf, out])
+    check(code == 0, f"pdftotext -bbox on {pdf}: {err}")
+    with open(out, encoding="utf-8") as f:
+        text = f.read()
+    pages = []
+    for page in re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', text, re.S):
+        height = float(page[1])
+        words = []
+        for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                             r'yMax="([\d.]+)">(.*?)</word>', page[2]):
+            x0, y0, x1, y1 = (float(v) for v in m.groups()[:4])
+            words.append(((x0, height - y1, x1, height - y0), m.group(5)))
+        pages.append(words)
+    return pages
+
+
+def no_text_overflows(pdf, folder, password=None):
+    """Every word lies inside the smallest rectangle that holds its middle."""
+    rects = page_rectangles(qdf_copy(pdf, folder, password))
+    words = word_boxes(pdf if not password else os.path.join(folder, "qdf.pdf"), folder)
+    check(len(rects) == len(words), "pages of rectangles and of words differ")
+    checked = 0
+    for number, (page_rects, page_words) in enumerate(zip(rects, words), 1):
+        for (x0, y0, x1, y1), word in page_words:
+            cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+            holders = [r for r in page_rects if r[0] <= cx <= r[2] and r[1] <= cy <= r[3]]
+            if not holders:
+                continue
+            cell = min(holders, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
+            slack = 0.6
+            check(x0 >= cell[0] - slack and x1 <= cell[2] + slack and
+                  y0 >= cell[1] - slack and y1 <= cell[3] + slack,
+                  f"page {number}: '{word}' ({x0:.1f},{y0:.1f} {x1:.1f},{y1:.1f}) leaves its "
+                  f"cell ({cell[0]:.1f},{cell[1]:.1f} {cell[2]:.1f},{cell[3]:.1f})")
+            checked += 1
+    check(checked > 0, "no word was found inside a cell")
+
+
+# ---- what the CSV says the report must show ---------------------------------------------------
+
+def read_table(path):
+    with open(path, encoding="utf-8-sig", newline="") as f:
+        rows = list(csv.reader(f))
+    return rows[0], rows[1:]
+
+
+def is_rtl(text):
+    return any("\u0590" <= ch <= "\u06ff" for ch in text)
+
+
+def expected_words(csv_path, column_names, include_rtl):
+    """Words that must come back: every word of the wrapped notes, the numbers
+    and the amounts (as two decimals), and the letters of right-to-left cells
+    (the first run in columns that are trimmed)."""
+    header, rows = read_table(csv_path)
+    wanted = set()
+    for row in rows:
+        for name, value in zip(header, row):
+            if is_rtl(value):
+                letters = RTL_LETTERS.findall(value)
+                # Cells of the other columns may be cut at their end.
+                if include_rtl:
+                    wanted.update(letters if name in column_names else letters[:1])
+                continue
+            if name not in column_names:
+                continue
+            if name == "Amount":
+                wanted.add(f"{float(value):.2f}")
+            elif not is_rtl(value):
+                wanted.update(value.split())
+    return wanted
+
+
+def expect_words(pdf, csv_path, columns, include_rtl=False):
+    words = extracted_words(pdf)
+    missing = sorted(expected_words(csv_path, columns, include_rtl) - words)
+    check(not missing, f"pdftotext does not give back {missing[:10]}")
+
+
+def expect_pictures(pdf, version):
+    images = image_list(pdf)
+    kinds = [(i["type"], i["enc"], i["color"], i["bpc"]) for i in images]
+    expected = [
+        ("image", "image", "rgb", 8), ("smask", "image", "gray", 8),   # PNG with alpha
+        ("image", "jpeg", "rgb", 8),                                    # JPEG
+        ("image", "image", "rgb", 8 if version == "1.4" else 16),       # 16-bit PNG
+        ("image", "image", "index", 8), ("smask", "image", "gray", 1),  # RLE8 with holes
+        ("image", "image", "index", 4),                                 # paletted BMP
+    ]
+    check(kinds == expected, f"pdfimages lists {kinds}, expected {expected}")
+
+
+def expect_fonts(pdf, fonts_embedded):
+    fonts = font_list(pdf)
+    check(fonts, "pdffonts lists no font")
+    if fonts_embedded:
+        for font in fonts:
+            check(font["emb"] == "yes" and font["sub"] == "yes" and
+                  re.match(r"[A-Z]{6}\+", font["name"]),
+                  f"font {font['name']} is not embedded as a subset")
+        # The fonts of right-to-left text are addressed by codes of their own.
+        rtl = [f for f in fonts if "DejaVuSans" in f["name"]]
+        check(all(f["uni"] == "yes" for f in rtl), f"a code font without ToUnicode: {rtl}")
+
+
+def full_checks(tool, folder, csv_path, args, fonts_embedded, version="1.7"):
+    pdf = os.path.join(folder, "report.pdf")
+    tool.report((["data.csv"] if csv_path else []) + ["-o", "report.pdf", "--quiet"] + args,
+                folder)
+    csv_file = csv_path or os.path.join(folder, "sample.csv")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    expect_pictures(pdf, version)
+    expect_fonts(pdf, fonts_embedded)
+    expect_words(pdf, csv_file, {"No.", "Amount", "Notes"}, fonts_embedded)
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
+    return pdf
+
+
+# ---- groups -----------------------------------------------------------------------------------
+
+def sample_group(tool, folder, opts):
+    shutil.copy(opts.sample, os.path.join(folder, "sample.csv"))
+    for version in ("1.7", "1.4"):
+        sub = os.path.join(folder, version)
+        os.makedirs(sub)
+        shutil.copy(opts.sample, os.path.join(sub, "sample.csv"))
+        pdf = full_checks(tool, sub, None, ["--pdf-version", version], opts.fonts_embedded,
+                          version)
+        with open(pdf, "rb") as f:
+            check(f.read(8) == f"%PDF-{version}".encode(), f"the header is not PDF {version}")
+    # Two runs with --deterministic give the same bytes; without it the ID differs.
+    for name in ("a", "b"):
+        tool.report(["-o", f"{name}.pdf", "--deterministic", "--quiet"], folder)
+    check(read(folder, "a.pdf") == read(folder, "b.pdf"), "--deterministic runs differ")
+    tool.report(["-o", "c.pdf", "--quiet"], folder)
+    check(read(folder, "c.pdf") != read(folder, "a.pdf"), "a plain run repeats the ID")
+
+
+def read(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        return f.read()
+
+
+def encrypted_group(tool, folder, opts):
+    tool.report(["-o", "plain.pdf", "--deterministic", "--quiet"], folder)
+    plain = pixel_digests(os.path.join(folder, "plain.pdf"), os.path.join(folder, "px-plain"))
+    variants = [("r3", ["--encrypt", "reader:keeper"], None, "R = 3"),
+                ("r2", ["--encrypt", "reader:keeper", "--rc4-40"], None, "R = 2"),
+                ("stdin", ["--encrypt", "-"], "reader:keeper\n", "R = 3")]
+    for name, args, stdin, revision in variants:
+        pdf = os.path.join(folder, name + ".pdf")
+        tool.report(["-o", name + ".pdf", "--deterministic", "--quiet"] + args, folder, stdin)
+        code, out, _ = tool_output(["qpdf", "--show-encryption", "--password=reader", pdf])
+        check(code == 0 and revision in out, f"{name}: not encrypted with {revision}: {out}")
+        code, _, _ = tool_output(["qpdf", "--check", "--password=wrong", pdf])
+        check(code != 0, f"{name}: a wrong password opens the file")
+        for password in ("reader", "keeper"):
+            qpdf_clean(pdf, password)
+            out = os.path.join(folder, f"{name}-{password}.pdf")
+            code, _, err = tool_output(["qpdf", "--decrypt", f"--password={password}", pdf, out])
+            check(code == 0, f"{name}: qpdf --decrypt with {password}: {err}")
+            digests = pixel_digests(out, os.path.join(folder, f"px-{name}-{password}"))
+            check(digests == plain, f"{name} decrypted with {password} renders other pixels")
+        renders_quietly(os.path.join(folder, f"{name}-reader.pdf"), tempfile.mkdtemp(dir=folder))
+        check(b"accounts@example.org" not in read(folder, name + ".pdf"),
+              f"{name}: cell text stands in the clear")
+
+
+def large_csv(path, count):
+    random.seed(2000)
+    words = ("invoice payment reminder delivery credit balance account quarterly statement "
+             "order shipment discount total carried forward currency note").split()
+    hebrew = ["שלום", "חשבונית", "תשלום", "לקוח"]
+    arabic = ["شركة", "فاتورة", "دفع", "عميل"]
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        out = csv.writer(f, lineterminator="\r\n")
+        out.writerow(["No.", "Client", "City", "Amount", "Due", "Notes"])
+        for i in range(count):
+            notes = " ".join(random.choice(words) for _ in range(random.randint(0, 60)))
+            if i % 97 == 0:
+                notes = notes[:40] + ', "quoted", and\na second line'
+            client = f"Client {i} " + " ".join(random.choice(words) for _ in range(4))
+            if i % 50 == 7:
+                client = " ".join(random.choice(hebrew) for _ in range(3))
+            if i % 50 == 8:
+                client = " ".join(random.choice(arabic) for _ in range(3))
+            out.writerow([str(10000 + i), client, random.choice(["Oslo", "Lima", "Accra"]),
+                          f"{random.uniform(-500, 90000):.2f}", f"2026-01-{i % 28 + 1:02d}",
+                          notes])
+
+
+def large_group(tool, folder, opts):
+    csv_path = os.path.join(folder, "data.csv")
+    large_csv(csv_path, 2000)
+    pdf = full_checks(tool, folder, csv_path, [], opts.fonts_embedded)
+    pages = page_count(pdf)
+    check(pages > 50, f"2000 rows give only {pages} pages")
+    # A cell longer than a page goes on over the next pages, every word kept.
+    giant = os.path.join(folder, "giant")
+    os.makedirs(giant)
+    with open(os.path.join(giant, "data.csv"), "w", encoding="utf-8", newline="") as f:
+        note = " ".join(f"word{i}" for i in range(3000))
+        f.write(f'No.,Amount,Notes\r\n1,2.50,short\r\n2,3.75,"{note}"\r\n3,1.00,after\r\n')
+    full_checks(tool, giant, os.path.join(giant, "data.csv"), [], opts.fonts_embedded)
+    check(page_count(os.path.join(giant, "report.pdf")) > 3, "the long cell fits one page")
+    # Fifty columns are narrowed to the page; titles and cells are cut to fit.
+    wide = os.path.join(folder, "wide")
+    os.makedirs(wide)
+    with open(os.path.join(wide, "data.csv"), "w", encoding="utf-8", newline="") as f:
+        out = csv.writer(f)
+        out.writerow([f"Column {i}" for i in range(50)])
+        out.writerows([[f"cell {r}-{i} text" for i in range(50)] for r in range(30)])
+    full_checks(tool, wide, os.path.join(wide, "data.csv"), [], opts.fonts_embedded)
+    # Without --quiet a long report tells how far it is.
+    done = tool.report(["data.csv", "-o", "again.pdf"], folder)
+    check(f"page {pages} of {pages}" in done.stderr, f"no progress line: {done.stderr!r}")
+
+
+def errors_group(tool, folder, opts):
+    keep = os.path.join(folder, "kept.pdf")
+    with open(keep, "wb") as f:
+        f.write(b"an earlier report")
+    with open(os.path.join(folder, "broken.csv"), "w") as f:
+        f.write('a,b\n1,"never closed\n')
+    with open(os.path.join(folder, "wide.csv"), "w") as f:
+        f.write("a,b\n1,2,3\n")
+    with open(os.path.join(folder, "latin1.csv"), "wb") as f:
+        f.write(b"a,b\ncaf\xe9,1\n")
+    cases = [
+        (["missing.csv", "-o", "kept.pdf"], 1, "missing.csv"),
+        (["broken.csv", "-o", "kept.pdf"], 1, "line 2"),
+        (["wide.csv", "-o", "kept.pdf"], 1, "line 2"),
+        (["latin1.csv", "-o", "kept.pdf"], 1, "UTF-8"),
+        ([".", "-o", "kept.pdf"], 1, "cannot read"),
+        (["-o", "no-such-folder/report.pdf"], 1, "no-such-folder"),
+        (["-o", "."], 1, "folder"),
+        (["--encrypt", "nocolon", "-o", "kept.pdf"], 2, "USER:OWNER"),
+        (["--pdf-version", "2.0", "-o", "kept.pdf"], 2, "1.4 or 1.7"),
+        (["--size", "0", "-o", "kept.pdf"], 2, "--size"),
+        (["--bogus"], 2, "unknown option"),
+    ]
+    if opts.fonts_embedded:
+        cases.append((["--font", "No Such Face 42", "-o", "kept.pdf"], 1, "No Such Face 42"))
+    for args, code, words in cases:
+        done = tool.run(args, folder)
+        first = done.stderr.splitlines()[0] if done.stderr else ""
+        check(done.returncode == code, f"{args}: exit {done.returncode}, expected {code}")
+        check(first.startswith("pdfbytes-report: ") and words in first,
+              f"{args}: message {first!r} does not name {words!r}")
+        if code == 1:
+            check(len(done.stderr.splitlines()) == 1, f"{args}: more than one line: "
+                  f"{done.stderr!r}")
+        check(read(folder, "kept.pdf") == b"an earlier report", f"{args}: the output changed")
+        leftovers = [n for n in os.listdir(folder) if "partial" in n]
+        check(not leftovers, f"{args}: left {leftovers}")
+    # The passwords never show in a message.
+    done = tool.run(["missing.csv", "--encrypt", "sesame:hidden", "-o", "kept.pdf"], folder)
+    check("sesame" not in done.stderr and "hidden" not in done.stderr, "a password is shown")
+
+
+def parity_group(tool, folder, opts):
+    if not opts.other_tool or not os.path.exists(opts.other_tool):
+        print(f"the Windows tool {opts.other_tool} is not built: skipped")
+        return SKIP
+    other = Tool(opts.other_tool, opts.other_runner)
+    cases = [("liberation", ["--font", "Liberation Sans"]),
+             ("dejavu", ["--font", "DejaVu Sans"]),
+             ("liberation-serif-encrypted", ["--font", "Liberation Serif", "--encrypt", "u:o"]),
+             ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
+             ("2000-rows", ["data.csv"])]
+    large_csv(os.path.join(folder, "data.csv"), 2000)
+    for name, args in cases:
+        common = ["--deterministic", "--quiet"] + args
+        tool.report(["-o", name + "-linux.pdf"] + common, folder)
+        other.report(["-o", name + "-windows.pdf"] + common, folder)
+        a, b = read(folder, name + "-linux.pdf"), read(folder, name + "-windows.pdf")
+        if a != b:
+            at = next(i for i in range(min(len(a), len(b))) if a[i] != b[i]) \
+                if a[:min(len(a), len(b))] != b[:min(len(a), len(b))] else min(len(a), len(b))
+            raise Failure(f"{name}: the .so and the DLL write different bytes from offset {at}")
+
+
+GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
+          "errors": errors_group, "parity": parity_group}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("group", choices=sorted(GROUPS))
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--runner", default="")
+    parser.add_argument("--other-tool", default="")
+    parser.add_argument("--other-runner", default="")
+    parser.add_argument("--sample", required=True)
+    parser.add_argument("--scratch", required=True)
+    parser.add_argument("--fonts-embedded", action="store_true")
+    opts = parser.parse_args()
+    folder = os.path.join(opts.scratch, opts.group)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    try:
+        result = GROUPS[opts.group](Tool(opts.tool, opts.runner), folder, opts)
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    return result or 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,119 @@
+#include "font_objects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "pdfbytes.h"
+#include "work_folder.h"
+
+namespace report {
+
+namespace {
+
+constexpr int16_t kDescriptorMode = 20;
+constexpr size_t kDescriptorInts = 189;  // 756 bytes
+
+std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
+    std::string out;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        uint16_t unit = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
+        if (unit == 0) {
+            break;
+        }
+        if (unit < 0x80 && std::isalnum(unit)) {
+            out += static_cast<char>(unit);
+        } else if (unit == '-') {
+            out += '-';
+        }
+    }
+    return out;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+FontDescriptor describeFont(const std::string& face, bool bold) {
+    std::vector<int32_t> out(kDescriptorInts, 0);
+    int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0, kDescriptorMode, out.data(),
+                               "", 1252, "", 0, nullptr);
+    if (result != 0) {
+        throw std::runtime_error("cannot read the font \"" + face + "\"");
+    }
+    auto* bytes = reinterpret_cast<const uint8_t*>(out.data());
+    FontDescriptor descriptor;
+    descriptor.fullName = utf16beToAscii(bytes + 148, 200);
+    const char* selected = reinterpret_cast<const char*>(bytes + 556);
+    descriptor.faceName = std::string(selected, strnlen(selected, 199));
+    // The platform stands another face in for one that is not installed; a
+    // style may follow the family in the name it reports ("... Bold").
+    if (lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0) {
+        throw std::runtime_error("the font \"" + face + "\" is not installed (\"" +
+                                 descriptor.faceName + "\" would stand in for it)");
+    }
+    descriptor.ascent = out[23];
+    descriptor.descent = -out[24];
+    descriptor.capHeight = out[25];
+    for (int i = 0; i < 4; ++i) {
+        descriptor.bbox[i] = out[29 + i];
+    }
+    descriptor.italicAngle = out[33] / 65536;
+    return descriptor;
+}
+
+std::string subsetName(const std::string& fullName, const std::string& contents) {
+    std::string seed = fullName + '\n' + contents;
+    uint8_t digest[16];
+    MD5String(reinterpret_cast<const uint8_t*>(seed.data()), static_cast<int32_t>(seed.size()),
+              digest);
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + digest[i] % 26);
+    }
+    return tag + "+" + (fullName.empty() ? std::string("Font") : fullName);
+}
+
+std::string descriptorBody(const FontDescriptor& d, const std::string& baseFont, int32_t flags,
+                           int32_t fontFile) {
+    auto n = [](int32_t v) { return std::to_string(v); };
+    return "<< /Type /FontDescriptor /FontName /" + baseFont + " /Flags " + n(flags) +
+           " /FontBBox [" + n(d.bbox[0]) + " " + n(d.bbox[1]) + " " + n(d.bbox[2]) + " " +
+           n(d.bbox[3]) + "] /ItalicAngle " + n(d.italicAngle) + " /Ascent " + n(d.ascent) +
+           " /Descent " + n(d.descent) + " /CapHeight " + n(d.capHeight) +
+           " /StemV 80 /FontFile2 " + n(fontFile) + " 0 R >>";
+}
+
+std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
+                           int32_t compressedLength, const std::string& name) {
+    std::ifstream in(streamFile, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw std::runtime_error("cannot read the font stream " + streamFile);
+    }
+    std::string path = work.file(name + ".fontobj");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "<< /Length " << compressedLength << "\n" << body;
+    out.close();
+    if (!out) {
+        throw std::runtime_error("cannot write the work file " + path);
+    }
+    return path;
+}
+
+std::string widthArray(const std::vector<uint16_t>& widths, size_t first, size_t last) {
+    std::string text = "[";
+    for (size_t i = first; i <= last; ++i) {
+        text += (i == first ? "" : " ") + std::to_string(widths[i]);
+    }
+    return text + "]";
+}
+
+}  // namespace report

@@ -1,0 +1,170 @@
+#include "page_painter.h"
+
+#include "pdfbytes.h"
+
+namespace report {
+
+namespace {
+
+struct Rgb {
+    int32_t r, g, b;
+};
+
+constexpr Rgb kHeaderFill{31, 73, 125};
+constexpr Rgb kStripeFill{233, 239, 247};
+constexpr Rgb kGridLine{150, 160, 175};
+constexpr Rgb kNegative{192, 0, 0};
+
+// Border styles of the library's box operator.
+constexpr int32_t kSolid = 9;
+constexpr int32_t kDotted = 1;
+constexpr int32_t kDashed = 2;
+
+void box(ContentBuffer& out, float x, float top, float width, float height, float lineWidth,
+         const Rgb* fill, int32_t border, Rgb borderColour) {
+    _zuFSO_PDF_AddBox(out.handle(), x, top, width, height, lineWidth, fill != nullptr ? 1 : 0,
+                      fill != nullptr ? fill->r : 0, fill != nullptr ? fill->g : 0,
+                      fill != nullptr ? fill->b : 0, border, borderColour.r, borderColour.g,
+                      borderColour.b, 0);
+}
+
+void fillColour(ContentBuffer& out, Rgb colour) {
+    _zuFSO_SetColor(out.handle(), "f", colour.r, colour.g, colour.b);
+}
+
+void black(ContentBuffer& out) {
+    _zuFSO_SetColor(out.handle(), "n", -1, 0, 0);
+}
+
+}  // namespace
+
+PagePainter::PagePainter(Fonts& fonts, const PageGeometry& geometry, const TableStyle& style)
+    : fonts_(fonts), geometry_(geometry), style_(style) {}
+
+PageFrame PagePainter::frame() const {
+    PageFrame frame;
+    frame.tableTop = geometry_.height - geometry_.margin - 24;
+    frame.tableBottom = geometry_.margin + 14;
+    return frame;
+}
+
+void PagePainter::text(ContentBuffer& out, const std::string& operand, const std::string& resource,
+                       float size, float x, float y) {
+    out.append("BT " + resource + " ");
+    out.number("%.2f Tf %.2f %.2f Td ", size, x, y);
+    out.append(operand + " Tj ET\n");
+}
+
+void PagePainter::latinText(ContentBuffer& out, const std::string& cp1252, bool bold, float size,
+                            float x, float y) {
+    text(out, fonts_.latinOperand(cp1252, bold), fonts_.latinResource(bold), size, x, y);
+}
+
+void PagePainter::headerAndFooter(ContentBuffer& out, const PageText& page) {
+    float left = geometry_.margin;
+    float right = geometry_.width - geometry_.margin;
+    float top = geometry_.height - geometry_.margin;
+    latinText(out, page.title, true, 11, left, top - 11);
+    box(out, left, top - 16, right - left, 0, 0.5f, nullptr, kSolid, kHeaderFill);
+
+    FontStyle footerFont{style_.face, 8, false};
+    std::string number =
+        "Page " + std::to_string(page.pageNumber) + " of " + std::to_string(page.pageCount);
+    float numberWidth = textWidth(number, footerFont, kLatinCodePage);
+    float base = geometry_.margin - 4;
+    box(out, left, base + 12, right - left, 0, 0.5f, nullptr, kDashed, kGridLine);
+    latinText(out, page.footer, false, 8, left, base);
+    latinText(out, number, false, 8, right - numberWidth, base);
+}
+
+void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left,
+                           float top, size_t firstLine, size_t lineCount, const Table& table,
+                           bool bold) {
+    if (cell.negative) {
+        fillColour(out, kNegative);
+    }
+    float baseline = top - style_.padding - table.ascent;
+    for (size_t k = firstLine; k < firstLine + lineCount && k < cell.lines.size(); ++k) {
+        const CellLine& line = cell.lines[k];
+        float x = cell.rightAligned ? left + column.width - style_.padding - line.width
+                                    : left + style_.padding;
+        float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
+        if (cell.script == Script::latin) {
+            latinText(out, line.text, bold, style_.size, x, y);
+        } else {
+            int32_t codePage = codePageOf(cell.script);
+            text(out, fonts_.rtlOperand(line.text, codePage), fonts_.rtlResource(codePage),
+                 style_.size, x, y);
+        }
+    }
+    if (cell.negative) {
+        black(out);
+    }
+}
+
+void PagePainter::headerRow(ContentBuffer& out, const Table& table, float top) {
+    float height = headerHeight(table, style_.padding);
+    float x = geometry_.margin;
+    fillColour(out, {255, 255, 255});
+    for (const Column& column : table.columns) {
+        box(out, x, top, column.width, height, 1, &kHeaderFill, kSolid, {255, 255, 255});
+        float baseline = top - style_.padding - table.ascent;
+        latinText(out, column.title, true, style_.size, x + style_.padding, baseline);
+        x += column.width;
+    }
+    black(out);
+}
+
+void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page) {
+    PageFrame frame = this->frame();
+    headerRow(out, table, frame.tableTop);
+    float bottom = frame.tableTop - headerHeight(table, style_.padding);
+    for (const RowSlice& slice : page.slices) {
+        bool totals = slice.row >= table.rows.size();
+        const std::vector<Cell>& cells = totals ? table.totals : table.rows[slice.row];
+        float x = geometry_.margin;
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            const Column& column = table.columns[c];
+            const Rgb* fill = slice.row % 2 == 1 && !totals ? &kStripeFill : nullptr;
+            box(out, x, slice.top, column.width, slice.height, 0.5f, fill, kDotted, kGridLine);
+            cellText(out, cells[c], column, x, slice.top, slice.firstLine, slice.lineCount, table,
+                     totals);
+            x += column.width;
+        }
+        bottom = slice.top - slice.height;
+    }
+    float width = 0;
+    for (const Column& column : table.columns) {
+        width += column.width;
+    }
+    box(out, geometry_.margin, frame.tableTop, width, frame.tableTop - bottom, 1.5f, nullptr,
+        kSolid, {0, 0, 0});
+}
+
+void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
+                            const std::vector<std::string>& summary,
+                            const std::vector<PlacedPicture>& pictures) {
+    float left = geometry_.margin + 20;
+    float y = geometry_.height - 150;
+    box(out, geometry_.margin, y + 40, geometry_.width - 2 * geometry_.margin, 60, 1, &kHeaderFill,
+        kSolid, kHeaderFill);
+    fillColour(out, {255, 255, 255});
+    latinText(out, title, true, 22, left, y + 2);
+    black(out);
+    y -= 50;
+    for (const std::string& line : summary) {
+        latinText(out, line, false, 11, left, y);
+        y -= 16;
+    }
+    for (const PlacedPicture& picture : pictures) {
+        out.append("q ");
+        out.number("%.2f 0 0 %.2f %.2f %.2f cm ", picture.width, picture.height, picture.x,
+                   picture.y);
+        out.append(picture.resource + " Do Q\n");
+        box(out, picture.x, picture.y + picture.height, picture.width, picture.height, 0.5f,
+            nullptr, kDotted, kGridLine);
+        latinText(out, picture.caption, false, 8, picture.x, picture.y - 11);
+    }
+}
+
+}  // namespace report

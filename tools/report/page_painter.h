@@ -1,0 +1,61 @@
+// Draws the report's pages into content buffers with the library's drawing
+// operators: the page header and footer, the table grid with its header row,
+// the cells' text and the title page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content_buffer.h"
+#include "fonts.h"
+#include "page_layout.h"
+#include "table.h"
+
+namespace report {
+
+struct PageGeometry {
+    float width = 595;
+    float height = 842;
+    float margin = 36;
+};
+
+struct PageText {
+    std::string title;   // code page 1252
+    std::string footer;  // left part of the footer, code page 1252
+    int pageNumber = 0;
+    int pageCount = 0;
+};
+
+struct PlacedPicture {
+    std::string resource;  // "/Im1"
+    std::string caption;   // code page 1252
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class PagePainter {
+  public:
+    PagePainter(Fonts& fonts, const PageGeometry& geometry, const TableStyle& style);
+
+    void headerAndFooter(ContentBuffer& out, const PageText& text);
+    void tablePage(ContentBuffer& out, const Table& table, const TablePage& page);
+    void titlePage(ContentBuffer& out, const std::string& title,
+                   const std::vector<std::string>& summary,
+                   const std::vector<PlacedPicture>& pictures);
+
+    PageFrame frame() const;
+
+  private:
+    void text(ContentBuffer& out, const std::string& operand, const std::string& resource,
+              float size, float x, float y);
+    void latinText(ContentBuffer& out, const std::string& cp1252, bool bold, float size, float x,
+                   float y);
+    void headerRow(ContentBuffer& out, const Table& table, float top);
+    void cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left, float top,
+                  size_t firstLine, size_t lineCount, const Table& table, bool bold);
+
+    Fonts& fonts_;
+    PageGeometry geometry_;
+    TableStyle style_;
+};
+
+}  // namespace report

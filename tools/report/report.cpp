@@ -1,0 +1,276 @@
+#include "report.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "assets.h"
+#include "code_pages.h"
+#include "content_buffer.h"
+#include "csv_reader.h"
+#include "fonts.h"
+#include "page_layout.h"
+#include "page_painter.h"
+#include "pdf_file.h"
+#include "pdfbytes.h"
+#include "pictures.h"
+#include "table.h"
+#include "work_folder.h"
+
+namespace report {
+
+namespace {
+
+// Reports longer than this show their progress on standard error.
+constexpr int kQuietPages = 5;
+
+std::string readCsvFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        throw std::runtime_error("cannot read " + path + ": it is a folder");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return text;
+}
+
+struct Timestamp {
+    std::string pdfDate;   // D:YYYYMMDDHHmmSSZ
+    std::string readable;  // YYYY-MM-DD HH:MM UTC
+};
+
+Timestamp timestamp(bool deterministic) {
+    std::time_t now = deterministic ? 946684800 : std::time(nullptr);  // 2000-01-01
+    std::tm utc{};
+#if defined(_WIN32)
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    char pdf[32], readable[32];
+    std::strftime(pdf, sizeof pdf, "D:%Y%m%d%H%M%SZ", &utc);
+    std::strftime(readable, sizeof readable, "%Y-%m-%d %H:%M UTC", &utc);
+    return {pdf, readable};
+}
+
+// The first string of the ID: a digest of what the report is made from, and
+// of the time and a random value unless the run must be reproducible.
+std::string fileIdentifier(const std::string& csv, const ReportOptions& options,
+                           const Timestamp& time) {
+    std::string seed = csv + '\n' + options.title + '\n' + options.face + '\n' +
+                       options.pdfVersion + '\n' + time.pdfDate;
+    if (!options.deterministic) {
+        std::random_device random;
+        seed += '\n' + std::to_string(random()) + std::to_string(random());
+    }
+    std::string digest(16, '\0');
+    MD5String(reinterpret_cast<const uint8_t*>(seed.data()), static_cast<int32_t>(seed.size()),
+              reinterpret_cast<uint8_t*>(digest.data()));
+    return digest;
+}
+
+std::string utf16TextString(const std::string& utf8) {
+    std::string out = "\xFE\xFF";
+    if (!utf8.empty()) {
+        std::string units(2 * utf8.size(), '\0');
+        int32_t count = _mo_ToUnicode(utf8.data(), static_cast<int32_t>(utf8.size()),
+                                      reinterpret_cast<uint8_t*>(units.data()), 65001);
+        out += units.substr(0, 2 * static_cast<size_t>(std::max(count, 0)));
+    }
+    return out;
+}
+
+class ReportWriter {
+  public:
+    ReportWriter(const ReportOptions& options, PdfFile& pdf)
+        : options_(options),
+          pdf_(pdf),
+          catalog_(pdf.reserve()),
+          pages_(pdf.reserve()),
+          info_(pdf.reserve()),
+          fonts_(options.face, pdf),
+          style_{options.face, options.size, 3},
+          painter_(fonts_, geometry_, style_) {}
+
+    void write(const std::string& csvText) {
+        Timestamp time = timestamp(options_.deterministic);
+        std::string id = fileIdentifier(csvText, options_, time);
+        std::unique_ptr<Security> security;
+        int32_t encrypt = 0;
+        if (options_.encryption) {
+            security = std::make_unique<Security>(*options_.encryption, id, options_.rc4_40);
+            encrypt = pdf_.reserve();
+            pdf_.writeObject(encrypt, security->dictionary());
+        }
+        security_ = security.get();
+
+        CsvTable csv = parseCsv(csvText);
+        float tableWidth = geometry_.width - 2 * geometry_.margin;
+        Table table = buildTable(csv, style_, tableWidth);
+        std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
+        int pageCount = static_cast<int>(tablePages.size()) + 1;
+        std::string title = toCodePage(options_.title, kLatinCodePage);
+        std::string footer = "pdfbytes-report, " + time.readable;
+
+        std::vector<PlacedPicture> placed;
+        std::string xobjects = writePictures(placed);
+        std::vector<std::string> summary = {
+            std::to_string(table.rowCount) + " rows in " + std::to_string(table.columns.size()) +
+                " columns, " + std::to_string(pageCount) + " pages",
+            "Made " + time.readable,
+        };
+        {
+            ContentBuffer content;
+            painter_.titlePage(content, title, summary, placed);
+            painter_.headerAndFooter(content, {title, footer, 1, pageCount});
+            writePage(content, xobjects);
+        }
+        for (size_t i = 0; i < tablePages.size(); ++i) {
+            ContentBuffer content;
+            painter_.tablePage(content, table, tablePages[i]);
+            painter_.headerAndFooter(content, {title, footer, static_cast<int>(i) + 2, pageCount});
+            writePage(content, "");
+            progress(static_cast<int>(i) + 2, pageCount);
+        }
+        fonts_.writeObjects(pdf_, work_, [this](int32_t object, const std::string& path) {
+            writeStreamFile(object, path);
+        });
+        writeDocumentObjects(time);
+        pdf_.finish({catalog_, info_, encrypt, id});
+    }
+
+  private:
+    void progress(int page, int count) {
+        if (options_.progress && count > kQuietPages) {
+            std::fprintf(stderr, "\rpdfbytes-report: page %d of %d", page, count);
+            if (page == count) {
+                std::fputc('\n', stderr);
+            }
+            std::fflush(stderr);
+        }
+    }
+
+    std::string literal(const std::string& bytes, int32_t object) {
+        return hexString(security_ != nullptr ? security_->encryptString(bytes, object) : bytes);
+    }
+
+    // A stream file (dictionary, "stream\r\n", data) as an object, encrypted
+    // with the object's key when the report is encrypted.
+    void writeStreamFile(int32_t object, const std::string& path) {
+        if (security_ == nullptr) {
+            pdf_.writeStreamFileObject(object, path);
+            return;
+        }
+        std::string encrypted = path + ".rc4";
+        security_->encryptStreamFile(path, encrypted, object);
+        pdf_.writeStreamFileObject(object, encrypted);
+    }
+
+    void writePage(const ContentBuffer& content, const std::string& xobjects) {
+        int32_t page = pdf_.reserve();
+        int32_t stream = pdf_.reserve();
+        int32_t length = pdf_.reserve();
+        std::string plain = work_.file("page.txt");
+        std::string zipped = work_.file("page.zip");
+        {
+            std::ofstream out(plain, std::ios::binary | std::ios::trunc);
+            out << "<< /Filter /FlateDecode /Length " << length << " 0 R >>\nstream\r\n"
+                << content.bytes();
+            out.close();
+            if (!out) {
+                throw std::runtime_error("cannot write the work file " + plain);
+            }
+        }
+        int32_t dataLength = 0;
+        int32_t zipped_ok = zipFile(plain.c_str(), zipped.c_str(), "FlateDecode", &dataLength);
+        if (zipped_ok != 1) {
+            throw std::runtime_error("cannot compress a page (zipFile gave " +
+                                     std::to_string(zipped_ok) + ")");
+        }
+        writeStreamFile(stream, zipped);
+        pdf_.writeObject(length, std::to_string(dataLength));
+        std::string resources = "<< /Font " + fonts_.resourceDictionary();
+        if (!xobjects.empty()) {
+            resources += " /XObject " + xobjects;
+        }
+        resources += " >>";
+        pdf_.writeObject(page, "<< /Type /Page /Parent " + std::to_string(pages_) +
+                                   " 0 R /MediaBox [0 0 595 842] /Resources " + resources +
+                                   " /Contents " + std::to_string(stream) + " 0 R >>");
+        kids_.push_back(page);
+    }
+
+    std::string writePictures(std::vector<PlacedPicture>& placed) {
+        PictureWriter writer(
+            pdf_, work_, options_.pdfVersion == "1.4" ? 14 : 17,
+            [this](int32_t object, const std::string& path) { writeStreamFile(object, path); });
+        std::string dictionary = "<<";
+        float x = geometry_.margin + 20;
+        int n = 0;
+        for (const Picture& picture : samplePictures()) {
+            WrittenPicture written = writer.write(picture, "pic" + std::to_string(++n));
+            std::string resource = "/Im" + std::to_string(n);
+            dictionary += " " + resource + " " + std::to_string(written.object) + " 0 R";
+            float height = 72;
+            float width =
+                height * static_cast<float>(written.width) / static_cast<float>(written.height);
+            placed.push_back({resource, picture.caption, x, 520, width, height});
+            x += width + 12;
+        }
+        return dictionary + " >>";
+    }
+
+    void writeDocumentObjects(const Timestamp& time) {
+        std::string kids;
+        for (int32_t kid : kids_) {
+            kids += (kids.empty() ? "" : " ") + std::to_string(kid) + " 0 R";
+        }
+        pdf_.writeObject(pages_, "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                     std::to_string(kids_.size()) + " >>");
+        pdf_.writeObject(catalog_,
+                         "<< /Type /Catalog /Pages " + std::to_string(pages_) + " 0 R >>");
+        pdf_.writeObject(info_, "<< /Title " + literal(utf16TextString(options_.title), info_) +
+                                    " /Producer " + literal("pdfbytes-report", info_) +
+                                    " /CreationDate " + literal(time.pdfDate, info_) + " >>");
+    }
+
+    const ReportOptions& options_;
+    PdfFile& pdf_;
+    WorkFolder work_;
+    int32_t catalog_;
+    int32_t pages_;
+    int32_t info_;
+    Fonts fonts_;
+    PageGeometry geometry_;
+    TableStyle style_;
+    PagePainter painter_;
+    const Security* security_ = nullptr;
+    std::vector<int32_t> kids_;
+};
+
+}  // namespace
+
+void writeReport(const ReportOptions& options) {
+    std::string csvText =
+        options.csvPath.empty() ? std::string(sampleData()) : readCsvFile(options.csvPath);
+    // The table is checked before the output is touched.
+    parseCsv(csvText);
+    PdfFile pdf(options.outputPath, options.pdfVersion);
+    ReportWriter(options, pdf).write(csvText);
+}
+
+}  // namespace report

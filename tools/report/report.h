@@ -1,0 +1,26 @@
+// Makes one report PDF from a CSV table.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "security.h"
+
+namespace report {
+
+struct ReportOptions {
+    std::string csvPath;  // empty: the built-in sample
+    std::string outputPath;
+    std::string title = "Accounts receivable";
+    std::string face = "Liberation Sans";
+    float size = 9;
+    std::optional<Passwords> encryption;
+    bool rc4_40 = false;
+    std::string pdfVersion = "1.7";
+    bool deterministic = false;
+    bool progress = true;
+};
+
+void writeReport(const ReportOptions& options);
+
+}  // namespace report

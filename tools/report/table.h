@@ -1,0 +1,57 @@
+// The report's table: the CSV cells turned into the code-page text the
+// library measures, columns sized to the page, and every cell broken into the
+// lines it is drawn with (wrapped, trimmed with an ellipsis, or a number).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code_pages.h"
+#include "csv_reader.h"
+#include "text_measure.h"
+
+namespace report {
+
+struct CellLine {
+    std::string text;  // code-page bytes; right-to-left lines in visual order
+    float width = 0;   // points
+};
+
+struct Cell {
+    Script script = Script::latin;
+    bool rightAligned = false;
+    bool negative = false;
+    std::vector<CellLine> lines;
+};
+
+struct Column {
+    std::string title;  // code page 1252
+    bool numeric = false;
+    bool wraps = false;  // long text wraps; short text is trimmed
+    float width = 0;     // points, padding included
+};
+
+struct TableStyle {
+    std::string face;
+    float size = 9;
+    float padding = 3;
+};
+
+struct Table {
+    std::vector<Column> columns;
+    std::vector<std::vector<Cell>> rows;
+    std::vector<Cell> totals;  // empty when no column is numeric
+    float lineHeight = 0;
+    float ascent = 0;
+    size_t rowCount = 0;
+};
+
+// Lays the table out for tableWidth points. Numeric columns (every cell empty
+// or a number) are formatted with two decimals and summed in the totals row.
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth);
+
+// Lines and widths of a cell's text, as buildTable makes them.
+Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold);
+
+}  // namespace report
