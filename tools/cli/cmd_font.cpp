@@ -344,7 +344,7 @@ std::string subsetValues(int16_t mode, int32_t length, int64_t fontLength,
                          const std::vector<int32_t>& out, const std::vector<uint16_t>& widths,
                          const std::string& codes) {
     std::string text = line("length", length) + line("length1", fontLength);
-    size_t lastCode = mode == kByteSubset ? 255 : widths[1];
+    size_t lastCode = mode == kByteSubset ? 255 : std::min<size_t>(widths[1], 256);
     text += line("first-char", 1) + line("last-char", static_cast<int64_t>(lastCode));
     text += listLine("widths", widths.data() + 3, lastCode);
     size_t missing = static_cast<size_t>(std::max(out[0], 0));
@@ -416,7 +416,7 @@ int run(const Invocation& invocation) {
 
 const Registration registration({
     "font",
-    "font dictionary and descriptor values, and the embedded font stream of a text",
+    "PDF font dictionary and descriptor values, and subset font streams",
     "INPUT names the job, done for an installed face (--face) and printed as\n"
     "one 'name value ...' line per value:\n"
     "  metrics         height, external leading and ascent (1/1000 inch at --size),\n"
@@ -447,8 +447,7 @@ const Registration registration({
      {"--text", "TEXT", "the text the subset is for"},
      {"--text-file", "PATH", "file holding the text the subset is for ('-' standard input)"},
      {"--font-out", "PATH", "also keep the subset font file at PATH"}},
-    "pdfbytes font subset --face \"Liberation Sans\" --text \"Invoice 2026\" "
-    "--font-out invoice.ttf invoice.stream",
+    "pdfbytes font subset --face \"Liberation Sans\" --text \"Invoice\" font.stream",
     run,
 });
 
