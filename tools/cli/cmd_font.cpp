@@ -416,7 +416,7 @@ int run(const Invocation& invocation) {
 
 const Registration registration({
     "font",
-    "PDF font dictionary and descriptor values, and subset font streams",
+    "PDF font descriptor values, widths and subset font streams",
     "INPUT names the job, done for an installed face (--face) and printed as\n"
     "one 'name value ...' line per value:\n"
     "  metrics         height, external leading and ascent (1/1000 inch at --size),\n"
