@@ -13,8 +13,8 @@ namespace pdfbytes::testing {
 namespace {
 
 const char* const kBuiltCommands[] = {
-    "base64", "bidi", "encrypt-stream", "extract-bmp", "hex", "image", "info",
-    "md5",    "trim", "unbase64",       "unzip",       "wmf", "wrap",  "zip"};
+    "base64", "bidi", "encrypt-stream", "extract-bmp", "font", "hex",  "image", "info",
+    "md5",    "trim", "unbase64",       "unzip",       "wmf",  "wrap", "zip"};
 
 size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
