@@ -31,10 +31,10 @@ bool startsLikeBitmap(std::span<const uint8_t> firstBytes) {
                                       (firstBytes[0] == 'B' && firstBytes[1] == 'A'));
 }
 
-// The whole picture goes to the reader, except a bitmap's pixels; `input`
-// stays open for the stream data.
 using InputIdentity = std::optional<util::FileIdentity>;
 
+// The whole picture goes to the reader, except a bitmap's pixels; `input`
+// stays open for the stream data.
 bool openPicture(PicReader& reader, util::File& input, const char* path) {
     input = util::File::open(path, "rb");
     if (!input) {
