@@ -620,9 +620,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
- * Results: -1 no display context, no font, the font file of 0x400 cannot be opened, 0x400
- * with modes 8-10, the stream file or the raw copy cannot be written, or (width modes) the
- * platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
+ * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
+ * read, 0x400 with modes 8-10, the stream file or the raw copy cannot be written, or (width
+ * modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
@@ -771,7 +771,9 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *   inputPath            the picture, read as raw bytes (at most 2^31 - 1 bytes).
  *   outputPath           the image object body, created or replaced ("wb+"). It is opened only
  *                        once the picture is known to be writable: a refused picture (-1, -4,
- *                        -100, -500 for the input) leaves an existing file as it was.
+ *                        -100, -500 for the input) leaves an existing file as it was. Not the
+ *                        input's own file (the same path, another spelling of it, or a link
+ *                        to it: -500, nothing written); nor is any side or soft mask file.
  *   lengthObjectNumber   a: the object number the host keeps for the stream's length; the
  *                        dictionary says "/Length a 0 R". An own soft mask is object a + 1 with
  *                        its length object a + 2; a palette or JBIG2 globals object is one more
@@ -785,8 +787,8 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        empty (for example "[0 10 0 10 0 10]"). May be null (empty).
  *   sideFilePath         receives the palette (3 raw bytes red, green, blue per entry) of an
  *                        indexed picture, or the JBIG2 globals segment (its header then its
- *                        data bytes). Written best effort: a file that cannot be created is
- *                        not an error.
+ *                        data bytes). Written best effort: a file that cannot be created (or
+ *                        names the input's own file, which is left alone) is not an error.
  *   sideObjectNumber     receives the palette or globals object number when the dictionary
  *                        refers to one; left alone otherwise. May be null.
  *   softMaskPath         file for an own soft mask: a whole image XObject body (dictionary,
@@ -796,8 +798,9 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        (rows padded to bytes, first pixel in the high bit) for the pixels a
  *                        run-length bitmap skips; all bits set is opaque. The literal
  *                        "ITSMASKIMAGE" instead marks a greyscale picture as a mask image (and
- *                        no soft mask is made). NULL or "" for a picture whose own soft mask
- *                        is to be made gives -51: pass maskNumber -1 to make none.
+ *                        no soft mask is made). NULL or "" (or the input's own file) for a
+ *                        picture whose own soft mask is to be made gives -51: pass maskNumber
+ *                        -1 to make none.
  *   maskNumber           in and out. In: > 0 the object number of a mask the host made (the
  *                        picture's own transparency is ignored); -1 no mask at all; 0 or below
  *                        -1 the picture's own transparency (PNG alpha, BMP alpha channel,
@@ -819,7 +822,7 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *
  * Returns the number of stream data bytes written (the dictionary is not counted), or:
  *   -500  the input cannot be opened or read, or the output cannot be created (also an
- *         empty outputPath)
+ *         empty outputPath, or the input's own file)
  *   -1    not a picture dobmp writes: an unknown format, GIF, TIFF, a metafile, an
  *         interlaced PNG or one of an unknown colour type, a BMP wrapping a JPEG or PNG
  *         (compression 4 or 5: extract it with ExtractFromBMP first), a JPEG whose component
@@ -829,7 +832,7 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *         compression is neither 0 nor 3; no JBIG2 page of that number; or another probe code
  *   -4    a metafile whose header is damaged
  *   -100  "ITSMASKIMAGE" for a picture that is not greyscale
- *   -51   the soft mask file cannot be created
+ *   -51   the soft mask file cannot be created (or names the input's own file)
  *   -30, -31, -32, -33  the compressor could not be set up, ended, fed or finished
  *   -40, -41, -42  PNG re-encoding: the decompressor could not be set up or ended, the
  *         image data is corrupt or inflates to fewer rows than the header promises
@@ -859,7 +862,9 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
  * Returns the result of the copy: not 0 when it was recorded; 0 when the bitmap cannot be
  * loaded (a missing file, not a bitmap, a header or palette or pixel data cut short), and
  * then the metafile is still written, complete and empty (header and end record only);
- * 0 when the metafile cannot be created or written (a missing folder, a null path). */
+ * 0 when the metafile cannot be created or written (a missing folder, a null path), or names
+ * the bitmap's own file (the same path, another spelling of it, or a link to it: the bitmap
+ * is left as it was and no metafile written). */
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */

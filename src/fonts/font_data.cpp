@@ -77,6 +77,12 @@ bool FontData::loadFile() {
         return false;
     }
     auto size = file_->size();
+    if (size && *size == 0) {
+        // Some files that fail every read report no length: one read tells
+        // them from an empty file, and leaves its error for the caller.
+        uint8_t probe = 0;
+        file_->read(std::span<uint8_t>(&probe, 1));
+    }
     if (!size || *size <= 0 || !file_->seek(0)) {
         return false;
     }

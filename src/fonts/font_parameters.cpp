@@ -180,6 +180,9 @@ int32_t FontObjectJob::run() {
             font.useDeviceContext(session_.font());
         }
         font.readFont();
+        if (source_ && source_->failed()) {
+            return kFontParamFailed;
+        }
     }
     switch (mode_) {
         case kModeSymbolic:
@@ -306,7 +309,9 @@ int32_t getFontParameters(const FontParamRequest& request) {
     util::File source;
     if (request.modeWord & kModeFontFileBit) {
         source = util::File::open(request.sourcePath ? request.sourcePath : "", "rb");
-        if (!source) {
+        // A file whose size cannot be had cannot be read either: refused
+        // rather than described as an empty font.
+        if (!source || !source.size()) {
             return kFontParamFailed;
         }
     }

@@ -31,6 +31,8 @@ bool startsLikeBitmap(std::span<const uint8_t> firstBytes) {
                                       (firstBytes[0] == 'B' && firstBytes[1] == 'A'));
 }
 
+using InputIdentity = std::optional<util::FileIdentity>;
+
 // The whole picture goes to the reader, except a bitmap's pixels; `input`
 // stays open for the stream data.
 bool openPicture(PicReader& reader, util::File& input, const char* path) {
@@ -131,9 +133,10 @@ bool isWritable(const PicReader& reader) {
 }
 
 // Side files are the host's convenience: one that cannot be written is not
-// an error of the image.
-void writePaletteFile(const PicReader& reader, const char* path) {
-    util::File file = util::File::open(path, "wb");
+// an error of the image. Every output is refused when it names the input's
+// own file: the picture's rows are still to be read from it.
+void writePaletteFile(const PicReader& reader, const char* path, const InputIdentity& input) {
+    util::File file = util::File::openOutput(path, {input});
     if (!file) {
         return;
     }
@@ -145,8 +148,8 @@ void writePaletteFile(const PicReader& reader, const char* path) {
     file.write(bytes);
 }
 
-void writeGlobalsFile(const PicReader& reader, const char* path) {
-    util::File file = util::File::open(path, "wb");
+void writeGlobalsFile(const PicReader& reader, const char* path, const InputIdentity& input) {
+    util::File file = util::File::openOutput(path, {input});
     if (!file) {
         return;
     }
@@ -158,11 +161,12 @@ void writeGlobalsFile(const PicReader& reader, const char* path) {
     }
 }
 
-void writeSideFile(const PicReader& reader, const ImageDictionary& dictionary, const char* path) {
+void writeSideFile(const PicReader& reader, const ImageDictionary& dictionary, const char* path,
+                   const InputIdentity& input) {
     if (dictionary.sideFile == SideFile::Palette) {
-        writePaletteFile(reader, path);
+        writePaletteFile(reader, path, input);
     } else if (dictionary.sideFile == SideFile::Jbig2Globals) {
-        writeGlobalsFile(reader, path);
+        writeGlobalsFile(reader, path, input);
     }
 }
 
@@ -181,11 +185,12 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
     if (!reader.output.write(dictionary.text)) {
         return result::kFileAccessFailed;
     }
-    writeSideFile(reader, dictionary, request.sideFilePath);
+    const InputIdentity inputIdentity = input.identity();
+    writeSideFile(reader, dictionary, request.sideFilePath, inputIdentity);
 
     util::File softMask;
     if (reader.mask.wanted) {
-        softMask = util::File::open(request.softMaskPath, "wb");
+        softMask = util::File::openOutput(request.softMaskPath, {inputIdentity});
         if (!softMask) {
             return result::kSoftMaskNotCreated;
         }
@@ -251,7 +256,7 @@ int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& o
     if (!isWritable(reader)) {
         return result::kUnsupported;
     }
-    reader.output = util::File::open(request.outputPath, "wb+");
+    reader.output = util::File::openOutput(request.outputPath, {input.identity()}, "wb+");
     if (!reader.output) {
         reader.outputOpen = false;
         return result::kFileNotOpened;

@@ -18,24 +18,37 @@ struct FileCall {
     std::string input;
     std::string output;
     std::string stderrPath;  // where an adapter may capture standard error
+    std::string side;        // a second output the export writes beside the one under test
 };
 
 struct FileExportRow {
     std::string name;
     std::function<int32_t(const FileCall&)> run;
     bool writes = true;  // has an output file
-    Bytes goodInput;
+    bool reads = true;   // has an input file (else only the output conditions apply)
+    // The name of the output in the work folder, where the export picks it.
+    std::string outputName = "output.bin";
+    Bytes goodInput{};
+    // Makes the good input where it depends on the platform (in a folder of
+    // its own), in place of goodInput.
+    std::function<Bytes(const std::string& folder)> makeInput{};
     int32_t inputNotOpened = 0;
-    int32_t outputNotOpened = 0;           // also when input and output are one file
+    int32_t outputNotOpened = 0;  // also when input and output are one file
+    // The export writes a complete, empty output when its input lets it down.
+    bool writesOnInputFailure = false;
     std::optional<int32_t> writeFailed{};  // the output's disk is full
+    // Set where the output is written best effort: the result it gives when
+    // the output cannot be opened or written, or names the input's own file,
+    // in place of the two above.
+    std::function<bool(int32_t)> outputFailureResult{};
     // Every read of the input fails. The picture exports size their input
     // before they read it, and the failing input has no size: no case there.
     std::optional<int32_t> readFailed{};
     int32_t emptyInput = 0;
-    std::function<bool(int32_t)> damagedInput;  // a truncated input, random bytes
-    // A damaged input is refused before anything is written: a failure result
-    // then leaves an existing output as it was.
-    bool damagedFailureKeepsOutput = false;
+    std::function<bool(int32_t)> damagedInput{};  // a truncated input, random bytes
+    // The results for a damaged input that refuse it before anything is
+    // written: they leave an existing output as it was.
+    std::function<bool(int32_t)> damagedRefusal{};
 };
 
 const std::vector<FileExportRow>& fileExportRows();

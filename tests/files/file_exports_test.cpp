@@ -65,6 +65,11 @@ void PrintTo(Condition condition, std::ostream* out) {
     *out << conditionName(condition);
 }
 
+bool sameFile(Condition condition) {
+    return condition == Condition::SameFile || condition == Condition::SameFileOtherSpelling ||
+           condition == Condition::SameFileHardLink;
+}
+
 bool aboutOutput(Condition condition) {
     switch (condition) {
         case Condition::OutputInMissingFolder:
@@ -113,12 +118,14 @@ class FileExports : public ::testing::TestWithParam<Param> {
         fs::create_directories(work_);
         call_.stderrPath = scratch + "/stderr.txt";
         call_.input = work_ + "/input.bin";
-        call_.output = work_ + "/output.bin";
+        call_.output = work_ + "/" + row().outputName;
+        call_.side = work_ + "/side.bin";
+        good_ = row().makeInput ? row().makeInput(scratch) : row().goodInput;
     }
 
     // Lays out the files of the condition; false when it does not apply.
     bool arrange() {
-        const Bytes& good = row().goodInput;
+        const Bytes& good = good_;
         switch (condition()) {
             case Condition::MissingInput:
                 return true;
@@ -127,7 +134,7 @@ class FileExports : public ::testing::TestWithParam<Param> {
                 break;
             case Condition::OutputInMissingFolder:
                 writeFile(call_.input, good);
-                call_.output = work_ + "/missing/output.bin";
+                call_.output = work_ + "/missing/" + row().outputName;
                 return true;
             case Condition::FolderAsOutput:
                 writeFile(call_.input, good);
@@ -138,7 +145,12 @@ class FileExports : public ::testing::TestWithParam<Param> {
                     return false;
                 }
                 writeFile(call_.input, good);
-                call_.output = "/dev/full";
+                if (row().outputName == "output.bin") {
+                    call_.output = "/dev/full";
+                } else {
+                    // The export names its output itself: the name leads to the device.
+                    fs::create_symlink("/dev/full", call_.output);
+                }
                 return true;
             case Condition::ReadsFail:
                 if (runningOnWindows() || !row().readFailed) {
@@ -201,6 +213,7 @@ class FileExports : public ::testing::TestWithParam<Param> {
     bool failedBeforeData(int32_t result) const {
         switch (condition()) {
             case Condition::FolderAsInput:
+                return !row().writesOnInputFailure;
             case Condition::SameFile:
             case Condition::SameFileOtherSpelling:
             case Condition::SameFileHardLink:
@@ -208,7 +221,7 @@ class FileExports : public ::testing::TestWithParam<Param> {
             case Condition::EmptyInput:
             case Condition::TruncatedInput:
             case Condition::RandomInput:
-                return row().damagedFailureKeepsOutput && result < 0;
+                return row().damagedRefusal && row().damagedRefusal(result);
             default:
                 return false;
         }
@@ -216,11 +229,15 @@ class FileExports : public ::testing::TestWithParam<Param> {
 
     std::string work_;
     FileCall call_;
+    Bytes good_;
 };
 
 TEST_P(FileExports, DocumentedResultAndNothingLeftBehind) {
     if (aboutOutput(condition()) && !row().writes) {
         GTEST_SKIP() << row().name << " writes no file";
+    }
+    if (!row().reads && (!aboutOutput(condition()) || sameFile(condition()))) {
+        GTEST_SKIP() << row().name << " reads no file";
     }
     if (!arrange()) {
         GTEST_SKIP() << "needs a Linux device, or no such case for " << row().name;
@@ -232,12 +249,14 @@ TEST_P(FileExports, DocumentedResultAndNothingLeftBehind) {
     const int32_t result = row().run(call_);
 
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "a file was left open";
-    if (auto wanted = expected()) {
+    if (aboutOutput(condition()) && row().outputFailureResult) {
+        EXPECT_TRUE(row().outputFailureResult(result)) << "result " << result;
+    } else if (auto wanted = expected()) {
         EXPECT_EQ(result, *wanted);
     } else {
         EXPECT_TRUE(row().damagedInput(result)) << "result " << result;
     }
-    if (condition() == Condition::MissingInput) {
+    if (condition() == Condition::MissingInput && !row().writesOnInputFailure) {
         EXPECT_FALSE(fileExists(call_.output)) << "an output was created for a missing input";
     }
     if (condition() == Condition::OutputInMissingFolder) {
@@ -252,7 +271,8 @@ TEST_P(FileExports, DocumentedResultAndNothingLeftBehind) {
     }
     // Only the output may have joined the files that were there.
     std::set<std::string> allowed = namesBefore;
-    allowed.insert("output.bin");
+    allowed.insert(row().outputName);
+    allowed.insert("side.bin");
     for (const auto& name : namesIn(work_)) {
         EXPECT_TRUE(allowed.count(name)) << "left behind: " << name;
     }
