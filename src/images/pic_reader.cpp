@@ -53,17 +53,22 @@ bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPa
     if (!size || *size > INT32_MAX) {
         return false;
     }
+    const auto inputIdentity = in.identity();
     assignPicFile(reader, std::move(in), static_cast<size_t>(*size));
     // An input that cannot be read at all fails here, before any probing.
     reader.input.at(0);
     if (reader.input.failed()) {
+        reader.input = util::PagedBytes();
         return false;
     }
     if (!outputPath || !*outputPath) {
         return true;
     }
-    reader.output = util::File::open(outputPath, "wb+");
+    // The input is read as the walks go, so truncating it as the output would
+    // leave them nothing to read.
+    reader.output = util::File::openOutput(outputPath, {inputIdentity}, "wb+");
     if (!reader.output) {
+        reader.input = util::PagedBytes();
         return false;
     }
     reader.outputOpen = true;

@@ -104,7 +104,8 @@ struct PicReader {
 };
 
 // Opens the input (its first window read) and, when outputPath is not empty, the output
-// with "wb+". False when a file cannot be opened or read; nothing stays open.
+// with "wb+" (never the input's own file). False when a file cannot be opened
+// or read; nothing stays open.
 bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPath);
 
 // Takes the picture from memory instead of a file (no output).
