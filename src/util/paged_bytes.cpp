@@ -16,18 +16,6 @@ PagedBytes::PagedBytes(File file, size_t size)
     }
 }
 
-void PagedBytes::limit(size_t size) {
-    if (size < size_) {
-        size_ = size;
-        if (!inFile_) {
-            memory_.resize(size);
-        }
-        for (Window& window : windows_) {
-            window.index = SIZE_MAX;
-        }
-    }
-}
-
 uint8_t PagedBytes::at(size_t offset) const {
     if (offset >= size_) {
         return 0;

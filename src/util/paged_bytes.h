@@ -29,8 +29,6 @@ class PagedBytes {
     PagedBytes(File file, size_t size);
 
     size_t size() const { return size_; }
-    // Shows no more than the first `size` bytes from now on.
-    void limit(size_t size);
     // A read of the file failed; the bytes it should have given read as zeros.
     bool failed() const { return failed_; }
 

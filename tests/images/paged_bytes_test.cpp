@@ -114,16 +114,5 @@ TEST(PagedBytes, AFileThatGivesLessThanItsSizeFails) {
     EXPECT_FALSE(paged.forEachPiece(0, UINT64_MAX, 4096, [](auto) { return true; }));
 }
 
-TEST(PagedBytes, ALimitHidesTheRest) {
-    const Bytes& bytes = sample();
-    PagedBytes paged = pagedFile(scratchDir() + "/sample.bin", bytes, bytes.size());
-    EXPECT_EQ(paged.at(kWindow + 1), bytes[kWindow + 1]);
-    paged.limit(kWindow);
-    EXPECT_EQ(paged.size(), kWindow);
-    EXPECT_EQ(paged.at(kWindow + 1), 0);
-    EXPECT_EQ(paged.copy(kWindow - 2, 10),
-              Bytes(bytes.begin() + kWindow - 2, bytes.begin() + kWindow));
-}
-
 }  // namespace
 }  // namespace pdfbytes::testing
