@@ -639,8 +639,9 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
  * Picture kinds, recognised from the first bytes of the file whatever its
  * name: 0 BMP, 1 JPEG, 2 PNG, 3 GIF, 4 TIFF, 5 enhanced metafile,
  * 6 placeable Windows metafile, 7 OS/2 bitmap array, 8 JPEG 2000 file (JP2),
- * 9 JBIG2 file, 10 JPEG 2000 codestream. Only the headers are read; pictures
- * are read whole into memory and must be smaller than 2 GiB.
+ * 9 JBIG2 file, 10 JPEG 2000 codestream. Only the headers are read, from the
+ * file as the walk over them visits it (a few 64 KiB windows at a time): memory
+ * stays small whatever the picture's size. Pictures must be smaller than 2 GiB.
  *
  * Probe results shared by GetPicInfo, GetPicInfoIsGrayscale and
  * ExtractFromBMP:
@@ -688,8 +689,8 @@ PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, 
 
 /* Copies the JPEG or PNG file that a BMP (or OS/2 bitmap array) with compression 4 or 5
  * carries as its pixel data: every byte from the pixel data offset to the end of the input,
- * unchanged (bytes after the embedded file included). The input is held in memory. The
- * output is replaced only once the input has been read and probed: a failure before that
+ * unchanged (bytes after the embedded file included), streamed in small pieces. The
+ * output is replaced only once the input has been probed: a failure before that
  * leaves an existing output as it was (a missing one is created empty); it stays empty
  * unless bytes are copied.
  * Returns the number of bytes copied (the size of the output); 0 when the input is a picture
@@ -864,7 +865,9 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
  * then the metafile is still written, complete and empty (header and end record only);
  * 0 when the metafile cannot be created or written (a missing folder, a null path), or names
  * the bitmap's own file (the same path, another spelling of it, or a link to it: the bitmap
- * is left as it was and no metafile written). */
+ * is left as it was and no metafile written).
+ * The bitmap is held in memory whole while it is converted: the metafile holds all its
+ * pixels in one record. */
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */

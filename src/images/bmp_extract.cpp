@@ -1,7 +1,5 @@
 #include "images/bmp_extract.h"
 
-#include <algorithm>
-
 #include "images/pic_info.h"
 #include "images/pic_reader.h"
 #include "util/file.h"
@@ -20,15 +18,19 @@ bool wrapsPicture(const PicReader& reader) {
 }
 
 // The embedded file is not looked at: everything from the pixel data to the
-// end of the bitmap goes out. Only a complete, closed output counts.
+// end of the bitmap goes out, streamed from the input. Only a complete,
+// closed output counts.
 int32_t copyPixelData(const PicReader& reader, util::File& output) {
-    std::span<const uint8_t> rest = reader.inputRange(reader.pixelDataOffset, UINT64_MAX);
-    for (size_t written = 0; written < rest.size(); written += kCopyPiece) {
-        if (!output.write(rest.subspan(written, std::min(kCopyPiece, rest.size() - written)))) {
-            return kPicFileNotOpened;
-        }
+    size_t copied = 0;
+    bool complete = reader.input.forEachPiece(reader.pixelDataOffset, UINT64_MAX, kCopyPiece,
+                                              [&](std::span<const uint8_t> piece) {
+                                                  copied += piece.size();
+                                                  return output.write(piece);
+                                              });
+    if (!complete || !output.close()) {
+        return kPicFileNotOpened;
     }
-    return output.close() ? static_cast<int32_t>(rest.size()) : kPicFileNotOpened;
+    return static_cast<int32_t>(copied);
 }
 
 }  // namespace
@@ -46,15 +48,18 @@ int32_t extractFromBmp(const char* inputPath, const char* outputPath) {
     if (!openPicFiles(reader, inputPath, "")) {
         return kPicFileNotOpened;
     }
-    // The input has been read, but it is refused as the output all the same:
-    // an extraction over its own bitmap would leave no bitmap to extract from
-    // again, and a failed write would lose both.
+    // The input is read while the output is written, so it is refused as the
+    // output: an extraction over its own bitmap would read what it had just
+    // written, and a failed write would lose both.
     const auto inputIdentity = util::identityOfPath(inputPath);
     if (!util::File::openOutput(outputPath, {inputIdentity}, "ab")) {
         return kPicFileNotOpened;
     }
     reader.outputOpen = true;
     int result = probePic(reader);
+    if (reader.input.failed()) {
+        return kPicFileNotOpened;
+    }
     if (result != probe_result::kOk) {
         return result;
     }

@@ -33,8 +33,8 @@ bool startsLikeBitmap(std::span<const uint8_t> firstBytes) {
 
 using InputIdentity = std::optional<util::FileIdentity>;
 
-// The whole picture goes to the reader, except a bitmap's pixels; `input`
-// stays open for the stream data.
+// The probe sees the whole picture, except a bitmap's pixels (only its head
+// is shown to it); `input` stays open for the stream data.
 bool openPicture(PicReader& reader, util::File& input, const char* path) {
     input = util::File::open(path, "rb");
     if (!input) {
@@ -53,12 +53,17 @@ bool openPicture(PicReader& reader, util::File& input, const char* path) {
     if (startsLikeBitmap(std::span<const uint8_t>(signature, got))) {
         wanted = std::min(wanted, kBitmapHeadBytes);
     }
-    std::vector<uint8_t> bytes(wanted);
-    std::copy_n(signature, got, bytes.begin());
-    if (wanted > got && input.read(std::span<uint8_t>(bytes).subspan(got)) != wanted - got) {
+    // The probe reads through a stream of its own, so `input` keeps its
+    // position for the stream data.
+    util::File probed = util::File::open(path, "rb");
+    if (!probed) {
         return false;
     }
-    assignPicBytes(reader, std::move(bytes));
+    assignPicFile(reader, std::move(probed), wanted);
+    reader.input.at(0);
+    if (reader.input.failed()) {
+        return false;
+    }
     reader.inputSize = static_cast<int32_t>(*size);
     reader.inputPath = path;
     return true;
@@ -154,11 +159,9 @@ void writeGlobalsFile(const PicReader& reader, const char* path, const InputIden
         return;
     }
     const Jbig2Globals& globals = reader.jbig2.globals;
-    file.write(reader.inputRange(globals.headerOffset, globals.headerLength));
-    auto data = reader.inputRange(globals.dataOffset, globals.dataLength);
-    for (size_t at = 0; at < data.size(); at += kCopyPiece) {
-        file.write(data.subspan(at, std::min(kCopyPiece, data.size() - at)));
-    }
+    file.write(reader.input.copy(globals.headerOffset, globals.headerLength));
+    reader.input.forEachPiece(globals.dataOffset, globals.dataLength, kCopyPiece,
+                              [&](std::span<const uint8_t> piece) { return file.write(piece); });
 }
 
 void writeSideFile(const PicReader& reader, const ImageDictionary& dictionary, const char* path,

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 namespace {
 
-using util::BigEndianReader;
+using BigEndianReader = util::PagedBigEndianReader;
 
 constexpr int kFound = 0;
 constexpr int kFailed = -1;
@@ -137,7 +137,7 @@ std::optional<size_t> findPageAndGlobals(Jbig2Reader& reader) {
 
 }  // namespace
 
-int walkJbig2(Jbig2Reader& reader, std::span<const uint8_t> file) {
+int walkJbig2(Jbig2Reader& reader, const util::PagedBytes& file) {
     BigEndianReader in(file, 2);
     if (!identificationMatches(in)) {
         return kFailed;

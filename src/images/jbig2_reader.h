@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
+
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -51,6 +52,6 @@ struct Jbig2Reader {
 // header and walks the segments: 0 when the requested page was found, -1
 // otherwise (bad identification, referred-to segments that cannot fit the
 // file, a data length not given in advance, no such page).
-int walkJbig2(Jbig2Reader& reader, std::span<const uint8_t> file);
+int walkJbig2(Jbig2Reader& reader, const util::PagedBytes& file);
 
 }  // namespace pdfbytes::images

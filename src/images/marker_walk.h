@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -14,7 +14,7 @@ namespace pdfbytes::images {
 // field; nothing when the walk meets a byte other than 0xFF, a length below 3
 // (no forward progress) or the end of the data first.
 template <class IsTarget>
-std::optional<uint16_t> findMarker(util::BigEndianReader& in, IsTarget isTarget) {
+std::optional<uint16_t> findMarker(util::PagedBigEndianReader& in, IsTarget isTarget) {
     while (!in.atEnd()) {
         uint8_t first = in.u8();
         uint16_t marker = static_cast<uint16_t>(0xFF00 | in.u8());

@@ -16,7 +16,9 @@ int openAndProbe(PicReader& reader, const char* path, int32_t page) {
     }
     reader.pdfVersion = kInfoPdfVersion;
     reader.requestedPage = page;
-    return probePic(reader);
+    int result = probePic(reader);
+    // Zeros read in place of bytes the file would not give describe nothing.
+    return reader.input.failed() ? kPicFileNotOpened : result;
 }
 
 int32_t effectiveKind(const PicReader& reader) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -41,15 +41,6 @@ int32_t PicReader::absoluteHeight() const {
     return height == INT32_MIN ? INT32_MAX : -height;
 }
 
-std::span<const uint8_t> PicReader::inputRange(uint64_t offset, uint64_t length) const {
-    if (offset >= input.size()) {
-        return {};
-    }
-    uint64_t available = input.size() - offset;
-    return std::span<const uint8_t>(input).subspan(
-        static_cast<size_t>(offset), static_cast<size_t>(std::min(length, available)));
-}
-
 bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPath) {
     reader.outputOpen = false;
     reader.output = util::File();
@@ -62,17 +53,22 @@ bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPa
     if (!size || *size > INT32_MAX) {
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
-    if (in.read(bytes) != bytes.size()) {
+    const auto inputIdentity = in.identity();
+    assignPicFile(reader, std::move(in), static_cast<size_t>(*size));
+    // An input that cannot be read at all fails here, before any probing.
+    reader.input.at(0);
+    if (reader.input.failed()) {
+        reader.input = util::PagedBytes();
         return false;
     }
-    in.close();
-    assignPicBytes(reader, std::move(bytes));
     if (!outputPath || !*outputPath) {
         return true;
     }
-    reader.output = util::File::open(outputPath, "wb+");
+    // The input is read as the walks go, so truncating it as the output would
+    // leave them nothing to read.
+    reader.output = util::File::openOutput(outputPath, {inputIdentity}, "wb+");
     if (!reader.output) {
+        reader.input = util::PagedBytes();
         return false;
     }
     reader.outputOpen = true;
@@ -82,8 +78,13 @@ bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPa
 }
 
 void assignPicBytes(PicReader& reader, std::vector<uint8_t> bytes) {
-    reader.input = std::move(bytes);
+    reader.input = util::PagedBytes(std::move(bytes));
     reader.inputSize = static_cast<int32_t>(std::min<size_t>(reader.input.size(), INT32_MAX));
+}
+
+void assignPicFile(PicReader& reader, util::File file, size_t size) {
+    reader.input = util::PagedBytes(std::move(file), size);
+    reader.inputSize = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
 }
 
 int probeJbig2(PicReader& reader) {
@@ -103,7 +104,7 @@ int probeJbig2(PicReader& reader) {
 
 int probePic(PicReader& reader) {
     resetDescription(reader);
-    util::LittleEndianReader in(reader.input);
+    util::PagedLittleEndianReader in(reader.input);
     uint16_t signature = in.u16();
     if (in.overran()) {
         return probe_result::kUnsupported;

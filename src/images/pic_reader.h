@@ -1,8 +1,9 @@
 // The description of one picture file, made from its headers alone, and the
 // two opening steps that every image export starts with. A PicReader lives
-// for one export call. The whole input is held in memory so that every header
-// is read through a bounds-checked reader: damaged files read zeros past
-// their end and never anything outside the picture.
+// for one export call. The input is read through a file-backed bounded reader
+// that loads only the parts the walk visits: damaged files read zeros past
+// their end and never anything outside the picture, and memory stays bounded
+// whatever the file's size.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "images/jbig2_reader.h"
 #include "util/file.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -66,9 +68,9 @@ struct MaskDescriptor {
 };
 
 struct PicReader {
-    std::string inputPath;       // kept only when an output is open
-    std::vector<uint8_t> input;  // the picture's bytes
-    util::File output;           // absent when no output path was given
+    std::string inputPath;   // kept only when an output is open
+    util::PagedBytes input;  // the picture's bytes
+    util::File output;       // absent when no output path was given
     int32_t inputSize = 0;
     int32_t width = 0;
     int32_t height = 0;  // BMP: negative for top-down rows
@@ -99,16 +101,18 @@ struct PicReader {
 
     // The height as callers see it (never negative).
     int32_t absoluteHeight() const;
-    // The bytes [offset, offset + length) cut to what the input holds.
-    std::span<const uint8_t> inputRange(uint64_t offset, uint64_t length) const;
 };
 
-// Opens the input (read whole) and, when outputPath is not empty, the output
-// with "wb+". False when a file cannot be opened or read; nothing stays open.
+// Opens the input (its first window read) and, when outputPath is not empty, the output
+// with "wb+" (never the input's own file). False when a file cannot be opened
+// or read; nothing stays open.
 bool openPicFiles(PicReader& reader, const char* inputPath, const char* outputPath);
 
 // Takes the picture from memory instead of a file (no output).
 void assignPicBytes(PicReader& reader, std::vector<uint8_t> bytes);
+
+// Takes the first `size` bytes of an open file as the picture.
+void assignPicFile(PicReader& reader, util::File file, size_t size);
 
 // Fills the description from the headers: 0, -1 or -4.
 int probePic(PicReader& reader);

@@ -6,17 +6,20 @@
 #include <span>
 
 #include "images/pic_reader.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 inline constexpr size_t kImageDataPiece = 5000;
+// What forEachImageDataPiece gives when the file cannot be read.
+inline constexpr int kImageDataUnreadable = -602;
 
 // Calls `take` (span of bytes → int, 0 to go on) with the data of every IDAT
 // chunk in pieces of at most kImageDataPiece bytes, stopping at IEND or the
 // end of the file; a chunk that claims more than the file holds gives what
 // there is. A PNG without image data gives no piece. Returns the first
-// result of `take` that is not 0, else 0.
+// result of `take` that is not 0, kImageDataUnreadable on a read error,
+// else 0.
 template <class Take>
 int forEachImageDataPiece(const PicReader& reader, Take&& take) {
     constexpr uint32_t kIdat = 0x49444154;
@@ -24,23 +27,28 @@ int forEachImageDataPiece(const PicReader& reader, Take&& take) {
     if (reader.firstIdatOffset == 0) {
         return 0;
     }
-    util::BigEndianReader in(reader.input, reader.firstIdatOffset);
+    util::PagedBigEndianReader in(reader.input, reader.firstIdatOffset);
     while (!in.atEnd()) {
         uint32_t length = in.u32();
         uint32_t type = in.u32();
         if (in.overran() || type == kIend) {
             break;
         }
-        std::span<const uint8_t> data = in.bytes(length);
         if (type == kIdat) {
-            while (!data.empty()) {
-                size_t size = std::min(data.size(), kImageDataPiece);
-                if (int result = take(data.first(size)); result != 0) {
-                    return result;
-                }
-                data = data.subspan(size);
+            int result = 0;
+            bool read = reader.input.forEachPiece(in.position(), length, kImageDataPiece,
+                                                  [&](std::span<const uint8_t> piece) {
+                                                      result = take(piece);
+                                                      return result == 0;
+                                                  });
+            if (result != 0) {
+                return result;
+            }
+            if (!read) {
+                return kImageDataUnreadable;
             }
         }
+        in.skip(length);
         in.skip(4);  // CRC
     }
     return 0;

@@ -3,13 +3,13 @@
 // palette.
 
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 namespace {
 
-using util::LittleEndianReader;
+using LittleEndianReader = util::PagedLittleEndianReader;
 
 constexpr size_t kArrayHeaderRest = 14;
 constexpr uint32_t kCoreHeaderSize = 12;

@@ -1,11 +1,11 @@
 // GIF: only the logical screen size is read.
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 int probeGif(PicReader& reader) {
-    util::LittleEndianReader in(reader.input, 2);
+    util::PagedLittleEndianReader in(reader.input, 2);
     uint8_t f = in.u8();
     uint8_t eight = in.u8();
     uint8_t year = in.u8();

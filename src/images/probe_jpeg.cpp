@@ -6,7 +6,7 @@
 namespace pdfbytes::images {
 
 int probeJpeg(PicReader& reader) {
-    util::BigEndianReader in(reader.input, 2);
+    util::PagedBigEndianReader in(reader.input, 2);
     auto frame =
         findMarker(in, [](uint16_t marker) { return marker >= 0xFFC0 && marker <= 0xFFC3; });
     if (!frame) {

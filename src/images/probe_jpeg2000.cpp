@@ -18,7 +18,7 @@ int32_t bitsFromPrecision(uint8_t precision) {
     return (precision & 0x7F) + 1;
 }
 
-void readImageHeader(util::BigEndianReader& in, PicReader& reader) {
+void readImageHeader(util::PagedBigEndianReader& in, PicReader& reader) {
     reader.height = static_cast<int32_t>(in.u32());
     reader.width = static_cast<int32_t>(in.u32());
     uint16_t components = in.u16();
@@ -32,7 +32,7 @@ void readImageHeader(util::BigEndianReader& in, PicReader& reader) {
 }  // namespace
 
 int probeJpeg2000Codestream(PicReader& reader) {
-    util::BigEndianReader in(reader.input, 2);
+    util::PagedBigEndianReader in(reader.input, 2);
     if (!findMarker(in, [](uint16_t marker) { return marker == kSiz; })) {
         return probe_result::kUnsupported;
     }
@@ -51,7 +51,7 @@ int probeJpeg2000Codestream(PicReader& reader) {
 // is not, that sub-box is skipped and the walk goes on from there as if the
 // header box's contents were top-level boxes.
 int probeJp2(PicReader& reader) {
-    util::BigEndianReader in(reader.input, 2);
+    util::PagedBigEndianReader in(reader.input, 2);
     if (in.u16() != 0x000C || in.u32() != kSignatureType || in.u32() != kSignatureContent) {
         return probe_result::kUnsupported;
     }

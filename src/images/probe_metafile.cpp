@@ -1,6 +1,6 @@
 // Enhanced and placeable Windows metafiles: only the picture's size.
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -23,7 +23,7 @@ int32_t placeableExtent(uint16_t from, uint16_t to, uint16_t unitsPerInch) {
 }  // namespace
 
 int probeEnhancedMetafile(PicReader& reader) {
-    util::LittleEndianReader in(reader.input, 2);
+    util::PagedLittleEndianReader in(reader.input, 2);
     if (in.u16() != 0) {
         return probe_result::kBadMetafile;
     }
@@ -39,7 +39,7 @@ int probeEnhancedMetafile(PicReader& reader) {
 }
 
 int probePlaceableMetafile(PicReader& reader) {
-    util::LittleEndianReader in(reader.input, 2);
+    util::PagedLittleEndianReader in(reader.input, 2);
     if (in.u16() != kPlaceableKeyHigh) {
         return probe_result::kBadMetafile;
     }

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 namespace {
 
-using util::BigEndianReader;
+using BigEndianReader = util::PagedBigEndianReader;
 
 constexpr uint32_t chunkType(const char (&name)[5]) {
     return uint32_t{static_cast<uint8_t>(name[0])} << 24 |

@@ -1,7 +1,7 @@
 // TIFF: the image size from the first image file directory, in either byte
 // order.
 #include "images/probe_steps.h"
-#include "util/byte_reader.h"
+#include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
@@ -16,7 +16,7 @@ constexpr size_t kEntrySize = 12;
 
 template <util::Endian E>
 int probeTiffIn(PicReader& reader) {
-    util::ByteReader<E> in(reader.input, 2);
+    util::PagedReader<E> in(reader.input, 2);
     if (in.u16() != kMagic) {
         return probe_result::kUnsupported;
     }

@@ -82,7 +82,9 @@ int copyInput(StreamEncoder& encoder, uint64_t offset) {
     return in.failed() ? image_object_result::kFileAccessFailed : stream_result::kOk;
 }
 
-int writeStreamData(StreamEncoder& encoder) {
+namespace {
+
+int writeKindData(StreamEncoder& encoder) {
     PicReader& reader = encoder.reader();
     switch (reader.kind) {
         case PicKind::Jpeg:
@@ -102,6 +104,18 @@ int writeStreamData(StreamEncoder& encoder) {
         default:
             return image_object_result::kUnsupported;
     }
+}
+
+}  // namespace
+
+// The probe's reader may also have met a read error that left zeros in place
+// of the file's bytes.
+int writeStreamData(StreamEncoder& encoder) {
+    int result = writeKindData(encoder);
+    if (result == stream_result::kOk && encoder.reader().input.failed()) {
+        return image_object_result::kFileAccessFailed;
+    }
+    return result;
 }
 
 }  // namespace pdfbytes::images

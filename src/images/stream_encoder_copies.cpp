@@ -13,17 +13,6 @@ namespace {
 
 constexpr size_t kCopyPiece = 2000;
 
-int writeInPieces(StreamEncoder& encoder, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        size_t size = std::min(bytes.size(), kCopyPiece);
-        if (!encoder.writeData(bytes.first(size))) {
-            return image_object_result::kFileAccessFailed;
-        }
-        bytes = bytes.subspan(size);
-    }
-    return stream_result::kOk;
-}
-
 // The page becomes page 1 of the embedded stream, in the field's own width.
 void renumberPage(std::vector<uint8_t>& header, const Jbig2Segment& segment) {
     if (segment.pageAssociation == 1 || segment.pageAssociationFieldOffset < 0) {
@@ -54,16 +43,16 @@ int copyJbig2Page(StreamEncoder& encoder) {
             segment.type == jbig2_segment_type::kEndOfFile) {
             continue;
         }
-        auto headerBytes = reader.inputRange(segment.headerOffset, segment.headerLength);
-        std::vector<uint8_t> header(headerBytes.begin(), headerBytes.end());
+        std::vector<uint8_t> header = reader.input.copy(segment.headerOffset, segment.headerLength);
         renumberPage(header, segment);
-        if (!encoder.writeData(header)) {
+        if (reader.input.failed() || !encoder.writeData(header)) {
             return image_object_result::kFileAccessFailed;
         }
-        int result =
-            writeInPieces(encoder, reader.inputRange(segment.dataOffset, segment.dataLength));
-        if (result != stream_result::kOk) {
-            return result;
+        bool copied = reader.input.forEachPiece(
+            segment.dataOffset, segment.dataLength, kCopyPiece,
+            [&](std::span<const uint8_t> piece) { return encoder.writeData(piece); });
+        if (!copied) {
+            return image_object_result::kFileAccessFailed;
         }
     }
     return stream_result::kOk;
