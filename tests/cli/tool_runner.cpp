@@ -21,14 +21,6 @@ std::string withoutCarriageReturns(std::string text) {
     return out;
 }
 
-void setVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
 int runs = 0;
 
 // Captures live apart from the tests' own scratch folders, which each test
@@ -67,20 +59,16 @@ ToolTempFolder::ToolTempFolder(const std::string& folder) {
     for (const auto& name : names) {
         const char* value = std::getenv(name.c_str());
         saved_.emplace_back(name, value ? value : "");
-        setVariable(name.c_str(), folder);
+        setEnvironment(name.c_str(), folder);
     }
 }
 
 ToolTempFolder::~ToolTempFolder() {
     for (const auto& [name, value] : saved_) {
         if (!value.empty()) {
-            setVariable(name.c_str(), value);
+            setEnvironment(name.c_str(), value);
         } else {
-#ifdef _WIN32
-            _putenv_s(name.c_str(), "");
-#else
-            unsetenv(name.c_str());
-#endif
+            clearEnvironment(name.c_str());
         }
     }
 }

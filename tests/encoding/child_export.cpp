@@ -15,22 +15,6 @@ constexpr const char* kExportVariable = "PDFBYTES_CHILD_EXPORT";
 constexpr const char* kInputVariable = "PDFBYTES_CHILD_INPUT";
 constexpr const char* kOutputVariable = "PDFBYTES_CHILD_OUTPUT";
 
-void setVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-void clearVariable(const char* name) {
-#ifdef _WIN32
-    _putenv_s(name, "");
-#else
-    unsetenv(name);
-#endif
-}
-
 const char* pathOrNull(const char* value) {
     return std::string(value) == "(null)" ? nullptr : value;
 }
@@ -53,15 +37,15 @@ std::string withLineFeeds(std::string text) {
 ChildRun runExportInChild(const std::string& exportName, const std::string& inputPath,
                           const std::string& outputPath, const std::string& captureDir) {
     const std::string& dir = captureDir;
-    setVariable(kExportVariable, exportName);
-    setVariable(kInputVariable, inputPath);
-    setVariable(kOutputVariable, outputPath);
+    setEnvironment(kExportVariable, exportName);
+    setEnvironment(kInputVariable, inputPath);
+    setEnvironment(kOutputVariable, outputPath);
     int code = runProgram({selfPath(), "--gtest_filter=ChildProcess.DISABLED_RunsOneExport",
                            "--gtest_also_run_disabled_tests"},
                           dir + "/child.stdout", dir + "/child.stderr");
-    clearVariable(kExportVariable);
-    clearVariable(kInputVariable);
-    clearVariable(kOutputVariable);
+    clearEnvironment(kExportVariable);
+    clearEnvironment(kInputVariable);
+    clearEnvironment(kOutputVariable);
     return {code, withLineFeeds(readText(dir + "/child.stderr"))};
 }
 

@@ -30,22 +30,6 @@ constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVu
 const char* const kTags[] = {"embed-restricted", "embed-preview", "embed-reserved",
                              "embed-editable", "symbol"};
 
-void setVariable(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-void clearVariable(const char* name) {
-#ifdef _WIN32
-    _putenv_s(name, "");
-#else
-    unsetenv(name);
-#endif
-}
-
 // Where the child finds the fonts; removed again when the test ends.
 class InstalledFonts {
   public:
@@ -67,7 +51,7 @@ class InstalledFonts {
                            "  <dir>" +
                                dir + "</dir>\n  <cachedir>" + dir +
                                "/cache</cachedir>\n</fontconfig>\n");
-        setVariable(kFontConfigVariable, conf);
+        support::setEnvironment(kFontConfigVariable, conf);
 #endif
     }
     ~InstalledFonts() {
@@ -76,7 +60,7 @@ class InstalledFonts {
             fs::remove(path, ignored);
         }
 #ifndef _WIN32
-        clearVariable(kFontConfigVariable);
+        support::clearEnvironment(kFontConfigVariable);
 #endif
     }
 
@@ -90,12 +74,12 @@ TEST(InstalledFonts, ChildRunOnFontsOfItsOwn) {
                   {support::testScriptPath("fonts/installed_fonts.py"), kDejaVuSansMono, dir}),
               0);
     InstalledFonts fonts(dir);
-    setVariable(kChildVariable, dir);
+    support::setEnvironment(kChildVariable, dir);
     const int code =
         support::runProgram({support::selfPath(), "--gtest_filter=InstalledFontsChild.*",
                              "--gtest_also_run_disabled_tests"},
                             dir + "/child.stdout", dir + "/child.stderr");
-    clearVariable(kChildVariable);
+    support::clearEnvironment(kChildVariable);
     EXPECT_EQ(code, 0) << support::readText(dir + "/child.stdout");
 }
 

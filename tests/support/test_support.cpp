@@ -189,6 +189,22 @@ bool fileExists(const std::string& path) {
     return fs::exists(path, ignored);
 }
 
+void setEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+void clearEnvironment(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+}
+
 bool runningOnWindows() {
 #ifdef _WIN32
     return true;

@@ -41,4 +41,9 @@ void* exportedSymbol(const char* name);
 
 bool runningOnWindows();
 
+// Sets or removes a variable of this process's environment, which the child
+// processes started afterwards inherit.
+void setEnvironment(const char* name, const std::string& value);
+void clearEnvironment(const char* name);
+
 }  // namespace pdfbytes::testing
