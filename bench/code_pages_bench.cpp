@@ -1,5 +1,7 @@
 // The Linux code page converter: a conversion is a walk over a table built
 // once, compared with ICU converting the same bytes itself.
+//
+// ratio: ours/*/* | icu/*/* | - | ICU ucnv_toUChars
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
 

@@ -17,8 +17,8 @@ packages=(
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
   libwmf-bin
-  # the standard tools the benchmarks compare with
-  gzip xxd
+  # the standard tools the benchmarks compare with, and the ratio plot
+  gzip xxd python3-matplotlib
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
   # fonts the tests measure
