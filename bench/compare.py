@@ -173,13 +173,13 @@ def self_timed_figures(command, work, name):
     return figures
 
 
-def self_timed_rows(linux, windows, pairs, repetitions, work):
+def self_timed_rows(linux, windows, pairs, repetitions, work, wine):
     name = os.path.basename(linux)
     runs = {"linux": [], "windows": []}
     for _ in range(repetitions):  # alternating, so load changes fall on both
         runs["linux"].append(self_timed_figures([linux], work, name + ".linux"))
         if windows:
-            runs["windows"].append(self_timed_figures(["wine", windows], work, name + ".windows"))
+            runs["windows"].append(self_timed_figures([wine, windows], work, name + ".windows"))
     medians = {}
     for side, figures in runs.items():
         keys = set().union(*figures) if figures else set()
@@ -391,10 +391,11 @@ def main():
             rows += google_benchmark_rows(binary, pairs, args.repetitions, args.work)
         else:
             windows = os.path.join(args.windows_build, "bin", name + ".exe")
+            wine = os.path.join(root, "cmake", "wine-run.sh")
             if not os.path.exists(windows) or not shutil.which("wine"):
                 print(f"{name}: no Windows build or no Wine, Linux figures alone", file=sys.stderr)
                 windows = None
-            rows += self_timed_rows(binary, windows, pairs, args.repetitions, args.work)
+            rows += self_timed_rows(binary, windows, pairs, args.repetitions, args.work, wine)
     memory = []
     if not args.no_memory:
         print("peak memory of the streaming exports ...", file=sys.stderr)
