@@ -1,14 +1,78 @@
 // Subsetting a large CJK font and a Latin font for the characters of a
 // document, keeping glyph ids. HarfBuzz's subsetter is the reference; our
 // subset writer runs beside it on the same fonts and characters (range(0)
-// picks the case of fontBenchCases()).
+// picks the case of fontBenchCases()). Ours reads the font from its file in
+// every iteration, the plain mode of the font processor; HarfBuzz gets the
+// bytes already in memory.
+//
+// The peak of what our subset allocates (operator new, counted below) is
+// reported against the font file's size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "font_bench_inputs.h"
+#include "fonts/true_type_font.h"
 #include "hb_subset_reference.h"
+#include "util/file.h"
+
+namespace {
+
+// Live and peak bytes handed out by operator new, with the size kept in a
+// header so that delete can take it back.
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* allocate(size_t size) {
+    void* block = std::malloc(size + kHeader);
+    if (!block) {
+        throw std::bad_alloc();
+    }
+    *static_cast<size_t*>(block) = size;
+    int64_t live = liveBytes += static_cast<int64_t>(size);
+    int64_t peak = peakBytes.load();
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return static_cast<char*>(block) + kHeader;
+}
+
+void release(void* pointer) {
+    if (!pointer) {
+        return;
+    }
+    void* block = static_cast<char*>(pointer) - kHeader;
+    liveBytes -= static_cast<int64_t>(*static_cast<size_t*>(block));
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    return allocate(size);
+}
+void* operator new[](size_t size) {
+    return allocate(size);
+}
+void operator delete(void* pointer) noexcept {
+    release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+    release(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+    release(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+    release(pointer);
+}
 
 namespace {
 
@@ -38,5 +102,63 @@ void BM_HarfBuzzSubsetRetainGids(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HarfBuzzSubsetRetainGids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One font operation of the font processor: open the file, read the font,
+// collect the characters, cut the plain subset.
+std::vector<uint8_t> subsetFromFile(const char* path, const std::set<int32_t>& characters) {
+    auto file = pdfbytes::util::File::open(path, "rb");
+    pdfbytes::fonts::TrueTypeFont font("");
+    font.useFontFile(file);
+    font.readFont();
+    font.collectCharacterSet(characters);
+    return font.buildSubsetFont({}, 0, pdfbytes::fonts::SubsetMode::Plain, {});
+}
+
+void BM_PdfbytesSubsetPlainFromFile(benchmark::State& state) {
+    const auto& benchCase = fontBenchCases()[static_cast<size_t>(state.range(0))];
+    const std::set<int32_t> characters(benchCase.codepoints.begin(), benchCase.codepoints.end());
+    const size_t fileBytes = pdfbytes::bench::readFontFile(benchCase.path).size();
+    if (fileBytes == 0) {
+        state.SkipWithError("font file missing");
+        return;
+    }
+    size_t subsetBytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> subset = subsetFromFile(benchCase.path, characters);
+        if (subset.empty()) {
+            state.SkipWithError("no subset");
+            return;
+        }
+        subsetBytes = subset.size();
+        benchmark::DoNotOptimize(subset.data());
+    }
+    // Our time over HarfBuzz's, from runs taken in turn (the median of each).
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(benchCase.path);
+    std::vector<double> ours, reference;
+    for (int run = 0; run < 15; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(subsetFromFile(benchCase.path, characters).data());
+        auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            pdfbytes::bench::hbSubsetRetainGids(font, benchCase.codepoints).data());
+        auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double>(middle - start).count());
+        reference.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
+
+    int64_t before = liveBytes.load();
+    peakBytes = before;
+    benchmark::DoNotOptimize(subsetFromFile(benchCase.path, characters).data());
+    state.SetLabel(benchCase.label);
+    state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
+    state.counters["peak_per_file_size"] =
+        static_cast<double>(peakBytes.load() - before) / static_cast<double>(fileBytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
+}
+
+BENCHMARK(BM_PdfbytesSubsetPlainFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

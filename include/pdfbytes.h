@@ -406,33 +406,109 @@ PDFBYTES_API int32_t HEXFile(const char* inputPath, const char* outputPath, int3
 
 /* ---- Font processor ---------------------------------------------------- */
 
+/* Font processors collect, per font, the UTF-16 units that a report's text uses and then
+ * write one subset TrueType file per font. Handles are positive 32-bit ids; every export
+ * given 0, a destroyed handle or a handle of another family returns 0 and does nothing.
+ *
+ * A font key is the face name followed by exactly eight style characters: the first is
+ * "B" for bold, the second "I" for italic (anything else: not bold, not italic), the other
+ * six are not read; "ArialBI012345" is Arial bold italic. Keys are compared byte for byte. */
+
 /* Creates a font processor; returns its handle, 0 when it cannot be created. */
 PDFBYTES_API int32_t _zu_fontProcessor_Init(void);
 
-/* Records the characters of text (in codePage) for the font named by fontKey (face name
- * followed by eight style characters: "B" bold, "I" italic, six more); returns the font's
- * number (1, 2, ... in order of first appearance), 0 for handle 0. */
+/* Records the characters of text (zero-terminated, in codePage, converted as
+ * MultiByteToWideChar does: 42 symbol, 65001 UTF-8, ...; surrogate halves count as units)
+ * for the font named by fontKey. Returns the font's number: 1 for the first key met, then
+ * 2, 3, ... in order of first appearance (numbers are never reused); the first text of a
+ * key fixes the code page its font is built with. An empty text still creates the font;
+ * a text that codePage cannot convert adds nothing. Returns 0 for handle 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_AddText(int32_t handle, const char* text, int32_t codePage,
                                                const char* fontKey);
 
-/* Returns the number of fonts met so far, 0 for handle 0. */
+/* Returns the number of fonts (distinct keys) met so far, 0 for handle 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
 
-/* Writes one subset TrueType file per font as "<folder>font<number>.ttf" (folder ends with
- * a path separator); returns the number of fonts, 0 for handle 0. */
+/* Writes every font met so far to "<folder>font<number>.ttf" (the folder text is used as it
+ * stands, so it ends with a path separator; an existing file is replaced): the platform's
+ * font for the key's face and style (or the platform's substitute when the face is not
+ * installed), with the font's own cmap, hinting tables, hmtx and name, without post,
+ * glyph ids unchanged, outlines kept for the recorded characters; a character the font
+ * lacks gets the glyph of the font's smallest recorded unit. A font whose path would be
+ * longer than 511 characters, whose key is shorter than eight characters or has a face
+ * part of 200 characters or more, or whose file cannot be written is skipped. Returns the
+ * number of fonts, whether or not each file was written; 0 for handle 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
-/* Releases the font processor; returns 0. */
+/* Releases the font processor (the handle no longer resolves); returns 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 
 /* ---- Font parameters --------------------------------------------------- */
 
-/* PDF font values by mode (low byte of modeWord; 0x200 glyph ids out, 0x400 read the font
- * from fontPath): 1 text metrics, 7 symbolic flag, 8 one-byte subset, 9 whole font,
- * 10 Unicode subset (via the code map mapHandle), 20 descriptor record, 21 fill the glyph
- * map mapHandle, other modes advance widths. Modes 8-10 write fontPath and a Flate stream
- * file at streamPath. Returns 0 or the compressed length (modes 8-10), 4/32 (mode 7),
- * -1, -500, -555, -666 or a zlib code on failure. */
+/* The values of a PDF font dictionary and descriptor, the widths and the embedded font
+ * stream of one logical font: faceName (cut to 31 bytes for the platform), size in points
+ * (truncated toward zero), bold (non-zero: weight 700, else 100), italic (low byte), the
+ * character set of codePage. modeWord: bits 0-7 the mode; 0x200 glyph ids instead of codes
+ * (and no cmap in the subset); 0x400 parse the font file at fontPath instead of the
+ * platform's font (modes 7, 20, 21; refused with modes 8, 9, 10, whose fontPath is the
+ * file written). Units: metrics measured by the platform are thousandths of an inch
+ * (value * 1000 / dpi), values from the font's tables thousandths of an em
+ * (value * 1000 / unitsPerEm, 0 when unitsPerEm is 0), truncated toward zero.
+ *
+ *  mode 1   out[0..4]: height, external leading, ascent (1/1000 inch), first and last
+ *           character code of the font. Returns 0.
+ *  mode 7   returns 4 (Symbolic) for a symbol font, else 32 (Nonsymbolic). A symbol font
+ *           has OS/2 code page ranges of exactly 0x80000000 and 0, or a range 1 of 0 or 1
+ *           and a (3,0) cmap without a (3,1) one; in both cases a first char index of
+ *           0xF000 or above.
+ *  mode 8   one-byte subset: usage is a string whose position c holds '!' when byte c
+ *           (in codePage; symbol fonts: U+F000 + c) is used. Writes the subset to fontPath,
+ *           widths[0..257] = 1, 255, then the width (1/1000 em) of each byte 0..255;
+ *           out[0] = M, out[1..M] = the codes without a glyph, ascending, with the bytes
+ *           that code pages 1250-1257 leave undefined (0x00 and 0x7F included).
+ *  mode 9   the whole font as the platform gives it, copied to fontPath (no copy when
+ *           fontPath is empty).
+ *  mode 10  Unicode subset of the characters of the code map mapHandle (_mo_MUSInit /
+ *           _mo_MakeUnicodeString), with a (1,0) format 6 cmap from the low byte of each
+ *           code to its glyph; a character the font lacks (symbol fonts: also at U+F000 +
+ *           its value) gets the space's glyph. Writes the subset to fontPath; with n the
+ *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
+ *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
+ *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph,
+ *           out[M + 1] = R (one record per code map entry), then per record its code (its
+ *           glyph with 0x200) and its Unicode value.
+ *  mode 20  the descriptor record in out (int32 fields, byte offsets): 0 panose[10],
+ *           40 ulUnicodeRange1-4, 56 ulCodePageRange1-2, 64 is a collection, 68 fsType,
+ *           72 fsSelection, 76 has glyf, 80 has post, 84 usFirstCharIndex, 88
+ *           usLastCharIndex, 92 winAscent, 96 winDescent, 100 capHeight, 104 width class,
+ *           108 weight class, 112 xHeight, 116-128 head bbox (ascent .. bbox in 1/1000 em),
+ *           132 italic angle (16.16), 136 symbol font, 140 has (3,1) cmap, 144 has (3,0)
+ *           cmap, 148 full name (200 bytes UTF-16BE), 352 family name (200 bytes); bytes
+ *           348-351 and 552-555 are not written; from 556 the platform's face name,
+ *           zero-terminated, at most 199 characters (with 0x400: the 200 full-name bytes).
+ *           out needs 756 bytes. Returns 0.
+ *  mode 21  inserts each (character code -> glyph) of the font's cmap into the glyph map
+ *           mapHandle (codes already there keep their glyph); out[0] = mapHandle. Handle 0:
+ *           nothing inserted. Returns 0.
+ *  others   out[i] = advance width (a + b + c, 1/1000 inch) of character code first + i,
+ *           for the font's first to last character (at most 256 entries). Returns 0.
+ *
+ * Modes 8, 9 and 10 with a non-empty streamPath also write the stream file (replaced):
+ * "/Filter /FlateDecode\r\n/Length1 L\r\n>>\r\nstream\r\n" with L the font file's length,
+ * then the font file as one zlib stream (default level, 2000-byte chunks, a sync flush
+ * after each chunk but the last); the caller writes "<< /Length <result>" before it and
+ * "endstream" after it. Their result is the compressed length, 0 without streamPath.
+ * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
+ * (mode 10) uint16; a null out or widths receives nothing.
+ *
+ * Results: -1 no display context, no font, the font file of 0x400 cannot be opened, 0x400
+ * with modes 8-10, the stream file or the raw copy cannot be written, or (width modes) the
+ * platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; the
+ * restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports them), or
+ * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
+ * (subset not written or empty, or the platform gives no font); -30 the compressor cannot
+ * be set up; -555 the last chunk did not end the stream; another zlib code when an earlier
+ * chunk or the end of the compressor failed. */
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,

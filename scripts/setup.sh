@@ -16,7 +16,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev valgrind
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
-  libwmf-bin
+  libwmf-bin mupdf-tools
   # the standard tools the benchmarks compare with, and the ratio plot
   gzip xxd python3-matplotlib
   # the subsetter the font benchmark compares with

@@ -124,7 +124,9 @@ class FontSelection {
     FontSelection& operator=(const FontSelection&) = delete;
 
     bool textMetrics(TextMetrics& out) const;
-    // Bit 0 set: the font must not be embedded. False when the font has no outline metrics.
+    // The embedding bits of OS/2 fsType as the outline metrics report them
+    // (0x0002 restricted, 0x0004 preview and print, ...). False when the font
+    // has no outline metrics.
     bool embeddingType(uint16_t& fsType) const;
     // The face name as the outline metrics report it.
     bool outlineFaceName(std::string& out) const;

@@ -16,9 +16,17 @@ DeflateStream::DeflateStream(int level)
           deflateInit_(&stream_, level, kZlibVersionText, static_cast<int>(sizeof(z_stream)))) {}
 
 DeflateStream::~DeflateStream() {
-    if (ready()) {
+    if (ready() && !ended_) {
         deflateEnd(&stream_);
     }
+}
+
+int DeflateStream::end() {
+    if (!ready() || ended_) {
+        return Z_STREAM_ERROR;
+    }
+    ended_ = true;
+    return deflateEnd(&stream_);
 }
 
 void DeflateStream::setInput(std::span<const uint8_t> input) {

@@ -33,10 +33,14 @@ class DeflateStream {
     size_t outputLeft() const { return stream_.avail_out; }
     size_t inputLeft() const { return stream_.avail_in; }
     z_stream& record() { return stream_; }
+    // Ends the stream now and gives deflateEnd's code (Z_DATA_ERROR when
+    // data was left unfinished); the destructor then has nothing to do.
+    int end();
 
   private:
     z_stream stream_{};
     int setupResult_;
+    bool ended_ = false;
 };
 
 // A decompressor made by inflateInit_ with zeroed allocator fields and no

@@ -18,6 +18,10 @@ namespace {
 constexpr int32_t kBoldWeight = 700;
 constexpr uint8_t kItalicFlag = 255;
 constexpr uint32_t kCodePageSymbol = 42;
+// GDI reports only the defined embedding bits of OS/2 fsType (restricted,
+// preview and print, editable, no subsetting, bitmap only) and drops the
+// reserved ones.
+constexpr uint16_t kReportedEmbeddingBits = 0x030E;
 
 uint32_t conversionFlags(uint32_t codePage) {
     return codePage == kCodePageSymbol ? 0 : kPrecomposed;
@@ -89,7 +93,7 @@ bool FontSelection::textMetrics(TextMetrics& out) const {
 }
 
 bool FontSelection::embeddingType(uint16_t& fsType) const {
-    fsType = font_.impl().face->embeddingType();
+    fsType = font_.impl().face->embeddingType() & kReportedEmbeddingBits;
     return true;
 }
 

@@ -1,0 +1,130 @@
+// The character map: which Windows subtable the font is read through, the
+// symbol decision, and the format 4 segments turned into the glyph map.
+#include <numeric>
+#include <vector>
+
+#include "fonts/true_type_font.h"
+
+namespace pdfbytes::fonts {
+
+namespace {
+
+constexpr uint16_t kWindowsPlatform = 3;
+constexpr uint16_t kSymbolEncoding = 0;
+constexpr uint16_t kUnicodeEncoding = 1;
+constexpr uint32_t kSymbolCharacterSetOnly = 0x80000000u;
+
+// Codes not yet given a glyph, found in near-constant time: overlapping
+// segments then cost nothing beyond the 65535 codes that can be filled, so a
+// damaged map of thousands of full-range segments reads in bounded time
+// while the first segment to name a code still wins.
+class UnfilledCodes {
+  public:
+    UnfilledCodes() : next_(CharacterGlyphs::kCodes + 1) {
+        std::iota(next_.begin(), next_.end(), 0u);
+    }
+
+    // The first unfilled code at or after `code` (0x10000 when none is left).
+    uint32_t from(uint32_t code) {
+        uint32_t root = code;
+        while (next_[root] != root) {
+            root = next_[root];
+        }
+        while (next_[code] != root) {
+            uint32_t up = next_[code];
+            next_[code] = root;
+            code = up;
+        }
+        return root;
+    }
+    void fill(uint32_t code) { next_[code] = code + 1; }
+
+  private:
+    std::vector<uint32_t> next_;
+};
+
+}  // namespace
+
+void TrueTypeFont::readCmap(uint32_t offset) {
+    auto reader = data_.reader(size_t{offset} + 2);
+    int16_t numTables = reader.s16();
+    hasUnicodeCmap = hasSymbolCmap = 0;
+    uint32_t chosen = 0;
+    for (int16_t i = 0; i < numTables && !reader.atEnd(); ++i) {
+        uint16_t platformId = reader.u16();
+        uint16_t encodingId = reader.u16();
+        uint32_t subtable = reader.u32();
+        if (platformId != kWindowsPlatform) {
+            continue;
+        }
+        if (encodingId == kUnicodeEncoding) {
+            hasUnicodeCmap = 1;
+            chosen = subtable;
+        } else if (encodingId == kSymbolEncoding) {
+            hasSymbolCmap = 1;
+            if (!hasUnicodeCmap) {
+                chosen = subtable;
+            }
+        }
+    }
+    bool symbolRangeOnly = ulCodePageRange1 == kSymbolCharacterSetOnly && ulCodePageRange2 == 0;
+    bool onlySymbolMap = ulCodePageRange1 <= 1 && !hasUnicodeCmap && hasSymbolCmap;
+    symbolFont = symbolRangeOnly || onlySymbolMap ? 1 : 0;
+    if (chosen == 0) {
+        return;
+    }
+    size_t subtable = size_t{offset} + chosen;
+    if (data_.reader(subtable).u16() == 4) {
+        getFormat4(subtable + 2);
+    }
+}
+
+void TrueTypeFont::getFormat4(size_t position) {
+    auto reader = data_.reader(position);
+    uint16_t length = reader.u16();
+    reader.skip(2);  // language
+    size_t segCount = reader.u16() / 2;
+    reader.skip(6);  // searchRange, entrySelector, rangeShift
+    std::vector<uint16_t> endCode(segCount), startCode(segCount), idDelta(segCount),
+        idRangeOffset(segCount);
+    for (auto& v : endCode) {
+        v = reader.u16();
+    }
+    reader.skip(2);  // reservedPad
+    for (auto& v : startCode) {
+        v = reader.u16();
+    }
+    for (auto& v : idDelta) {
+        v = reader.u16();
+    }
+    for (auto& v : idRangeOffset) {
+        v = reader.u16();
+    }
+    int64_t arrayCount = int64_t{length} / 2 - 8 - 4 * static_cast<int64_t>(segCount);
+    std::vector<uint16_t> glyphIdArray(arrayCount > 0 ? static_cast<size_t>(arrayCount) : 0);
+    for (auto& v : glyphIdArray) {
+        v = reader.u16();
+    }
+
+    UnfilledCodes unfilled;
+    for (size_t i = 0; i < segCount; ++i) {
+        for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;
+             c = unfilled.from(c + 1)) {
+            uint16_t glyph = 0;
+            if (idRangeOffset[i] == 0) {
+                glyph = static_cast<uint16_t>(c + idDelta[i]);
+            } else {
+                int64_t index = idRangeOffset[i] / 2 + int64_t{c} - startCode[i] +
+                                static_cast<int64_t>(i) - static_cast<int64_t>(segCount);
+                // An index outside the array (a damaged font) reads as glyph 0.
+                bool inside = index >= 0 && index < static_cast<int64_t>(glyphIdArray.size());
+                uint16_t g = inside ? glyphIdArray[static_cast<size_t>(index)] : 0;
+                glyph = g == 0 ? 0 : static_cast<uint16_t>(g + idDelta[i]);
+            }
+            glyphs.insert(static_cast<uint16_t>(c), glyph);
+            unfilled.fill(c);
+        }
+    }
+}
+
+}  // namespace pdfbytes::fonts

@@ -1,0 +1,89 @@
+#include "fonts/font_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "util/file.h"
+
+namespace pdfbytes::fonts {
+
+namespace {
+
+constexpr uint8_t kCollectionMagic[4] = {'t', 't', 'c', 'f'};
+
+bool startsWithCollectionMagic(std::span<const uint8_t> head) {
+    return head.size() >= 4 && std::memcmp(head.data(), kCollectionMagic, 4) == 0;
+}
+
+}  // namespace
+
+void FontData::useSelection(const platform::FontSelection& selection) {
+    source_ = Source::Selection;
+    selection_ = &selection;
+}
+
+void FontData::useFile(util::File& file) {
+    source_ = Source::File;
+    file_ = &file;
+}
+
+void FontData::useBytes(std::vector<uint8_t> bytes) {
+    source_ = Source::Bytes;
+    bytes_ = std::move(bytes);
+    if (bytes_.size() > kMaxFontDataBytes) {
+        bytes_.resize(kMaxFontDataBytes);
+    }
+}
+
+bool FontData::load() {
+    switch (source_) {
+        case Source::Selection:
+            return loadSelection();
+        case Source::File:
+            return loadFile();
+        case Source::Bytes:
+            return startsWithCollectionMagic(bytes_);
+        case Source::None:
+            break;
+    }
+    bytes_.clear();
+    return false;
+}
+
+bool FontData::loadSelection() {
+    bytes_.clear();
+    uint8_t head[4] = {};
+    bool collection = selection_->fontData(platform::kCollectionTag, 0, head) > 0 &&
+                      startsWithCollectionMagic(head);
+    uint32_t table = collection ? platform::kCollectionTag : 0;
+    int64_t size = selection_->fontData(table, 0, {});
+    if (size <= 0) {
+        return collection;
+    }
+    bytes_.resize(static_cast<size_t>(std::min<int64_t>(size, kMaxFontDataBytes)));
+    int64_t got = selection_->fontData(table, 0, bytes_);
+    if (got <= 0) {
+        bytes_.clear();
+    } else if (static_cast<size_t>(got) < bytes_.size()) {
+        bytes_.resize(static_cast<size_t>(got));
+    }
+    return collection;
+}
+
+bool FontData::loadFile() {
+    bytes_.clear();
+    if (!file_ || !*file_) {
+        return false;
+    }
+    auto size = file_->size();
+    if (!size || *size <= 0 || !file_->seek(0)) {
+        return false;
+    }
+    bytes_.resize(static_cast<size_t>(std::min<int64_t>(*size, kMaxFontDataBytes)));
+    bytes_.resize(file_->read(bytes_));
+    file_->seek(0);
+    return startsWithCollectionMagic(bytes_);
+}
+
+}  // namespace pdfbytes::fonts

@@ -1,0 +1,64 @@
+// The bytes of the font that a TrueTypeFont reads, fetched once from their
+// source: the font selected into the measurement context, an open font file
+// or a buffer. Offsets inside a collection count from the start of the
+// collection file, so a member is loaded as the whole collection.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "util/byte_reader.h"
+
+namespace pdfbytes::platform {
+class FontSelection;
+}
+namespace pdfbytes::util {
+class File;
+}
+
+namespace pdfbytes::fonts {
+
+// More than any font offset can address is never loaded.
+inline constexpr size_t kMaxFontDataBytes = size_t{1} << 30;
+
+class FontData {
+  public:
+    void useSelection(const platform::FontSelection& selection);
+    void useFile(util::File& file);
+    void useBytes(std::vector<uint8_t> bytes);
+
+    // Probes for a collection ("ttcf" in the first four bytes, which the
+    // platform refuses to give for a single font) and loads the data. True
+    // for a collection. Data that cannot be fetched is left empty: every
+    // read then gives zeros.
+    bool load();
+
+    std::span<const uint8_t> bytes() const { return bytes_; }
+    size_t size() const { return bytes_.size(); }
+    // The bytes of [offset, offset + length) that the data holds.
+    std::span<const uint8_t> range(size_t offset, size_t length) const {
+        if (offset >= bytes_.size()) {
+            return {};
+        }
+        return std::span<const uint8_t>(bytes_).subspan(offset,
+                                                        std::min(length, bytes_.size() - offset));
+    }
+    util::BigEndianReader reader(size_t position = 0) const {
+        return util::BigEndianReader(bytes_, position);
+    }
+
+  private:
+    bool loadSelection();
+    bool loadFile();
+
+    enum class Source { None, Selection, File, Bytes };
+    Source source_ = Source::None;
+    const platform::FontSelection* selection_ = nullptr;
+    util::File* file_ = nullptr;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace pdfbytes::fonts

@@ -1,0 +1,25 @@
+// The font descriptor record of getFParam mode 20: the parsed OS/2, head and
+// post values scaled to thousandths of an em, the flags of the font's tables,
+// its English names and the face name that the platform reports.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "fonts/true_type_font.h"
+
+namespace pdfbytes::fonts {
+
+// value x 1000 / unitsPerEm, truncated toward zero; 0 for a font whose head
+// gives 0 units per em.
+int32_t perThousandEm(int32_t value, int16_t unitsPerEm);
+
+// Writes the record into `out` (host-order int32 fields, the names as bytes):
+// 556 bytes, then `tail`. With `tailTerminated` the tail is the platform's
+// face name, cut to 199 bytes and followed by a zero byte; otherwise it is
+// copied as it stands, at most 200 bytes (the full name field, in file mode).
+void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, bool tailTerminated,
+                    uint8_t* out);
+
+}  // namespace pdfbytes::fonts

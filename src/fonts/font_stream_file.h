@@ -1,0 +1,37 @@
+// The embedded font stream that the host copies into a PDF font file object:
+// the tail of the stream dictionary (filter and uncompressed length), the
+// "stream" keyword and the font bytes compressed as one zlib stream. The host
+// writes the dictionary's start, /Length and "endstream" itself.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pdfbytes::fonts {
+
+// Font bytes go to zlib in chunks of this size, each into an output area of
+// the second size; every chunk but the last ends with a sync flush.
+inline constexpr size_t kFontStreamChunkBytes = 2000;
+inline constexpr size_t kFontStreamOutputBytes = 3000;
+
+// Result codes beside the compressed length (any other negative value is the
+// code that zlib returned).
+inline constexpr int32_t kStreamSetupFailed = -30;
+inline constexpr int32_t kStreamNotFinished = -555;
+inline constexpr int32_t kStreamFileFailed = -1;
+
+struct CompressedFont {
+    int32_t result = 0;  // the compressed length, or a failure code
+    std::vector<uint8_t> data;
+};
+
+// The font compressed with the default level in the chunking above.
+CompressedFont compressFontChunks(std::span<const uint8_t> font);
+
+// The four header lines with L = font.size(), then the compressed bytes,
+// written at once to `streamPath` (replaced). The result is the compressed
+// length; an existing file is left alone when compression fails.
+int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> font);
+
+}  // namespace pdfbytes::fonts

@@ -1,0 +1,128 @@
+// Gathering the glyphs that a document's text needs, from a usage string of
+// one-byte codes, from the code map of a Unicode subset, or from the
+// character set of the font processor, and the codes the font cannot draw.
+#include <algorithm>
+
+#include "fonts/code_page_tables.h"
+#include "fonts/true_type_font.h"
+#include "fonts/width_buffer.h"
+
+namespace pdfbytes::fonts {
+
+namespace {
+
+constexpr int32_t kSpace = 0x20;
+constexpr int32_t kSymbolSpace = 0xF020;
+constexpr int32_t kPrivateUseBase = 0xF000;
+constexpr size_t kOneByteCodes = 256;
+constexpr char kUsedMark = '!';
+
+}  // namespace
+
+int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
+    int32_t glyph = glyphs.find(code);
+    if (glyph < 0) {
+        return -1;
+    }
+    usedGlyphs.push_back(glyph);
+    glyphCodes.try_emplace(glyph, byteCode);
+    return glyph;
+}
+
+// Positions past 255 are not one-byte codes and are not looked at.
+void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
+    size_t end = std::min(usage.size(), kOneByteCodes);
+    if (symbolFont == 1) {
+        for (size_t c = 32; c < end; ++c) {
+            if (usage[c] != kUsedMark) {
+                continue;
+            }
+            int32_t code = static_cast<int32_t>(c);
+            if (addCharacterGlyph(symbolCode(static_cast<uint8_t>(c)), code) < 0) {
+                missingCodes.push_back(code);
+                addCharacterGlyph(kSymbolSpace, kSpace);
+            }
+        }
+        return;
+    }
+    for (size_t c = 0; c < end; ++c) {
+        if (usage[c] != kUsedMark) {
+            continue;
+        }
+        int32_t code = static_cast<int32_t>(c);
+        if (addCharacterGlyph(codePageUnicode(codePage, static_cast<uint8_t>(c)), code) < 0) {
+            missingCodes.push_back(code);
+            addCharacterGlyph(kSpace, kSpace);
+        }
+    }
+}
+
+void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths) {
+    for (const auto& [unit, code] : codeMap) {
+        int32_t tried = unit;
+        int32_t glyph = addCharacterGlyph(tried, 0);
+        if (glyph < 0 && unicodeMode == 1 && symbolFont == 1) {
+            tried = (unit + kPrivateUseBase) % 0x10000;
+            glyph = addCharacterGlyph(tried, 0);
+        }
+        if (glyph < 0) {
+            missingCodes.push_back(tried);
+            glyph = addCharacterGlyph(kSpace, kSpace);
+        }
+        unicodeRecords.push_back(
+            {code, static_cast<uint16_t>(glyph), static_cast<uint16_t>(tried)});
+        characterMap.try_emplace(code & 0xFF, glyph);
+    }
+
+    // Entry 2 is glyph 1's width until the loop overwrites it; a code that
+    // lost its low byte to an earlier one shows glyph 0, as the format 6 map
+    // maps it.
+    size_t n = characterMap.size();
+    putWidthEntry(widths, 0, 0);
+    putWidthEntry(widths, 1, static_cast<uint16_t>(n));
+    putWidthEntry(widths, 2, glyphWidth(1));
+    putWidthEntry(widths, n + 2, 0);
+    for (size_t k = 1; k <= n; ++k) {
+        auto found = characterMap.find(static_cast<int32_t>(k));
+        uint16_t glyph = found == characterMap.end() ? 0 : static_cast<uint16_t>(found->second);
+        putWidthEntry(widths, k + 2, glyphWidth(glyph));
+        if (glyphIdOutput == 1) {
+            putWidthEntry(widths, n + 3 + k, glyph);
+        }
+    }
+}
+
+int32_t TrueTypeFont::collectUnicodeMapGlyphs(const text::CodeMap& codeMap, const char* outputPath,
+                                              std::span<uint16_t> widths) {
+    collectUnicodeMap(codeMap, widths);
+    return writeSubsetFont({}, 0, outputPath, SubsetMode::Unicode, widths);
+}
+
+void TrueTypeFont::collectCharacterSet(const std::set<int32_t>& characters) {
+    for (int32_t unit : characters) {
+        if (addCharacterGlyph(unit, 0) < 0) {
+            addCharacterGlyph(*characters.begin(), 0);
+        }
+    }
+}
+
+int32_t TrueTypeFont::collectCharacterSetGlyphs(const std::set<int32_t>& characters,
+                                                const char* outputPath) {
+    collectCharacterSet(characters);
+    return writeSubsetFont({}, 0, outputPath, SubsetMode::Plain, {});
+}
+
+int32_t TrueTypeFont::finishMissingCodes(int32_t codePage) {
+    if (hasOwnCodePageTable(codePage)) {
+        for (int b = 0; b < 256; ++b) {
+            if (codePageUnicode(codePage, static_cast<uint8_t>(b)) == 0) {
+                missingCodes.push_back(b);
+            }
+        }
+    }
+    std::sort(missingCodes.begin(), missingCodes.end());
+    missingCodes.erase(std::unique(missingCodes.begin(), missingCodes.end()), missingCodes.end());
+    return static_cast<int32_t>(missingCodes.size());
+}
+
+}  // namespace pdfbytes::fonts

@@ -1,0 +1,277 @@
+// The subset font file: the source's directory order and checksums, glyph
+// indices unchanged, outlines kept only for the used glyphs, glyf and loca
+// rebuilt, and in the Unicode mode a format 6 cmap of the collected codes.
+// The file is assembled in memory and written once.
+#include <algorithm>
+
+#include "fonts/true_type_font.h"
+#include "fonts/width_buffer.h"
+#include "util/file.h"
+
+namespace pdfbytes::fonts {
+
+namespace {
+
+constexpr size_t kOffsetTableBytes = 12;
+constexpr size_t kDirectoryRecordBytes = 16;
+constexpr size_t kFormat6HeaderBytes = 22;
+constexpr size_t kAnsiWidthEntries = 258;
+constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
+// A subset of a damaged font whose tables overlap could otherwise grow past
+// what the 32-bit offsets of the format can address.
+constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
+
+uint64_t roundUp(uint64_t length, uint32_t alignment) {
+    return (length + alignment - 1) / alignment * alignment;
+}
+
+uint64_t roundUpToFour(uint64_t length) {
+    return roundUp(length, 4);
+}
+
+void padToFour(std::vector<uint8_t>& out) {
+    out.resize(static_cast<size_t>(roundUpToFour(out.size())), 0);
+}
+
+// Only the first record with the tag goes.
+void dropFirst(std::vector<FontTableRecord>& tables, const Tag& tag) {
+    auto found = std::find_if(tables.begin(), tables.end(),
+                              [&](const FontTableRecord& r) { return r.tag == tag; });
+    if (found != tables.end()) {
+        tables.erase(found);
+    }
+}
+
+struct SearchFields {
+    uint16_t searchRange = 0;
+    uint16_t entrySelector = 0;
+    uint16_t rangeShift = 0;
+};
+
+SearchFields searchFields(size_t tableCount) {
+    SearchFields fields;
+    if (tableCount == 0) {
+        return fields;
+    }
+    size_t power = 1;
+    while (power * 2 <= tableCount) {
+        power *= 2;
+        ++fields.entrySelector;
+    }
+    fields.searchRange = static_cast<uint16_t>(16 * power);
+    fields.rangeShift = static_cast<uint16_t>(16 * tableCount - fields.searchRange);
+    return fields;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TrueTypeFont::buildSubsetFont(std::string_view usage, int32_t codePage,
+                                                   SubsetMode mode, std::span<uint16_t> widths) {
+    if (mode == SubsetMode::Ansi) {
+        collectAnsiGlyphs(usage, codePage);
+    }
+    return assembleSubset(mode, widths);
+}
+
+int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
+                                      const char* outputPath, SubsetMode mode,
+                                      std::span<uint16_t> widths) {
+    if (mode == SubsetMode::Ansi) {
+        collectAnsiGlyphs(usage, codePage);
+    }
+    util::File out = util::File::open(outputPath, "wb");
+    if (!out) {
+        return 0;
+    }
+    std::vector<uint8_t> bytes = assembleSubset(mode, widths);
+    if (!out.write(bytes) || !out.close()) {
+        return 0;
+    }
+    return static_cast<int32_t>(bytes.size());
+}
+
+std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
+    addComposites();
+    std::sort(usedGlyphs.begin(), usedGlyphs.end());
+    usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
+    dropSubsetTables(mode);
+    // Short offsets end at 131070: glyphs padded to four bytes could pass
+    // that where the source's, padded to two, did not, and the offsets would
+    // wrap. Such a subset keeps the two-byte padding that short offsets need.
+    glyphAlignment_ = 4;
+    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
+        glyphAlignment_ = 2;
+    }
+
+    // Directory pass: offsets and lengths of the subset's tables.
+    uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
+    for (FontTableRecord& record : tables) {
+        record.newOffset = static_cast<uint32_t>(nextOffset);
+        record.newLength = record.length;
+        if (record.tag == makeTag("glyf")) {
+            record.newLength = subsetGlyfLength();
+            if (mode == SubsetMode::Ansi) {
+                fillAnsiWidths(widths);
+            }
+        } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
+            record.newLength = static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap.size());
+        }
+        nextOffset += roundUpToFour(record.newLength);
+        if (nextOffset > kMaxSubsetBytes) {
+            return {};
+        }
+    }
+
+    util::BigEndianWriter out;
+    out.bytes().reserve(static_cast<size_t>(nextOffset));
+    out.u32(0x00010000);
+    SearchFields search = searchFields(tables.size());
+    out.u16(static_cast<uint16_t>(tables.size()));
+    out.u16(search.searchRange);
+    out.u16(search.entrySelector);
+    out.u16(search.rangeShift);
+    for (const FontTableRecord& record : tables) {
+        out.append(std::span<const uint8_t>(record.tag));
+        out.u32(record.checkSum);
+        out.u32(record.newOffset);
+        out.u32(record.newLength);
+    }
+
+    // glyf goes first so that loca carries the new offsets wherever the
+    // directory lists it.
+    bool keepsGlyf = std::any_of(tables.begin(), tables.end(),
+                                 [](const FontTableRecord& r) { return r.tag == makeTag("glyf"); });
+    std::vector<uint8_t> glyf = keepsGlyf ? buildGlyf() : std::vector<uint8_t>();
+
+    // Data pass: each table exactly as long as the directory says.
+    for (const FontTableRecord& record : tables) {
+        std::vector<uint8_t> table;
+        if (record.tag == makeTag("glyf")) {
+            table = glyf;
+        } else if (record.tag == makeTag("loca")) {
+            table = buildLoca(record.length);
+        } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
+            table = buildFormat6Cmap();
+        } else {
+            auto bytes = data_.range(record.offset, record.length);
+            table.assign(bytes.begin(), bytes.end());
+        }
+        table.resize(record.newLength, 0);
+        padToFour(table);
+        out.append(table);
+    }
+    return std::move(out.bytes());
+}
+
+void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
+    if (glyphIdOutput == 1) {
+        dropFirst(tables, makeTag("cmap"));
+    }
+    dropFirst(tables, makeTag("post"));
+    if (mode == SubsetMode::Unicode) {
+        dropFirst(tables, makeTag("cvt "));
+        dropFirst(tables, makeTag("prep"));
+        dropFirst(tables, makeTag("fpgm"));
+    }
+}
+
+uint32_t TrueTypeFont::subsetGlyfLength() const {
+    uint64_t length = 0;
+    for (int32_t glyph : usedGlyphs) {
+        if (hasLocaRange(glyph)) {
+            length += roundUp(glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
+        }
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>(length, kMaxSubsetBytes));
+}
+
+// Glyphs beyond the long metrics take the last width; a glyph shared by two
+// codes gives its width to the first code only. Without hmtx every width is 0.
+void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
+    putWidthEntry(widths, 0, 1);
+    putWidthEntry(widths, 1, 255);
+    uint16_t beyond = advanceWidths.empty() ? 0 : advanceWidths.back();
+    for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
+        putWidthEntry(widths, i, beyond);
+    }
+    for (int32_t glyph : usedGlyphs) {
+        auto code = glyphCodes.find(glyph);
+        if (hasLocaRange(glyph) && code != glyphCodes.end() && code->second >= 0 &&
+            code->second < 256) {
+            putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
+                          glyphWidth(static_cast<uint32_t>(glyph)));
+        }
+    }
+}
+
+// Glyphs left out get empty ranges; entry 0 starts the table even when the
+// source's glyph 0 did not start at offset 0.
+std::vector<uint8_t> TrueTypeFont::buildGlyf() {
+    std::vector<uint8_t> glyf;
+    glyf.reserve(subsetGlyfLength());
+    const std::vector<uint32_t> sourceLoca = locaTable;
+    uint32_t newPos = 0;
+    size_t previous = 0;
+    for (int32_t used : usedGlyphs) {
+        if (!hasLocaRange(used)) {
+            continue;
+        }
+        size_t glyph = static_cast<size_t>(used);
+        for (size_t i = previous + 1; i < glyph; ++i) {
+            locaTable[i] = newPos;
+        }
+        uint32_t length = glyphDataLength(static_cast<uint32_t>(glyph));
+        locaTable[glyph] = newPos;
+        if (length != 0) {
+            auto bytes = data_.range(size_t{glyfOffset} + sourceLoca[glyph], length);
+            glyf.insert(glyf.end(), bytes.begin(), bytes.end());
+            glyf.resize(static_cast<size_t>(roundUp(glyf.size(), glyphAlignment_)), 0);
+            newPos = static_cast<uint32_t>(glyf.size());
+        }
+        previous = glyph;
+    }
+    for (size_t i = previous + 1; i < locaTable.size(); ++i) {
+        locaTable[i] = newPos;
+    }
+    if (!locaTable.empty()) {
+        locaTable[0] = 0;
+    }
+    return glyf;
+}
+
+std::vector<uint8_t> TrueTypeFont::buildLoca(uint32_t length) const {
+    util::BigEndianWriter out;
+    auto entry = [&](size_t i) { return i < locaTable.size() ? locaTable[i] : 0; };
+    if (indexToLocFormat != 0) {
+        for (size_t i = 0; i < length / 4; ++i) {
+            out.u32(entry(i));
+        }
+    } else {
+        for (size_t i = 0; i < length / 2; ++i) {
+            out.u16(static_cast<uint16_t>(entry(i) / 2));
+        }
+    }
+    return std::move(out.bytes());
+}
+
+std::vector<uint8_t> TrueTypeFont::buildFormat6Cmap() const {
+    uint16_t n = static_cast<uint16_t>(characterMap.size());
+    util::BigEndianWriter out;
+    out.u16(0);   // version
+    out.u16(1);   // numTables
+    out.u16(1);   // Macintosh
+    out.u16(0);   // Roman
+    out.u32(12);  // subtable offset
+    out.u16(6);
+    out.u16(static_cast<uint16_t>(2 * n + 10));
+    out.u16(0);  // language
+    out.u16(1);  // firstCode
+    out.u16(n);
+    for (int32_t k = 1; k <= n; ++k) {
+        auto found = characterMap.find(k);
+        out.u16(found == characterMap.end() ? 0 : static_cast<uint16_t>(found->second));
+    }
+    return std::move(out.bytes());
+}
+
+}  // namespace pdfbytes::fonts

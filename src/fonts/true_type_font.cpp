@@ -1,0 +1,212 @@
+// Construction, the collection probe and member search, the directory and
+// the walk that hands each kept table to its reader.
+#include "fonts/true_type_font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "util/file.h"
+
+namespace pdfbytes::fonts {
+
+namespace {
+
+constexpr size_t kOffsetTableBytes = 12;
+
+constexpr std::array<Tag, 13> kKnownTables = {
+    makeTag("cmap"), makeTag("glyf"), makeTag("head"), makeTag("hhea"), makeTag("hmtx"),
+    makeTag("loca"), makeTag("maxp"), makeTag("name"), makeTag("post"), makeTag("OS/2"),
+    makeTag("cvt "), makeTag("prep"), makeTag("fpgm")};
+
+bool isKnownTable(const Tag& tag) {
+    return std::find(kKnownTables.begin(), kKnownTables.end(), tag) != kKnownTables.end();
+}
+
+Tag readTag(util::BigEndianReader& reader) {
+    Tag tag{};
+    for (auto& byte : tag) {
+        byte = reader.u8();
+    }
+    return tag;
+}
+
+// Where the numTables field of the offset table at `position` lies.
+size_t behindSfntVersion(uint32_t position) {
+    return size_t{position} + 4;
+}
+
+
+}  // namespace
+
+TrueTypeFont::TrueTypeFont(const char* faceName) {
+    size_t length = faceName ? std::strlen(faceName) : 0;
+    faceLength_ = std::min(length, kFaceNameMaxChars);
+    for (size_t i = 0; i < faceLength_; ++i) {
+        faceName_[2 * i] = 0;
+        faceName_[2 * i + 1] = static_cast<uint8_t>(faceName[i]);
+    }
+}
+
+void TrueTypeFont::useDeviceContext(const platform::FontSelection& selection) {
+    data_.useSelection(selection);
+}
+
+void TrueTypeFont::useFontFile(util::File& file) {
+    data_.useFile(file);
+}
+
+void TrueTypeFont::useFontBytes(std::vector<uint8_t> bytes) {
+    data_.useBytes(std::move(bytes));
+}
+
+int32_t TrueTypeFont::readFont() {
+    isCollection = data_.load() ? 1 : 0;
+    resetFields();
+    uint32_t member = isCollection ? findCollectionMember() : 0;
+    readDirectory(behindSfntVersion(member));
+    readTables();
+    if (symbolFont == 1 && usFirstCharIndex < 0xF000) {
+        symbolFont = 0;
+    }
+    finishGlyphRanges();
+    return 0;
+}
+
+void TrueTypeFont::resetFields() {
+    familyName.fill(0);
+    fullName.fill(0);
+    unitsPerEm = 1;
+    usWinAscent = usWinDescent = 0;
+    sCapHeight = 0;
+    usWidthClass = usWeightClass = 0;
+    sxHeight = 0;
+    xMin = yMin = xMax = yMax = 0;
+    usFirstCharIndex = usLastCharIndex = 0;
+    fsType = fsSelection = 0;
+    panose.fill(0);
+    ulUnicodeRange.fill(0);
+    ulCodePageRange1 = ulCodePageRange2 = 0;
+    hasGlyf = hasPost = 0;
+}
+
+// The first member whose English full name starts with the requested face,
+// else member 0. Members past the limit, or whose offsets lie outside the
+// data, are not visited.
+uint32_t TrueTypeFont::findCollectionMember() {
+    auto reader = data_.reader(4);
+    reader.skip(4);  // header version
+    uint32_t numFonts = reader.u32();
+    size_t listed = (data_.size() - std::min<size_t>(data_.size(), kOffsetTableBytes)) / 4;
+    uint32_t visited =
+        static_cast<uint32_t>(std::min<size_t>({numFonts, listed, size_t{kMaxCollectionMembers}}));
+    std::vector<uint32_t> offsets(visited);
+    for (auto& offset : offsets) {
+        offset = reader.u32();
+    }
+    for (uint32_t offset : offsets) {
+        if (memberMatchesFace(offset)) {
+            return offset;
+        }
+    }
+    return offsets.empty() ? reader.u32At(12) : offsets.front();
+}
+
+bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
+    auto reader = data_.reader(behindSfntVersion(memberOffset));
+    uint16_t numTables = reader.u16();
+    reader.skip(6);  // searchRange, entrySelector, rangeShift
+    for (uint16_t i = 0; i < numTables && !reader.atEnd(); ++i) {
+        Tag tag = readTag(reader);
+        reader.skip(4);  // checkSum
+        uint32_t offset = reader.u32();
+        reader.skip(4);  // length
+        if (tag == makeTag("name")) {
+            readName(offset);
+            return std::memcmp(fullName.data(), faceName_.data(), 2 * faceLength_) == 0;
+        }
+    }
+    return false;
+}
+
+void TrueTypeFont::readDirectory(size_t position) {
+    tables.clear();
+    auto reader = data_.reader(position);
+    uint16_t numTables = reader.u16();
+    reader.skip(6);
+    for (uint16_t i = 0; i < numTables && !reader.atEnd(); ++i) {
+        FontTableRecord record;
+        record.tag = readTag(reader);
+        record.checkSum = reader.u32();
+        record.offset = reader.u32();
+        record.length = reader.u32();
+        if (record.tag == makeTag("post")) {
+            hasPost = 1;
+        }
+        if (!isKnownTable(record.tag) || tables.size() >= kMaxKeptTables) {
+            continue;
+        }
+        // A table is never taken to reach past the font data, so copying it
+        // stays within what the font holds.
+        size_t available = data_.size() - std::min<size_t>(record.offset, data_.size());
+        record.length = static_cast<uint32_t>(std::min<size_t>(record.length, available));
+        tables.push_back(record);
+    }
+}
+
+void TrueTypeFont::readTables() {
+    for (const FontTableRecord& record : tables) {
+        const Tag& tag = record.tag;
+        if (tag == makeTag("glyf")) {
+            hasGlyf = 1;
+            glyfOffset = record.offset;
+            glyfLength_ = record.length;
+        } else if (tag == makeTag("hhea")) {
+            readHhea(record.offset);
+        } else if (tag == makeTag("hmtx")) {
+            readHMTX(record.offset);
+        } else if (tag == makeTag("cmap")) {
+            readCmap(record.offset);
+        } else if (tag == makeTag("loca")) {
+            readLoca(record.offset, record.length);
+        } else if (tag == makeTag("head")) {
+            readHead(record.offset);
+        } else if (tag == makeTag("OS/2")) {
+            readOS2(record.offset);
+        } else if (tag == makeTag("name")) {
+            readName(record.offset);
+        } else if (tag == makeTag("post")) {
+            readPost(record.offset);
+        }
+    }
+}
+
+// A glyph has data when its range starts no earlier than every offset before
+// it and ends inside glyf: ranges then never overlap, so a subset is never
+// larger than the glyf it was cut from, however loca is damaged.
+void TrueTypeFont::finishGlyphRanges() {
+    size_t glyphCount = locaTable.empty() ? 0 : locaTable.size() - 1;
+    glyphLengths_.assign(glyphCount, 0);
+    uint32_t reached = 0;
+    for (size_t g = 0; g < glyphCount; ++g) {
+        uint32_t start = locaTable[g];
+        uint32_t end = locaTable[g + 1];
+        if (start >= reached && end >= start && end <= glyfLength_) {
+            glyphLengths_[g] = end - start;
+        }
+        reached = std::max(reached, start);
+    }
+}
+
+uint32_t TrueTypeFont::glyphDataLength(uint32_t glyph) const {
+    return glyph < glyphLengths_.size() ? glyphLengths_[glyph] : 0;
+}
+
+uint16_t TrueTypeFont::glyphWidth(uint32_t glyph) const {
+    if (advanceWidths.empty()) {
+        return 0;
+    }
+    return glyph < advanceWidths.size() ? advanceWidths[glyph] : advanceWidths.back();
+}
+
+}  // namespace pdfbytes::fonts

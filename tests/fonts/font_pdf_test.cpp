@@ -1,0 +1,201 @@
+// PDFs written around the font files of getFParam, as a host writes them, on
+// both binaries: a one-byte TrueType subset with the widths of mode 8, the
+// whole font of mode 9, a Unicode subset addressed by the codes of the string
+// maps (mode 10) and a glyph id subset (mode 10 with glyph ids, codes from
+// the glyph map of mode 21). pdftoppm and mutool render every page,
+// pdffonts lists embedded subsets and pdftotext gives the text back through
+// the ToUnicode maps built from the records of mode 10.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fonts/font_params_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace pdfbytes::fonts::testing;
+namespace support = pdfbytes::testing;
+
+constexpr int16_t kGlyphIds = 0x200;
+
+struct Descriptor {
+    int32_t ascent = 0, descent = 0;
+    std::string bbox;
+};
+
+Descriptor descriptorOf(const std::string& face) {
+    FParam p;
+    p.face = face;
+    p.modeWord = 20;
+    EXPECT_EQ(p.call(), 0);
+    Descriptor d;
+    d.ascent = p.out[23];
+    d.descent = -p.out[24];
+    d.bbox = std::to_string(p.out[29]) + " " + std::to_string(p.out[30]) + " " +
+             std::to_string(p.out[31]) + " " + std::to_string(p.out[32]);
+    return d;
+}
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char digits[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", c);
+        out += digits;
+    }
+    return out;
+}
+
+std::string hex(int value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(value));
+    return digits;
+}
+
+struct FontLine {
+    std::string name, kind, stream;
+    int32_t length = 0;
+    int first = 0, flags = 0;
+    Descriptor descriptor;
+    std::string widths;
+};
+
+std::string line(const FontLine& f) {
+    std::ostringstream out;
+    out << "font\t" << f.name << "\t" << f.kind << "\t" << f.stream << "\t" << f.length << "\t"
+        << f.first << "\t" << f.flags << "\t" << f.descriptor.ascent << "\t" << f.descriptor.descent
+        << "\t" << f.descriptor.bbox << "\t" << f.widths << "\n";
+    return out.str();
+}
+
+// Mode 10 on a code map: the font line and the ToUnicode pairs of its records.
+struct UnicodeFont {
+    FontLine font;
+    std::string toUnicode;
+};
+
+UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const std::string& face,
+                          int32_t codeMap, bool glyphIds) {
+    FParam p;
+    p.face = face;
+    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+    p.mapHandle = codeMap;
+    p.fontPath = dir + "/" + name + ".ttf";
+    p.streamPath = dir + "/" + name + ".stream";
+    UnicodeFont u;
+    u.font = {name, glyphIds ? "gids" : "codes", p.streamPath, p.call(), 1, 4, descriptorOf(face),
+              ""};
+    EXPECT_GT(u.font.length, 0) << name;
+    const size_t missing = static_cast<size_t>(p.out[0]);
+    const int32_t records = p.out[missing + 1];
+    const int32_t n = p.widths[1];
+    for (int32_t j = 0; j < records; ++j) {
+        u.toUnicode +=
+            " " + hex(p.out[missing + 2 + 2 * j]) + ":" + hex(p.out[missing + 3 + 2 * j]);
+    }
+    for (int32_t k = 1; k <= n; ++k) {
+        const std::string width = std::to_string(p.widths[static_cast<size_t>(k + 2)]);
+        u.font.widths +=
+            glyphIds ? std::to_string(p.widths[static_cast<size_t>(n + 3 + k)]) + ":" + width + " "
+                     : width + " ";
+    }
+    return u;
+}
+
+TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
+    const std::string dir = support::scratchDir();
+    std::string spec;
+
+    // One-byte subset with WinAnsi codes, and the whole font with the same
+    // widths: the two pages must look the same.
+    const std::string latin = "Hello World \xe9\x80";
+    FParam ansi;
+    ansi.modeWord = 8;
+    ansi.usage = usageOf(latin);
+    ansi.fontPath = dir + "/ansi.ttf";
+    ansi.streamPath = dir + "/ansi.stream";
+    FontLine ansiFont{"LiberationSans",
+                      "ansi",
+                      ansi.streamPath,
+                      ansi.call(),
+                      32,
+                      32,
+                      descriptorOf("Liberation Sans"),
+                      ""};
+    ASSERT_GT(ansiFont.length, 0);
+    for (int c = 32; c < 256; ++c) {
+        ansiFont.widths += std::to_string(ansi.widths[static_cast<size_t>(c + 2)]) + " ";
+    }
+    FParam whole;
+    whole.modeWord = 9;
+    whole.fontPath = dir + "/whole.ttf";
+    whole.streamPath = dir + "/whole.stream";
+    FontLine wholeFont = ansiFont;
+    wholeFont.name = "LiberationSansWhole";
+    wholeFont.stream = whole.streamPath;
+    wholeFont.length = whole.call();
+    ASSERT_GT(wholeFont.length, 0);
+    spec += line(ansiFont) + line(wholeFont);
+
+    // Codes of the string maps, one byte each, through the subset's own map.
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    const std::string unicodeText = "Unicode Ab";
+    std::string digits(4 * unicodeText.size(), '\0');
+    int32_t count =
+        _mo_MakeUnicodeString(unicodeText.data(), static_cast<int32_t>(unicodeText.size()),
+                              &codeMap, &counter, digits.data(), 0, 1252, 0, nullptr);
+    const std::string unicodeCodes = digits.substr(0, 2 * static_cast<size_t>(count));
+    // Arabic in visual order, shaped into presentation forms on the way.
+    int32_t arabicMap = 0, arabicCounter = 0;
+    ASSERT_EQ(_mo_MUSInit(&arabicMap, &none, 0), 0);
+    const std::string arabic = "\xe3\xc7\xe1\xd3\xe1\xc7";
+    std::string arabicDigits(4 * arabic.size(), '\0');
+    count = _mo_MakeUnicodeString(arabic.data(), static_cast<int32_t>(arabic.size()), &arabicMap,
+                                  &arabicCounter, arabicDigits.data(), 0, 1256, 0, nullptr);
+    const std::string arabicCodes = arabicDigits.substr(0, 2 * static_cast<size_t>(count));
+
+    // Glyph ids: the glyph map filled by mode 21 gives the codes, the code map
+    // filled on the way says which glyphs the subset keeps.
+    int32_t gidCodes = 0, glyphMap = 0, gidCounter = 0;
+    ASSERT_EQ(_mo_MUSInit(&gidCodes, &glyphMap, 1), 0);
+    FParam fill;
+    fill.modeWord = 21;
+    fill.mapHandle = glyphMap;
+    ASSERT_EQ(fill.call(), 0);
+    const std::string gidText = "Glyph ids";
+    std::string gidDigits(4 * gidText.size(), '\0');
+    count = _mo_MakeUnicodeString(gidText.data(), static_cast<int32_t>(gidText.size()), &gidCodes,
+                                  &gidCounter, gidDigits.data(), 0, 1252, 1, &glyphMap);
+    const std::string gidHex = gidDigits.substr(0, 2 * static_cast<size_t>(count));
+
+    UnicodeFont codes = unicodeSubset(dir, "LiberationCodes", "Liberation Sans", codeMap, false);
+    UnicodeFont arabicFont = unicodeSubset(dir, "DejaVuArabic", "DejaVu Sans", arabicMap, false);
+    UnicodeFont gids = unicodeSubset(dir, "LiberationGids", "Liberation Sans", gidCodes, true);
+    spec += line(codes.font) + line(arabicFont.font) + line(gids.font);
+    spec += "tounicode\tLiberationCodes\t" + codes.toUnicode + "\n";
+    spec += "tounicode\tLiberationGids\t" + gids.toUnicode + "\n";
+
+    spec += "page\tLiberationSans\t" + hexOf(latin) + "\tHello World \u00e9\u20ac\n";
+    spec += "page\tLiberationSansWhole\t" + hexOf(latin) + "\t-\n";
+    spec += "page\tLiberationCodes\t" + unicodeCodes + "\t" + unicodeText + "\n";
+    spec += "page\tDejaVuArabic\t" + arabicCodes + "\t-\n";
+    spec += "page\tLiberationGids\t" + gidHex + "\t" + gidText + "\n";
+    spec += "same\t1\t2\n";
+    support::writeFile(dir + "/spec.txt", spec);
+
+    const std::string report = dir + "/report.txt";
+    const int status = support::runPython(
+        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/spec.txt", dir + "/fonts.pdf"},
+        report, report);
+    EXPECT_EQ(status, 0) << support::readText(report);
+    _mo_MUSRelease(codeMap, 0, 0);
+    _mo_MUSRelease(arabicMap, 0, 0);
+    _mo_MUSRelease(gidCodes, glyphMap, 1);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The directory, the collection search and the metric and naming tables,
+// on fonts made for each case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fonts/font_test_support.h"
+
+namespace {
+
+using namespace pdfbytes::fonts;
+using namespace pdfbytes::fonts::fixture;
+using namespace pdfbytes::fonts::testing;
+
+std::vector<std::string> keptTags(const TrueTypeFont& font) {
+    std::vector<std::string> tags;
+    for (const auto& record : font.tables) {
+        tags.emplace_back(record.tag.begin(), record.tag.end());
+    }
+    return tags;
+}
+
+TEST(FontDirectory, KeepsTheThirteenKnownTablesInDirectoryOrder) {
+    auto tables = simpleFontTables(latinFont(4));
+    tables.insert(tables.begin(), {"DSIG", {0, 0, 0, 1, 0, 0, 0, 0}});
+    tables.insert(tables.begin() + 8, {"kern", {0, 0, 0, 0}});
+    tables.push_back({"vhea", Bytes(36, 0)});
+    auto font = readBytes(sfnt(tables));
+    EXPECT_EQ(keptTags(*font),
+              (std::vector<std::string>{"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
+                                        "hmtx", "loca", "maxp", "name", "post", "prep"}));
+    EXPECT_EQ(font->isCollection, 0);
+    EXPECT_EQ(font->hasGlyf, 1);
+    EXPECT_EQ(font->hasPost, 1);
+    EXPECT_EQ(font->tables[4].offset, font->glyfOffset);
+}
+
+TEST(FontDirectory, PostWithoutGlyf) {
+    auto tables = simpleFontTables(latinFont(4));
+    removeTable(tables, "glyf");
+    removeTable(tables, "loca");
+    auto font = readBytes(sfnt(tables));
+    EXPECT_EQ(font->hasPost, 1);
+    EXPECT_EQ(font->hasGlyf, 0);
+    EXPECT_EQ(font->glyfOffset, 0u);
+}
+
+TEST(FontMetrics, HeadHheaHmtxAndPost) {
+    struct Case {
+        uint16_t unitsPerEm;
+        uint16_t advance;
+        uint16_t width;
+    };
+    // 1229000 / 2048 = 600.09 is truncated; a zero em square gives no width;
+    // 65535000 / 16 keeps its low 16 bits.
+    const Case cases[] = {{2048, 1229, 600}, {1000, 1229, 1229}, {0, 1229, 0}, {16, 65535, 32705}};
+    for (const Case& c : cases) {
+        auto tables = simpleFontTables(latinFont(3));
+        setTable(tables, "head", head(c.unitsPerEm, 0, -100, -200, 1100, 900));
+        setTable(tables, "hmtx", hmtx({c.advance, 500, 250}));
+        setTable(tables, "post", post(0xFFF40000));
+        auto font = readBytes(sfnt(tables));
+        SCOPED_TRACE(c.unitsPerEm);
+        EXPECT_EQ(font->unitsPerEm, static_cast<int16_t>(c.unitsPerEm));
+        EXPECT_EQ(font->numberOfHMetrics, 3);
+        ASSERT_EQ(font->advanceWidths.size(), 3u);
+        EXPECT_EQ(font->glyphWidth(0), c.width);
+        EXPECT_EQ(font->glyphWidth(2), font->advanceWidths[2]);
+        EXPECT_EQ(font->glyphWidth(500), font->advanceWidths[2]);  // beyond the long metrics
+        EXPECT_EQ(font->xMin, -100);
+        EXPECT_EQ(font->yMin, -200);
+        EXPECT_EQ(font->xMax, 1100);
+        EXPECT_EQ(font->yMax, 900);
+        EXPECT_EQ(font->italicAngle, static_cast<int32_t>(0xFFF40000));  // -12 degrees
+    }
+}
+
+TEST(FontMetrics, WithoutHheaThereAreNoWidthsAndWithoutHeadTheResetValues) {
+    auto tables = simpleFontTables(latinFont(3));
+    removeTable(tables, "hhea");
+    removeTable(tables, "head");
+    auto font = readBytes(sfnt(tables));
+    EXPECT_TRUE(font->advanceWidths.empty());
+    EXPECT_EQ(font->glyphWidth(1), 0);
+    EXPECT_EQ(font->unitsPerEm, 1);
+    EXPECT_EQ(font->indexToLocFormat, 0);
+}
+
+TEST(FontMetrics, LocaOffsetsInBothFormats) {
+    auto tables = simpleFontTables(latinFont(3));
+    setTable(tables, "loca", {0x00, 0x00, 0x90, 0x00, 0xFF, 0xFF});
+    auto shortLoca = readBytes(sfnt(tables));
+    EXPECT_EQ(shortLoca->locaTable, (std::vector<uint32_t>{0, 73728, 131070}));
+
+    setTable(tables, "head", head(1000, 1));
+    setTable(tables, "loca", {0, 0, 0, 0, 0, 1, 0, 3, 0x80, 0, 0, 0, 9, 9});  // 14 bytes
+    auto longLoca = readBytes(sfnt(tables));
+    EXPECT_EQ(longLoca->locaTable,
+              (std::vector<uint32_t>{0, 0x10003, 0x80000000u}));  // 2 bytes over
+}
+
+TEST(FontMetrics, Os2FieldsByVersion) {
+    struct Case {
+        uint16_t version;
+        uint32_t range1;
+        int16_t xHeight;
+        int16_t capHeight;
+    };
+    // Versions 0 and 1 end before the heights and version 0 before the
+    // ranges: the bytes behind the table are never taken for them.
+    const Case cases[] = {{0, 1, 0, 1000}, {1, 0x20000001, 0, 1000}, {4, 0x20000001, 510, 720}};
+    for (const Case& c : cases) {
+        Os2Fields fields;
+        fields.version = c.version;
+        fields.codePageRange1 = 0x20000001;
+        fields.codePageRange2 = 0x80000000;
+        fields.xHeight = 510;
+        fields.capHeight = 720;
+        fields.fsType = 8;
+        fields.fsSelection = 0x21;
+        fields.firstChar = 0x20;
+        fields.lastChar = 0xFFFC;
+        fields.weightClass = 700;
+        fields.widthClass = 3;
+        fields.winAscent = 1854;
+        fields.winDescent = 434;
+        auto tables = simpleFontTables(latinFont(3));
+        setTable(tables, "OS/2", os2(fields, 32));
+        auto font = readBytes(sfnt(tables));
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(font->os2Version, c.version);
+        EXPECT_EQ(font->ulCodePageRange1, c.range1);
+        EXPECT_EQ(font->ulCodePageRange2, c.version == 0 ? 0u : 0x80000000u);
+        EXPECT_EQ(font->sxHeight, c.xHeight);
+        EXPECT_EQ(font->sCapHeight, c.capHeight);
+        EXPECT_EQ(font->fsType, 8);
+        EXPECT_EQ(font->fsSelection, 0x21);
+        EXPECT_EQ(font->usFirstCharIndex, 0x20);
+        EXPECT_EQ(font->usLastCharIndex, 0xFFFC);
+        EXPECT_EQ(font->usWeightClass, 700);
+        EXPECT_EQ(font->usWidthClass, 3);
+        EXPECT_EQ(font->usWinAscent, 1854);
+        EXPECT_EQ(font->usWinDescent, 434);
+        EXPECT_EQ(font->panose, (std::array<uint8_t, 10>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(font->ulUnicodeRange,
+                  (std::array<uint32_t, 4>{0x80000003, 0x40000000, 0x20, 0x4}));
+    }
+}
+
+TEST(FontNames, EnglishWindowsRecordsLastOneWins) {
+    std::u16string longName(130, u'x');
+    struct Case {
+        std::vector<NameRecord> records;
+        std::u16string full;
+        std::u16string family;
+    };
+    const Case cases[] = {
+        // German only: nothing is taken.
+        {{{3, 1, 0x407, 4, u"Beispiel"}, {3, 1, 0x407, 1, u"Beispiel"}}, u"", u""},
+        // Mac and Unicode platform records are not read; the last English wins.
+        {{{1, 0, 0, 4, u"Mac"},
+          {3, 1, 0x409, 4, u"First Full"},
+          {0, 3, 0x409, 4, u"Unicode"},
+          {3, 10, 0x409, 4, u"Second"},
+          {3, 1, 0x409, 1, u"Family"}},
+         u"Second",
+         u"Family"},
+        // Cut at the field's 200 bytes.
+        {{{3, 1, 0x409, 4, longName}}, std::u16string(100, u'x'), u""},
+    };
+    for (const Case& c : cases) {
+        auto tables = simpleFontTables(latinFont(3));
+        setTable(tables, "name", name(c.records));
+        auto font = readBytes(sfnt(tables));
+        EXPECT_EQ(nameField(font->fullName), utf16be(c.full));
+        EXPECT_EQ(nameField(font->familyName), utf16be(c.family));
+    }
+}
+
+TEST(FontNames, FaceNameIsCutAtOneHundredCharacters) {
+    std::string face(150, 'F');
+    TrueTypeFont font(face.c_str());
+    ASSERT_EQ(font.faceNameField().size(), 200u);
+    EXPECT_EQ(font.faceNameField()[0], 0);
+    EXPECT_EQ(font.faceNameField()[199], 'F');
+    EXPECT_EQ(TrueTypeFont(nullptr).faceNameField().size(), 0u);
+}
+
+std::vector<Table> member(const std::u16string& fullName, int glyphCount) {
+    SimpleFont font = latinFont(glyphCount);
+    font.fullName = fullName;
+    return simpleFontTables(font);
+}
+
+TEST(FontCollection, MemberWhoseFullNameStartsWithTheFace) {
+    Bytes ttc = collection({member(u"Sample", 3), member(u"Sample Math", 5)});
+    struct Case {
+        const char* face;
+        size_t glyphs;
+        std::u16string full;
+    };
+    const Case cases[] = {
+        {"Sample", 3, u"Sample"},
+        {"Sample Math", 5, u"Sample Math"},  // member 0 holds zero bytes where " Math" is asked
+        {"Sam", 3, u"Sample"},
+        {"Other", 3, u"Sample"},  // no match: member 0
+        {"", 3, u"Sample"},
+    };
+    for (const Case& c : cases) {
+        auto font = readBytes(ttc, c.face);
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(font->isCollection, 1);
+        EXPECT_EQ(font->advanceWidths.size(), c.glyphs);
+        EXPECT_EQ(font->locaTable.size(), c.glyphs + 1);
+        EXPECT_EQ(nameField(font->fullName), utf16be(c.full));
+        EXPECT_GT(font->glyfOffset, 12u + 16u * 13 * 2);  // counted from the collection's start
+    }
+}
+
+TEST(FontCollection, HeaderClaimingMillionsOfMembersIsReadBounded) {
+    Bytes ttc = collection({member(u"Sample", 3), member(u"Sample Math", 5)});
+    ttc[8] = 0x7F;  // numFonts 0x7F000002
+    auto font = readBytes(ttc, "Sample Math");
+    // The second offset is still the second member's, found within the limit.
+    EXPECT_EQ(font->advanceWidths.size(), 5u);
+}
+
+}  // namespace

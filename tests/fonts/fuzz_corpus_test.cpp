@@ -1,0 +1,59 @@
+// The fuzz target's corpus replayed on both binaries: every seed, and every
+// input that once broke the engine, is read and cut in each mode, and each
+// subset's tables must lie inside it, aligned.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fonts/font_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace pdfbytes::fonts;
+using namespace pdfbytes::fonts::testing;
+namespace fs = std::filesystem;
+
+void expectTablesInside(const std::vector<uint8_t>& subset) {
+    if (subset.empty()) {
+        return;
+    }
+    ASSERT_GE(subset.size(), 12u);
+    ASSERT_GE(subset.size(), 12u + 16u * u16At(subset, 4));
+    for (const auto& entry : directoryOf(subset)) {
+        EXPECT_EQ(entry.offset % 4, 0u) << entry.tag;
+        EXPECT_LE(uint64_t{entry.offset} + entry.length, subset.size()) << entry.tag;
+    }
+}
+
+TEST(FuzzCorpus, EverySeedGivesWellFormedSubsets) {
+    fs::path corpus =
+        fs::path(pdfbytes::testing::testScriptPath("..")) / "fuzz" / "corpus" / "font_subset_fuzz";
+    int replayed = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<uint8_t> bytes = pdfbytes::testing::readFile(entry.path().string());
+        std::string usage(256, '!');
+        std::vector<uint16_t> widths(2 * 256 + 4);
+        expectTablesInside(
+            readBytes(bytes)->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths));
+
+        pdfbytes::text::CodeMap codeMap(pdfbytes::text::kUnicodeMapInitialBuckets);
+        for (uint16_t unit = 0x20; unit < 0x120; ++unit) {
+            codeMap.emplace(unit, static_cast<uint16_t>(unit - 0x1F));
+        }
+        auto unicode = readBytes(bytes);
+        unicode->unicodeMode = 1;
+        unicode->glyphIdOutput = 1;
+        unicode->collectUnicodeMap(codeMap, widths);
+        expectTablesInside(unicode->buildSubsetFont({}, 0, SubsetMode::Unicode, widths));
+
+        auto plain = readBytes(bytes, "Fixture Sans Bold");
+        plain->collectCharacterSet({0x20, 0x41, 0xC0, 0xC3, 0x4E00});
+        expectTablesInside(plain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 20);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// getFParam on fonts that the platform selects but no system carries,
+// installed for a child run of this program (the Windows fonts folder under
+// Wine, a fontconfig file of its own on Linux), on both binaries:
+// - the embedding permission of modes 8, 9 and 10 is the one the platform
+//   reports: GDI's outline metrics on Windows, the same bits computed from
+//   OS/2 fsType on Linux, on fonts that differ only in their fsType;
+// - a symbol font through every mode that reads it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fonts/fixture_fonts.h"
+#include "fonts/font_params_support.h"
+#include "support/test_support.h"
+#include "text/measure_context.h"
+
+namespace {
+
+using namespace pdfbytes::fonts::testing;
+namespace support = pdfbytes::testing;
+namespace fs = std::filesystem;
+
+constexpr const char* kChildVariable = "PDFBYTES_INSTALLED_FONTS_CHILD";
+constexpr const char* kFontConfigVariable = "FONTCONFIG_FILE";
+constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* const kTags[] = {"embed-restricted", "embed-preview", "embed-reserved",
+                             "embed-editable", "symbol"};
+
+void setVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+void clearVariable(const char* name) {
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
+}
+
+// Where the child finds the fonts; removed again when the test ends.
+class InstalledFonts {
+  public:
+    explicit InstalledFonts(const std::string& dir) {
+#ifdef _WIN32
+        const char* windows = std::getenv("WINDIR");
+        fs::path fonts = fs::path(windows ? windows : "C:\\windows") / "Fonts";
+        fs::create_directories(fonts);
+        for (const char* tag : kTags) {
+            fs::path name = std::string("pdfbytes-") + tag + ".ttf";
+            fs::copy_file(fs::path(dir) / name, fonts / name, fs::copy_options::overwrite_existing);
+            installed_.push_back(fonts / name);
+        }
+#else
+        const std::string conf = dir + "/fonts.conf";
+        support::writeFile(conf,
+                           "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                           "  <dir>" +
+                               dir + "</dir>\n  <cachedir>" + dir +
+                               "/cache</cachedir>\n</fontconfig>\n");
+        setVariable(kFontConfigVariable, conf);
+#endif
+    }
+    ~InstalledFonts() {
+        std::error_code ignored;
+        for (const fs::path& path : installed_) {
+            fs::remove(path, ignored);
+        }
+#ifndef _WIN32
+        clearVariable(kFontConfigVariable);
+#endif
+    }
+
+  private:
+    std::vector<fs::path> installed_;
+};
+
+TEST(InstalledFonts, ChildRunOnFontsOfItsOwn) {
+    const std::string dir = support::scratchDir();
+    ASSERT_EQ(support::runPython(
+                  {support::testScriptPath("fonts/installed_fonts.py"), kDejaVuSansMono, dir}),
+              0);
+    InstalledFonts fonts(dir);
+    setVariable(kChildVariable, dir);
+    const int code =
+        support::runProgram({support::selfPath(), "--gtest_filter=InstalledFontsChild.*",
+                             "--gtest_also_run_disabled_tests"},
+                            dir + "/child.stdout", dir + "/child.stderr");
+    clearVariable(kChildVariable);
+    EXPECT_EQ(code, 0) << support::readText(dir + "/child.stdout");
+}
+
+// The child side: nothing to do unless a parent installed the fonts.
+TEST(InstalledFontsChild, DISABLED_ModesByEmbeddingBits) {
+    const char* dir = std::getenv(kChildVariable);
+    ASSERT_TRUE(dir && *dir);
+    struct Case {
+        const char* face;
+        uint16_t reported;  // the bits GDI keeps: 0x0002, 0x0004, 0x0008, 0x0100, 0x0200
+        int32_t fsType;     // as the font file holds it (mode 20)
+        bool embeds;
+    };
+    const Case cases[] = {
+        {"PdfBytes Embed Restricted", 0x0002, 0x0002, false},
+        {"PdfBytes Embed Preview", 0x0004, 0x0004, true},
+        {"PdfBytes Embed Reserved", 0x030E, 0xFFFF, true},
+        {"PdfBytes Embed Editable", 0x000A, 0x000A, true},
+    };
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    char digits[16];
+    ASSERT_EQ(_mo_MakeUnicodeString("Ab", 2, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        auto session = pdfbytes::text::MeasureSession::open(c.face, 10, 0, 0, 1252);
+        ASSERT_TRUE(session);
+        std::string served;
+        ASSERT_TRUE(session->font().outlineFaceName(served));
+        ASSERT_EQ(served, c.face) << "the font is installed";
+        uint16_t bits = 0;
+        ASSERT_TRUE(session->font().embeddingType(bits));
+        EXPECT_EQ(bits, c.reported);
+
+        for (int16_t mode : {8, 9, 10}) {
+            FParam p;
+            p.face = c.face;
+            p.modeWord = mode;
+            p.usage = usageOf("Ab");
+            p.mapHandle = codeMap;
+            p.fontPath = std::string(dir) + "/out-" + std::to_string(mode) + ".ttf";
+            p.streamPath = std::string(dir) + "/out.stream";
+            fs::remove(p.fontPath);
+            fs::remove(p.streamPath);
+            const int32_t result = p.call();
+            if (c.embeds) {
+                EXPECT_GT(result, 0) << "mode " << mode;
+            } else {
+                EXPECT_EQ(result, -500) << "mode " << mode;
+                EXPECT_FALSE(support::fileExists(p.fontPath));
+                EXPECT_FALSE(support::fileExists(p.streamPath));
+            }
+        }
+        FParam descriptor;
+        descriptor.face = c.face;
+        descriptor.modeWord = 20;
+        EXPECT_EQ(descriptor.call(), 0);
+        EXPECT_EQ(descriptor.out[17], c.fsType);
+        FParam symbolic;
+        symbolic.face = c.face;
+        symbolic.modeWord = 7;
+        EXPECT_EQ(symbolic.call(), 32);
+    }
+    _mo_MUSRelease(codeMap, 0, 0);
+}
+
+std::string symbolFile() {
+    return std::string(std::getenv(kChildVariable)) + "/pdfbytes-symbol.ttf";
+}
+
+TEST(InstalledFontsChild, DISABLED_SymbolFontInEveryMode) {
+    const char* dir = std::getenv(kChildVariable);
+    ASSERT_TRUE(dir && *dir);
+    const char* face = "PdfBytes Symbol";
+    auto session = pdfbytes::text::MeasureSession::open(face, 10, 0, 0, 42);
+    ASSERT_TRUE(session);
+    std::string served;
+    ASSERT_TRUE(session->font().outlineFaceName(served));
+    ASSERT_EQ(served, face) << "the font is installed";
+
+    FParam symbolic;
+    symbolic.face = face;
+    symbolic.codePage = 42;
+    symbolic.modeWord = 7;
+    EXPECT_EQ(symbolic.call(), 4);
+
+    FParam descriptor = symbolic;
+    descriptor.modeWord = 20;
+    ASSERT_EQ(descriptor.call(), 0);
+    EXPECT_EQ(static_cast<uint32_t>(descriptor.out[14]), 0x80000000u);
+    EXPECT_EQ(descriptor.out[21], 0xF020);
+    EXPECT_EQ(descriptor.out[34], 1) << "symbolFont";
+    EXPECT_EQ(descriptor.out[35], 0) << "no (3,1) map";
+    EXPECT_EQ(descriptor.out[36], 1) << "a (3,0) map";
+
+    // One-byte codes c look up U+F000 + c; a byte the font lacks is missing
+    // and drawn with the symbol space.
+    FParam ansi = symbolic;
+    ansi.modeWord = 8;
+    ansi.usage = usageOf("Ab\xe9");
+    ansi.fontPath = std::string(dir) + "/symbol-ansi.ttf";
+    ASSERT_EQ(ansi.call(), 0);
+    EXPECT_EQ(ansi.out[0], 1);
+    EXPECT_EQ(ansi.out[1], 0xE9);
+    FontFacts facts = fontFacts(symbolFile(), 0, {0xF041, 0xF062, 0xF020, 0xF627});
+    EXPECT_EQ(ansi.widths[2 + 'A'], facts.width(facts.glyphOf.at(0xF041)));
+    support::SubsetCheck check;
+    check.source = symbolFile();
+    check.subset = ansi.fontPath;
+    check.mode = "ansi";
+    check.keptGlyphs = {static_cast<uint32_t>(facts.glyphOf.at(0xF041)),
+                        static_cast<uint32_t>(facts.glyphOf.at(0xF062)),
+                        static_cast<uint32_t>(facts.glyphOf.at(0xF020))};
+    EXPECT_EQ(support::subsetDifferences(check), "");
+
+    // Unicode characters the font lacks are tried at U+F000 + their value.
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    char digits[32];
+    ASSERT_EQ(_mo_MakeUnicodeString("Ab", 2, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 2);
+    FParam unicode = symbolic;
+    unicode.modeWord = 10;
+    unicode.mapHandle = codeMap;
+    unicode.fontPath = std::string(dir) + "/symbol-unicode.ttf";
+    ASSERT_EQ(unicode.call(), 0);
+    ASSERT_EQ(unicode.out[0], 0);
+    ASSERT_EQ(unicode.out[1], 2);
+    support::SubsetCheck unicodeCheck;
+    unicodeCheck.source = symbolFile();
+    unicodeCheck.subset = unicode.fontPath;
+    unicodeCheck.mode = "unicode";
+    for (int j = 0; j < 2; ++j) {
+        const int32_t code = unicode.out[2 + 2 * j];
+        const int32_t tried = unicode.out[3 + 2 * j];
+        EXPECT_TRUE(tried == 0xF041 || tried == 0xF062) << tried;
+        const int64_t glyph = facts.glyphOf.count(tried) ? facts.glyphOf.at(tried) : -1;
+        unicodeCheck.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+        unicodeCheck.format6.emplace_back(code, static_cast<int>(glyph));
+    }
+    std::sort(unicodeCheck.format6.begin(), unicodeCheck.format6.end());
+    EXPECT_EQ(support::subsetDifferences(unicodeCheck), "");
+    _mo_MUSRelease(codeMap, 0, 0);
+
+    // Without a glyph at either place, and without U+0020, the record holds
+    // no glyph (0xFFFF) under the value last tried.
+    codeMap = 0;
+    counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    ASSERT_EQ(_mo_MakeUnicodeString("\xe9", 1, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 1);
+    FParam lacking = symbolic;
+    lacking.modeWord = 10 | 0x200;
+    lacking.mapHandle = codeMap;
+    lacking.fontPath = std::string(dir) + "/symbol-lacking.ttf";
+    ASSERT_EQ(lacking.call(), 0);
+    EXPECT_EQ(lacking.out[0], 1);
+    EXPECT_EQ(lacking.out[1], 0xF0E9);
+    EXPECT_EQ(lacking.out[2], 1);
+    EXPECT_EQ(lacking.out[3], 0xFFFF);
+    EXPECT_EQ(lacking.out[4], 0xF0E9);
+    _mo_MUSRelease(codeMap, 0, 0);
+
+    // The glyph map takes the symbol codes as the font's map holds them.
+    int32_t codes = 0, glyphMap = 0;
+    ASSERT_EQ(_mo_MUSInit(&codes, &glyphMap, 1), 0);
+    FParam fill = symbolic;
+    fill.modeWord = 21;
+    fill.mapHandle = glyphMap;
+    ASSERT_EQ(fill.call(), 0);
+    counter = 0;
+    char wide[32] = {};
+    ASSERT_EQ(
+        _mo_MakeUnicodeString("\xef\x81\x81", 3, &codes, &counter, wide, 0, 65001, 1, &glyphMap),
+        2);  // U+F041
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%04X",
+                  static_cast<unsigned>(facts.glyphOf.at(0xF041)));
+    EXPECT_EQ(std::string(wide, 4), expected);
+    _mo_MUSRelease(codes, glyphMap, 1);
+}
+
+}  // namespace
