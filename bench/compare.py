@@ -14,7 +14,7 @@ throughput: bytes per second when both report it, else items per second,
 else the inverse of the time per iteration; above 1 ours is faster.
 
 A program without Google Benchmark (self-timed, built for both binaries)
-prints lines `<what> <number> <unit>/s`; it is run alternately as the Linux
+prints lines `<what> <number> <unit>/s [anything]`; it is run alternately as the Linux
 build and as the Windows build under Wine, and its lines `// ratio: linux |
 windows | LEAST | LABEL` ask for Linux / Windows.
 
@@ -35,7 +35,7 @@ import subprocess
 import sys
 
 RATIO_LINE = re.compile(r"^\s*//\s*ratio:\s*(.+)$")
-SELF_TIMED_LINE = re.compile(r"^(.*\S)\s+([0-9]+(?:\.[0-9]+)?)\s+(\S+/s)\s*$")
+SELF_TIMED_LINE = re.compile(r"^(.*\S)\s+([0-9]+(?:\.[0-9]+)?)\s+(\S+/s)(?:\s.*)?$")
 
 
 class Pair:
@@ -90,8 +90,20 @@ def families(pairs):
     return names
 
 
-def run_google_benchmark(binary, pairs, repetitions, work):
+def run_google_benchmark(binary, pairs, repetitions, work, reuse):
     out = os.path.join(work, os.path.basename(binary) + ".json")
+    if not (reuse and os.path.exists(out)):
+        run_program(binary, pairs, repetitions, work, out)
+    medians, labels = {}, {}
+    for entry in json.load(open(out))["benchmarks"]:
+        if entry.get("aggregate_name") == "median" and not entry.get("error_occurred"):
+            name = plain_name(entry["run_name"])
+            medians[name] = entry
+            labels[name] = entry.get("label", "")
+    return medians, labels
+
+
+def run_program(binary, pairs, repetitions, work, out):
     pattern = "^(" + "|".join(sorted(re.escape(n).replace(r"\*", "[^/]*")
                                      for n in families(pairs))) + ")(/|$)"
     env = dict(os.environ, PDFBYTES_BENCH_DIR=os.path.join(work, "inputs"))
@@ -101,13 +113,6 @@ def run_google_benchmark(binary, pairs, repetitions, work):
                "--benchmark_out_format=json"]
     log = open(os.path.join(work, os.path.basename(binary) + ".log"), "w")
     subprocess.run(command, env=env, check=True, stdout=log, stderr=subprocess.STDOUT)
-    medians, labels = {}, {}
-    for entry in json.load(open(out))["benchmarks"]:
-        if entry.get("aggregate_name") == "median" and not entry.get("error_occurred"):
-            name = plain_name(entry["run_name"])
-            medians[name] = entry
-            labels[name] = entry.get("label", "")
-    return medians, labels
 
 
 def expand(pair, medians):
@@ -139,8 +144,8 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
             "unit": unit, "ratio": ratio, "least": pair.least, "verdict": verdict}
 
 
-def google_benchmark_rows(binary, pairs, repetitions, work):
-    medians, labels = run_google_benchmark(binary, pairs, repetitions, work)
+def google_benchmark_rows(binary, pairs, repetitions, work, reuse):
+    medians, labels = run_google_benchmark(binary, pairs, repetitions, work, reuse)
     rows = []
     for pair in pairs:
         for ours_name, peer_name, case in expand(pair, medians):
@@ -161,25 +166,46 @@ def google_benchmark_rows(binary, pairs, repetitions, work):
     return rows
 
 
-def self_timed_figures(command, work, name):
-    log = open(os.path.join(work, name + ".log"), "a")
+def self_timed_figures(command, log_path):
     result = subprocess.run(command, check=True, capture_output=True, text=True)
-    log.write(result.stdout)
-    figures = {}
-    for line in result.stdout.splitlines():
+    with open(log_path, "a") as log:
+        log.write(result.stdout)
+    return dict(parse_lines(result.stdout))
+
+
+def logged_runs(log_path):
+    """The runs of an earlier call, from its log: a run ends where a figure repeats."""
+    runs, current = [], {}
+    for key, value in parse_lines(open(log_path).read()):
+        if key in current:
+            runs.append(current)
+            current = {}
+        current[key] = value
+    return runs + ([current] if current else [])
+
+
+def parse_lines(text):
+    for line in text.splitlines():
         match = SELF_TIMED_LINE.match(line)
         if match:
-            figures[" ".join(match.group(1).split())] = (float(match.group(2)), match.group(3))
-    return figures
+            yield " ".join(match.group(1).split()), (float(match.group(2)), match.group(3))
 
 
-def self_timed_rows(linux, windows, pairs, repetitions, work, wine):
+def self_timed_rows(linux, windows, pairs, repetitions, work, wine, reuse):
     name = os.path.basename(linux)
-    runs = {"linux": [], "windows": []}
-    for _ in range(repetitions):  # alternating, so load changes fall on both
-        runs["linux"].append(self_timed_figures([linux], work, name + ".linux"))
-        if windows:
-            runs["windows"].append(self_timed_figures([wine, windows], work, name + ".windows"))
+    logs = {side: os.path.join(work, f"{name}.{side}.log") for side in ("linux", "windows")}
+    if reuse and all(os.path.exists(logs[side]) for side in ("linux", "windows") if
+                     side == "linux" or windows):
+        runs = {side: logged_runs(path) if os.path.exists(path) else [] for side, path in logs.items()}
+    else:
+        for path in logs.values():
+            if os.path.exists(path):
+                os.remove(path)
+        runs = {"linux": [], "windows": []}
+        for _ in range(repetitions):  # alternating, so load changes fall on both
+            runs["linux"].append(self_timed_figures([linux], logs["linux"]))
+            if windows:
+                runs["windows"].append(self_timed_figures([wine, windows], logs["windows"]))
     medians = {}
     for side, figures in runs.items():
         keys = set().union(*figures) if figures else set()
@@ -300,7 +326,7 @@ def print_table(info, rows, memory, repetitions, out):
     print(f"pdfbytes ratio table: {info['host']}, {info['cpu']}, {info['cores']} cores, "
           f"{info['date']}", file=out)
     print(f"load average at start {info['load']}, at end {info.get('load_end', '?')} "
-          f"(shared machine); median of {repetitions} interleaved repetitions", file=out)
+          f"(shared machine); medians of {repetitions} interleaved repetitions", file=out)
     print(file=out)
     print("| benchmark | case | ours | peer | peer value | unit | ours / peer | least | |",
           file=out)
@@ -363,12 +389,18 @@ def main():
     parser.add_argument("--memory-dir", default="/tmp/pdfbytes-compare-memory",
                         help="the 1 GiB inputs of the memory rows")
     parser.add_argument("--repetitions", type=int, default=7)
+    parser.add_argument("--self-timed-repetitions", type=int, default=5,
+                        help="runs of each binary of a self-timed program (a Wine run of the "
+                        "wrap benchmark takes minutes)")
+    parser.add_argument("--reuse", action="store_true",
+                        help="take a program's figures from an earlier run in the work folder (its "
+                        "JSON or logs) instead of running it again")
     parser.add_argument("--only", nargs="*", help="benchmark programs to run (default: all)")
     parser.add_argument("--no-memory", action="store_true")
     parser.add_argument("--plot", default=os.path.join(root, "docs", "performance-ratios.png"))
     parser.add_argument("--table", help="also write the table (Markdown) to this file")
     args = parser.parse_args()
-    if args.repetitions < 5:
+    if min(args.repetitions, args.self_timed_repetitions) < 5:
         parser.error("the table holds medians of at least five repetitions")
     os.makedirs(os.path.join(args.work, "inputs"), exist_ok=True)
     info = machine()
@@ -388,24 +420,26 @@ def main():
             continue
         print(f"running {name} ...", file=sys.stderr)
         if uses_google_benchmark(os.path.join(root, "bench", source)):
-            rows += google_benchmark_rows(binary, pairs, args.repetitions, args.work)
+            rows += google_benchmark_rows(binary, pairs, args.repetitions, args.work, args.reuse)
         else:
             windows = os.path.join(args.windows_build, "bin", name + ".exe")
             wine = os.path.join(root, "cmake", "wine-run.sh")
             if not os.path.exists(windows) or not shutil.which("wine"):
                 print(f"{name}: no Windows build or no Wine, Linux figures alone", file=sys.stderr)
                 windows = None
-            rows += self_timed_rows(binary, windows, pairs, args.repetitions, args.work, wine)
+            rows += self_timed_rows(binary, windows, pairs, args.self_timed_repetitions, args.work,
+                                    wine, args.reuse)
     memory = []
     if not args.no_memory:
         print("peak memory of the streaming exports ...", file=sys.stderr)
         memory = memory_rows(os.path.join(args.build, "bin", "libpdfbytes.so"), args.memory_dir)
     load = os.getloadavg()
     info["load_end"] = f"{load[0]:.1f} {load[1]:.1f} {load[2]:.1f}"
-    print_table(info, rows, memory, args.repetitions, sys.stdout)
+    repetitions = f"{args.repetitions} (self-timed: {args.self_timed_repetitions} of each binary)"
+    print_table(info, rows, memory, repetitions, sys.stdout)
     if args.table:
         with open(args.table, "w") as out:
-            print_table(info, rows, memory, args.repetitions, out)
+            print_table(info, rows, memory, repetitions, out)
     with open(os.path.join(args.work, "compare.json"), "w") as out:
         json.dump({"machine": info, "rows": rows, "memory": memory}, out, indent=1)
     if args.plot and rows:
