@@ -233,6 +233,8 @@ elif name == "MD5File":
     result = lib.MD5File(args[0], ctypes.create_string_buffer(16))
 elif name == "encryptFile":
     result = lib.encryptFile(args[0], args[1], 7, 0, bytes(range(1, 17)), 0, 0, 16)
+elif name == "encryptFileAES":
+    result = lib.encryptFileAES(args[0], args[1], 7, 0, bytes(range(1, 33)), 6, None)
 else:
     result = getattr(lib, name)(args[0], args[1])
 """
@@ -243,6 +245,7 @@ else:
 MEMORY_JOBS = [
     ("zipFile", "plain"), ("unzipFile", "deflated"), ("base64", "plain"), ("esab64", "base64"),
     ("HEXFile", "plain"), ("MD5File", "plain"), ("encryptFile", "stream"),
+    ("encryptFileAES", "stream"),
 ]
 
 

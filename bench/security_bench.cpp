@@ -1,9 +1,10 @@
-// MD5File and encryptFile beside the standard tools on the same 64 MiB
-// inputs (random and compressible), in one run, plus the in-memory
-// primitives. bench/security_ratios.sh turns the figures into ratios.
+// MD5File, encryptFile and encryptFileAES beside the standard tools on the
+// same 64 MiB inputs (random and compressible), in one run, plus the
+// in-memory primitives.
 //
 // ratio: BM_MD5File/* | BM_md5sum/* | 1.0 | md5sum
 // ratio: BM_encryptFile/* | BM_opensslRc4/* | 0.9 | openssl enc -rc4
+// ratio: BM_encryptFileAES/* | BM_opensslAes256/* | 0.9 | openssl enc -aes-256-cbc
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -132,6 +133,36 @@ void BM_opensslRc4(benchmark::State& state) {
     labelInput(state);
 }
 
+const uint8_t kAes256Key[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+const char* const kAes256KeyHex =
+    "0102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f20";
+
+void BM_encryptFileAES(benchmark::State& state) {
+    const auto& path = inputs().stream[state.range(0)];
+    std::string out = benchDir() + "/encrypted-aes.out";
+    for (auto _ : state) {
+        if (encryptFileAES(path.c_str(), out.c_str(), 7, 0, kAes256Key, 6, nullptr) != 1) {
+            state.SkipWithError("encryptFileAES failed");
+        }
+    }
+    labelInput(state);
+}
+
+// The same cipher, key size, mode and padding from the command line; the
+// vector is given, as ours is drawn once per file.
+void BM_opensslAes256(benchmark::State& state) {
+    const auto& path = inputs().plain[state.range(0)];
+    std::string out = benchDir() + "/openssl-aes.out";
+    for (auto _ : state) {
+        if (!runTool({"openssl", "enc", "-aes-256-cbc", "-K", kAes256KeyHex, "-iv",
+                      "000102030405060708090a0b0c0d0e0f", "-in", path, "-out", out})) {
+            state.SkipWithError("openssl failed");
+        }
+    }
+    labelInput(state);
+}
+
 // The primitives alone, on data already in memory.
 void BM_MD5Memory(benchmark::State& state) {
     std::vector<uint8_t> data(size_t{1} << 20, 0x5a);
@@ -158,5 +189,7 @@ BENCHMARK(BM_MD5File)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_md5sum)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_encryptFile)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_opensslRc4)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_encryptFileAES)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_opensslAes256)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MD5Memory);
 BENCHMARK(BM_RC4Memory);

@@ -319,6 +319,115 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
                                  int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
                                  int32_t ignored6, int32_t ignored7, int32_t keyLength);
 
+/* ---- Security: AES ----------------------------------------------------- */
+/*
+ * The AES standard security handlers of PDF beside the RC4 one:
+ *  - revision 4 with AESV2 (AES-128): dictionary /Filter /Standard /V 4 /R 4 /Length 128,
+ *    /CF << /StdCF << /CFM /AESV2 /AuthEvent /DocOpen /Length 16 >> >> /StmF /StdCF
+ *    /StrF /StdCF, /O and /U of 32 bytes; the document needs an /ID.
+ *  - revision 6 with AESV3 (AES-256): /V 5 /R 6 /Length 256, /CF with /CFM /AESV3
+ *    /Length 32, /O and /U of 48 bytes, /OE and /UE of 32 bytes, /Perms of 16 bytes.
+ * Metadata is always encrypted (/EncryptMetadata true, the default: leave it out).
+ * Entries and keys are raw bytes. Every AES export takes the revision, 4 or 6, and reports
+ * through its result; a negative result means nothing was written to the caller's memory
+ * areas (encryptFileAES states what its failures leave in the output file).
+ * Results shared by these exports:
+ *     -1  refused: a NULL pointer where data is needed, a negative length or room, or a
+ *         revision other than 4 and 6
+ *     -2  the output area is too small (nothing written)
+ *     -3  the system's secure random source failed
+ *     -4  the system's cryptography (CNG on Windows, OpenSSL's libcrypto on Linux) failed
+ *     -5  decryption only: the data is damaged or the key is wrong (see decryptPDFContentAES)
+ *     -6  no memory
+ * Every initialisation vector and the revision 6 file key come from the secure random
+ * source, so each call gives different bytes for the same input.
+ */
+
+/* Computes the encryption dictionary's entries and the file key for revision 4 or 6.
+ *   ownerPassword, userPassword  zero-terminated. Revision 4: at most the first 32 bytes
+ *                 are used, as for computeKeys, as given (readers take non-ASCII passwords
+ *                 in PDFDocEncoding). Revision 6: UTF-8, at most the first 127
+ *                 bytes; the library does not apply SASLprep (the caller normalises non-ASCII
+ *                 passwords itself if it must). An empty owner password is replaced by 32
+ *                 bytes from the secure random source: nobody holds it, and no empty password
+ *                 opens the document with owner rights.
+ *   permissions   the /P value, as written in the dictionary (signed).
+ *   fileIdentifier  revision 4: 16 bytes, the first string of the trailer's /ID array;
+ *                 revision 6: not read (may be NULL).
+ *   revision      4 or 6.
+ *   ownerEntry, userEntry  48 bytes each out: /O and /U. Revision 4 writes their first 32
+ *                 bytes (the same O and U as computeKeys with revision 3 and keyLength 16),
+ *                 revision 6 all 48.
+ *   ownerKeyEntry, userKeyEntry  revision 6: 32 bytes each out, /OE and /UE; revision 4:
+ *                 not written (may be NULL).
+ *   permsEntry    revision 6: 16 bytes out, /Perms; revision 4: not written (may be NULL).
+ *   fileKey       32 bytes out: revision 4 writes the 16-byte key, revision 6 the 32-byte key
+ *                 (drawn from the secure random source). Keep it secret; it is the
+ *                 fileKey of the other AES exports.
+ * Returns 0 done; -1, -3, -4 or -6 as above (nothing written). */
+PDFBYTES_API int32_t computeKeysAES(const char* ownerPassword, const char* userPassword,
+                                    int32_t permissions, const uint8_t* fileIdentifier,
+                                    int32_t revision, uint8_t* ownerEntry, uint8_t* userEntry,
+                                    uint8_t* ownerKeyEntry, uint8_t* userKeyEntry,
+                                    uint8_t* permsEntry, uint8_t* fileKey);
+
+/* Encrypts one string or stream held in memory with the AES key of its object, as the PDF
+ * stores it: a random 16-byte initialisation vector, then the data with PKCS#7 padding
+ * (AES-CBC). The result is 16 + (length / 16 + 1) * 16 bytes: 17 to 32 bytes more than the
+ * data.
+ *   data          length bytes (0 or more; NULL only with length 0). data and output may be
+ *                 the same area, or overlap.
+ *   output        room bytes, the caller's.
+ *   objectNumber, generation  the object that holds the string or stream (revision 4 uses
+ *                 the low 24 and 16 bits; revision 6 does not read them).
+ *   fileKey       the key from computeKeysAES: 16 bytes for revision 4, 32 for revision 6.
+ *   revision      4 or 6, as given to computeKeysAES.
+ * Returns the number of bytes written (at least 32); -1, -2, -3, -4 or -6 as above. */
+PDFBYTES_API int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output,
+                                          int32_t room, int32_t objectNumber, int32_t generation,
+                                          const uint8_t* fileKey, int32_t revision);
+
+/* Decrypts one string or stream encrypted with AES (by encryptPDFContentAES, encryptFileAES
+ * or another writer): the first 16 bytes are the initialisation vector, the rest AES-CBC with
+ * PKCS#7 padding. Arguments as for encryptPDFContentAES; output needs room for the plain
+ * bytes, at most length - 17 (length - 16 always suffices).
+ * Returns the number of plain bytes written (0 for length 0: an empty string stays empty);
+ *     -5  the data is damaged or the key (or object number, generation, revision) is wrong:
+ *         a length that is not 16 plus a whole number (at least 1) of 16-byte blocks, or a
+ *         last block whose padding is not PKCS#7. Nothing is written. AES-CBC carries no
+ *         checksum: a wrong key passes the padding check by chance about once in 256 tries
+ *         and then gives wrong bytes; only the caller's own checks can tell.
+ *     -1, -2, -4, -6 as above (nothing written). */
+PDFBYTES_API int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output,
+                                          int32_t room, int32_t objectNumber, int32_t generation,
+                                          const uint8_t* fileKey, int32_t revision);
+
+/* Writes an encrypted copy of a stream object file (any size, 2 GiB and more included) with
+ * the AES key of one object.
+ *   inputPath   the stream object file, as for encryptFile: lines up to and including the
+ *               first that is exactly "stream\r\n" (compared in pieces of at most 1999 bytes),
+ *               then the stream data up to the end of the file.
+ *   outputPath  receives the lines up to and including "stream\r\n" unchanged, then a random
+ *               16-byte initialisation vector and the data encrypted with AES-CBC and PKCS#7
+ *               padding: 16 + (n / 16 + 1) * 16 bytes for n data bytes. Not the input's own
+ *               file (the same path, another spelling of it, or a link to it).
+ *   objectNumber, generation, fileKey, revision  as for encryptPDFContentAES.
+ *   dataLength  NULL or receives the number of bytes written after "stream\r\n" (the value
+ *               of /Length); stored only when the result is 1 or 0.
+ * Returns     1  done
+ *             0  the input has no "stream\r\n" line: it was copied whole, nothing encrypted
+ *                (*dataLength 0)
+ *          -500  the input cannot be opened: nothing written
+ *          -501  the output cannot be created, or names the input's own file: nothing
+ *                written (an existing output stays as it was)
+ *          -502  reading the input failed part way: the output is incomplete
+ *          -503  encrypting or writing (the final flush and close included) failed part way:
+ *                the output is incomplete
+ *          -1, -3, -4, -6 as above (no output created). */
+PDFBYTES_API int32_t encryptFileAES(const char* inputPath, const char* outputPath,
+                                    int32_t objectNumber, int32_t generation,
+                                    const uint8_t* fileKey, int32_t revision, int64_t* dataLength);
+
 /* ---- Compression ------------------------------------------------------- */
 
 /* Writes a stream object file whose data is compressed (or copied) for the host's object.
@@ -636,10 +745,87 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
     int32_t alphaRowLength, int32_t alphaBytesPerPixel, int32_t rowCount, int32_t pixelsPerRow,
     int32_t ignored15, int32_t ignored16);
 
-/* Writes the dictionary, "stream\r\n" and stream data of a PDF image object, plus any soft
- * mask, palette or JBIG2 globals side file (softMaskPath "ITSMASKIMAGE" makes the picture
- * an image mask; maskNumber is in/out). Returns the stream data length, -500 when a file
- * cannot be opened, -1 for unsupported input, -100, -51 or another negative code. */
+/* Writes the body of a PDF image XObject for one picture to outputPath: the dictionary,
+ * "stream\r\n" and the stream data (no object header, no endstream). The host writes the
+ * object around it and turns the side files into objects of their own.
+ *
+ * Pictures written: BMP and OS/2 bitmap arrays of 1, 2, 4, 8, 16, 24 or 32 bits
+ * (uncompressed, bitfields, RLE8, RLE4, 1-bit modified Huffman copied for CCITTFaxDecode),
+ * JPEG with 1, 3 or 4 components (copied for DCTDecode), non-interlaced PNG (image data
+ * passed through with a predictor, or re-encoded when it has alpha or, for pdfVersion below
+ * 15, 16-bit samples), JPEG 2000 files and codestreams (copied for JPXDecode) and one page
+ * of a JBIG2 file (its segments copied for JBIG2Decode as page 1).
+ *
+ * Arguments:
+ *   inputPath            the picture, read as raw bytes (at most 2^31 - 1 bytes).
+ *   outputPath           the image object body, created or replaced ("wb+"). It is opened only
+ *                        once the picture is known to be writable: a refused picture (-1, -4,
+ *                        -100, -500 for the input) leaves an existing file as it was.
+ *   lengthObjectNumber   a: the object number the host keeps for the stream's length; the
+ *                        dictionary says "/Length a 0 R". An own soft mask is object a + 1 with
+ *                        its length object a + 2; a palette or JBIG2 globals object is one more
+ *                        than the larger of a and the mask number after the mask step.
+ *   width, height        receive the width and the absolute height (low 16 bits), on success
+ *                        only. May be null.
+ *   ignored6             not used.
+ *   invert               not 0: the dictionary gets /Decode [1 0 1 0 1 0 1 0] (a CMYK JPEG
+ *                        gets it always).
+ *   colourKeyMask        PDF text written as " /Mask <text>" for RGB and CMYK pictures when not
+ *                        empty (for example "[0 10 0 10 0 10]"). May be null (empty).
+ *   sideFilePath         receives the palette (3 raw bytes red, green, blue per entry) of an
+ *                        indexed picture, or the JBIG2 globals segment (its header then its
+ *                        data bytes). Written best effort: a file that cannot be created is
+ *                        not an error.
+ *   sideObjectNumber     receives the palette or globals object number when the dictionary
+ *                        refers to one; left alone otherwise. May be null.
+ *   softMaskPath         file for an own soft mask: a whole image XObject body (dictionary,
+ *                        "stream\r\n", then the samples UNCOMPRESSED although the dictionary
+ *                        names FlateDecode: compress it with zipFile before use). Samples are
+ *                        rows from the top, 8 or 16 bits per pixel for alpha channels, 1 bit
+ *                        (rows padded to bytes, first pixel in the high bit) for the pixels a
+ *                        run-length bitmap skips; all bits set is opaque. The literal
+ *                        "ITSMASKIMAGE" instead marks a greyscale picture as a mask image (and
+ *                        no soft mask is made).
+ *   maskNumber           in and out. In: > 0 the object number of a mask the host made (the
+ *                        picture's own transparency is ignored); -1 no mask at all; 0 or below
+ *                        -1 the picture's own transparency (PNG alpha, BMP alpha channel,
+ *                        run-length holes) becomes a soft mask. Out: a + 2 when an own soft
+ *                        mask was written; 0 when one turned out fully opaque (its dictionary
+ *                        entry is then a "%" comment line and the soft mask file holds its
+ *                        dictionary only); the value passed in otherwise. May be null (taken
+ *                        as 0, nothing stored).
+ *   pdfVersion           target version times ten (14 to 17); below 15 16-bit PNG samples are
+ *                        reduced to their high bytes.
+ *   maskKind             "SMask": a host's mask is written /SMask, anything else /Mask;
+ *                        "Mask" with "ITSMASKIMAGE" adds "/ImageMask true". May be null.
+ *   page                 JBIG2 page number, from 1.
+ *
+ * Temporary file: PNG re-encoding inflates the image data into inputPath + ".idat.raw"
+ * (replaced when it exists, removed on every way out).
+ *
+ * Returns the number of stream data bytes written (the dictionary is not counted), or:
+ *   -500  the input cannot be opened or read, or the output cannot be created (also an
+ *         empty outputPath)
+ *   -1    not a picture dobmp writes: an unknown format, GIF, TIFF, a metafile, an
+ *         interlaced PNG or one of an unknown colour type, a BMP wrapping a JPEG or PNG
+ *         (compression 4 or 5: extract it with ExtractFromBMP first), a JPEG whose component
+ *         count is not 1, 3 or 4, a BMP of another depth, with a width below 1 or a height of
+ *         0, whose pixel data lies beyond the end of the file or whose rows do not all fit in
+ *         it, whose run-length compression does not match its depth, or a 16-bit BMP whose
+ *         compression is neither 0 nor 3; no JBIG2 page of that number; or another probe code
+ *   -4    a metafile whose header is damaged
+ *   -100  "ITSMASKIMAGE" for a picture that is not greyscale
+ *   -51   the soft mask file cannot be created
+ *   -30, -31, -32, -33  the compressor could not be set up, ended, fed or finished
+ *   -40, -41, -42  PNG re-encoding: the decompressor could not be set up or ended, the
+ *         image data is corrupt or inflates to fewer rows than the header promises
+ *   -44   PNG re-encoding: the temporary file cannot be created or used, or its name would
+ *         exceed 259 characters
+ *   -601  the stream data outgrew 2^31 - 1 bytes
+ *   -602  writing the output or the soft mask file failed (a full disk)
+ *   -603  memory for the picture's buffers could not be had
+ * After a failure once the output was opened, the output holds the dictionary and part of
+ * the data: discard it. */
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            int32_t lengthObjectNumber, int16_t* width, int16_t* height,
                            intptr_t ignored6, int32_t invert, const char* colourKeyMask,

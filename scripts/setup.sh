@@ -12,11 +12,15 @@ packages=(
   wine wine64
   # Linux platform layer
   zlib1g-dev libfreetype-dev libfontconfig-dev libicu-dev
+  # AES and SHA-2 of the Linux library
+  libssl-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev valgrind
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
   libwmf-bin mupdf-tools
+  # the AES tests' independent AES
+  python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot
   gzip xxd python3-matplotlib
   # the subsetter the font benchmark compares with

@@ -108,7 +108,7 @@ UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const
 
 TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     const std::string dir = support::scratchDir();
-    std::string spec;
+    std::string layout;
 
     // One-byte subset with WinAnsi codes, and the whole font with the same
     // widths: the two pages must look the same.
@@ -139,7 +139,7 @@ TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     wholeFont.stream = whole.streamPath;
     wholeFont.length = whole.call();
     ASSERT_GT(wholeFont.length, 0);
-    spec += line(ansiFont) + line(wholeFont);
+    layout += line(ansiFont) + line(wholeFont);
 
     // Codes of the string maps, one byte each, through the subset's own map.
     int32_t codeMap = 0, none = 0, counter = 0;
@@ -176,21 +176,21 @@ TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     UnicodeFont codes = unicodeSubset(dir, "LiberationCodes", "Liberation Sans", codeMap, false);
     UnicodeFont arabicFont = unicodeSubset(dir, "DejaVuArabic", "DejaVu Sans", arabicMap, false);
     UnicodeFont gids = unicodeSubset(dir, "LiberationGids", "Liberation Sans", gidCodes, true);
-    spec += line(codes.font) + line(arabicFont.font) + line(gids.font);
-    spec += "tounicode\tLiberationCodes\t" + codes.toUnicode + "\n";
-    spec += "tounicode\tLiberationGids\t" + gids.toUnicode + "\n";
+    layout += line(codes.font) + line(arabicFont.font) + line(gids.font);
+    layout += "tounicode\tLiberationCodes\t" + codes.toUnicode + "\n";
+    layout += "tounicode\tLiberationGids\t" + gids.toUnicode + "\n";
 
-    spec += "page\tLiberationSans\t" + hexOf(latin) + "\tHello World \u00e9\u20ac\n";
-    spec += "page\tLiberationSansWhole\t" + hexOf(latin) + "\t-\n";
-    spec += "page\tLiberationCodes\t" + unicodeCodes + "\t" + unicodeText + "\n";
-    spec += "page\tDejaVuArabic\t" + arabicCodes + "\t-\n";
-    spec += "page\tLiberationGids\t" + gidHex + "\t" + gidText + "\n";
-    spec += "same\t1\t2\n";
-    support::writeFile(dir + "/spec.txt", spec);
+    layout += "page\tLiberationSans\t" + hexOf(latin) + "\tHello World \u00e9\u20ac\n";
+    layout += "page\tLiberationSansWhole\t" + hexOf(latin) + "\t-\n";
+    layout += "page\tLiberationCodes\t" + unicodeCodes + "\t" + unicodeText + "\n";
+    layout += "page\tDejaVuArabic\t" + arabicCodes + "\t-\n";
+    layout += "page\tLiberationGids\t" + gidHex + "\t" + gidText + "\n";
+    layout += "same\t1\t2\n";
+    support::writeFile(dir + "/layout.txt", layout);
 
     const std::string report = dir + "/report.txt";
     const int status = support::runPython(
-        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/spec.txt", dir + "/fonts.pdf"},
+        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/layout.txt", dir + "/fonts.pdf"},
         report, report);
     EXPECT_EQ(status, 0) << support::readText(report);
     _mo_MUSRelease(codeMap, 0, 0);

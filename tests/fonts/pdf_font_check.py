@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes a PDF around embedded font streams and checks it with viewers.
 
-    pdf_font_check.py SPEC OUT.pdf
+    pdf_font_check.py LAYOUT OUT.pdf
 
-SPEC holds one item per line, fields split by tabs:
+LAYOUT holds one item per line, fields split by tabs:
     font  NAME  KIND  STREAMFILE  LENGTH  FIRST  FLAGS  ASCENT  DESCENT  BBOX  WIDTHS
         KIND: ansi (one-byte TrueType, WinAnsi codes), codes (one-byte TrueType
         addressed through its own (1,0) map), gids (Type0, Identity-H, glyph
@@ -103,9 +103,9 @@ def font_objects(pdf, font, to_unicode):
                        descriptor) + encoding + extra + b" >>")
 
 
-def parse(spec_path):
+def parse(layout_path):
     fonts, to_unicode, pages, same = {}, {}, [], []
-    for line in Path(spec_path).read_text().splitlines():
+    for line in Path(layout_path).read_text().splitlines():
         fields = line.split("\t")
         if fields[0] == "font":
             name, kind, stream, length, first, flags, ascent, descent, bbox, widths = fields[1:]
@@ -122,8 +122,8 @@ def parse(spec_path):
     return fonts, to_unicode, pages, same
 
 
-def build(spec_path, pdf_path):
-    fonts, to_unicode, pages, same = parse(spec_path)
+def build(layout_path, pdf_path):
+    fonts, to_unicode, pages, same = parse(layout_path)
     pdf = Pdf()
     catalog = pdf.reserve()
     page_tree = pdf.reserve()
@@ -156,8 +156,8 @@ def ink(image):
 
 
 def main():
-    spec_path, pdf_path = sys.argv[1], sys.argv[2]
-    fonts, pages, same = build(spec_path, pdf_path)
+    layout_path, pdf_path = sys.argv[1], sys.argv[2]
+    fonts, pages, same = build(layout_path, pdf_path)
     findings = []
     code, listing, err = run(["pdffonts", pdf_path])
     if code != 0 or err.strip():

@@ -1,0 +1,72 @@
+// dobmp over arbitrary bytes taken as a picture file: every kind, with its
+// own soft mask or none, for PDF 1.4 and 1.7, a JBIG2 page from the data.
+// Pictures whose headers promise more than a few million pixels are left
+// out: their work grows with the promise, not with the input.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "images/image_object.h"
+#include "images/pic_reader.h"
+
+using namespace pdfbytes::images;
+
+namespace {
+
+constexpr int64_t kMostPixels = 4 << 20;
+
+std::string scratch(const char* name) {
+    return "/tmp/dobmp_fuzz_" + std::to_string(getpid()) + "_" + name;
+}
+
+bool smallEnough(const uint8_t* data, size_t size) {
+    PicReader reader;
+    assignPicBytes(reader, std::vector<uint8_t>(data, data + size));
+    reader.outputOpen = true;
+    if (probePic(reader) != 0) {
+        return true;
+    }
+    return int64_t{reader.width} * reader.absoluteHeight() <= kMostPixels;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!smallEnough(data, size)) {
+        return 0;
+    }
+    static const std::string input = scratch("in.pic");
+    static const std::string output = scratch("out.obj");
+    static const std::string side = scratch("side.bin");
+    static const std::string mask = scratch("mask.bin");
+    FILE* file = std::fopen(input.c_str(), "wb");
+    if (!file) {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    uint8_t choice = size > 0 ? data[size - 1] : 0;
+    ImageObjectRequest request;
+    request.inputPath = input.c_str();
+    request.outputPath = output.c_str();
+    request.lengthObject = 10;
+    request.invert = (choice & 0x08) != 0;
+    request.colourKeyMask = "";
+    request.sideFilePath = side.c_str();
+    request.softMaskPath = (choice & 0x10) ? "ITSMASKIMAGE" : mask.c_str();
+    request.maskNumber = (choice & 0x01) ? -1 : 0;
+    request.pdfVersion = (choice & 0x02) ? 14 : 17;
+    request.maskKind = (choice & 0x04) ? "Mask" : "SMask";
+    request.page = 1 + (choice >> 6);
+    ImageObjectResult result;
+    int32_t written = writeImageObject(request, result);
+    if (written < -603) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,197 @@
+// The AES security exports beside the RC4 ones: the dictionary entries and
+// file key of revisions 4 and 6, strings and streams in memory both ways,
+// and stream object files. Unlike the RC4 family every export reports what
+// happened through its result.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "frame/export_guard.h"
+#include "pdfbytes.h"
+#include "platform/secure_random.h"
+#include "security/aes_file_encryption.h"
+#include "security/aes_security_handler.h"
+#include "security/aes_stream.h"
+
+using pdfbytes::frame::guarded;
+namespace security = pdfbytes::security;
+
+namespace {
+
+constexpr int32_t kDone = 0;
+constexpr int32_t kRefused = -1;
+constexpr int32_t kRoomTooSmall = -2;
+constexpr int32_t kRandomFailed = -3;
+constexpr int32_t kCryptoFailed = -4;
+constexpr int32_t kDamaged = -5;
+constexpr int32_t kNoMemory = -6;
+constexpr int32_t kInputNotOpened = -500;
+constexpr int32_t kOutputNotOpened = -501;
+constexpr int32_t kReadFailed = -502;
+constexpr int32_t kWriteFailed = -503;
+
+// Revision 4 uses a password's first 32 bytes, revision 6 its first 127.
+std::string_view passwordText(const char* password, security::AesRevision revision) {
+    size_t most =
+        revision == security::AesRevision::r4 ? security::kEntrySize : security::kR6MaxPassword;
+    return std::string_view(password, strnlen(password, most));
+}
+
+int32_t streamResult(security::AesStreamResult result) {
+    switch (result) {
+        case security::AesStreamResult::done:
+            return kDone;
+        case security::AesStreamResult::randomFailed:
+            return kRandomFailed;
+        case security::AesStreamResult::cryptoFailed:
+            return kCryptoFailed;
+        case security::AesStreamResult::damaged:
+            return kDamaged;
+    }
+    return kCryptoFailed;
+}
+
+int32_t fileResult(security::AesFileResult result) {
+    using security::AesFileResult;
+    switch (result) {
+        case AesFileResult::done:
+            return 1;
+        case AesFileResult::noStreamLine:
+            return 0;
+        case AesFileResult::randomFailed:
+            return kRandomFailed;
+        case AesFileResult::cryptoFailed:
+            return kCryptoFailed;
+        case AesFileResult::inputNotOpened:
+            return kInputNotOpened;
+        case AesFileResult::outputNotOpened:
+            return kOutputNotOpened;
+        case AesFileResult::readFailed:
+            return kReadFailed;
+        case AesFileResult::writeFailed:
+            return kWriteFailed;
+    }
+    return kWriteFailed;
+}
+
+bool validContentArguments(const uint8_t* data, int32_t length, const uint8_t* output, int32_t room,
+                           const uint8_t* fileKey) {
+    return length >= 0 && room >= 0 && (data || length == 0) && (output || room == 0) && fileKey;
+}
+
+security::AesObjectKey objectKeyFor(security::AesRevision revision, const uint8_t* fileKey,
+                                    int32_t objectNumber, int32_t generation) {
+    return security::aesObjectKey(revision, std::span(fileKey, security::fileKeySize(revision)),
+                                  objectNumber, generation);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t computeKeysAES(const char* ownerPassword, const char* userPassword, int32_t permissions,
+                       const uint8_t* fileIdentifier, int32_t revision, uint8_t* ownerEntry,
+                       uint8_t* userEntry, uint8_t* ownerKeyEntry, uint8_t* userKeyEntry,
+                       uint8_t* permsEntry, uint8_t* fileKey) {
+    auto aes = security::aesRevisionOf(revision);
+    if (!aes || !ownerPassword || !userPassword || !ownerEntry || !userEntry || !fileKey) {
+        return kRefused;
+    }
+    bool r6 = *aes == security::AesRevision::r6;
+    if (r6 ? (!ownerKeyEntry || !userKeyEntry || !permsEntry) : !fileIdentifier) {
+        return kRefused;
+    }
+    return guarded<int32_t>(kNoMemory, [&] {
+        static constexpr std::array<uint8_t, security::kIdentifierSize> kNoIdentifier{};
+        auto identifier = fileIdentifier
+                              ? std::span<const uint8_t, security::kIdentifierSize>(
+                                    fileIdentifier, security::kIdentifierSize)
+                              : std::span<const uint8_t, security::kIdentifierSize>(kNoIdentifier);
+        auto computed = security::computeAesKeys(*aes, passwordText(ownerPassword, *aes),
+                                                 passwordText(userPassword, *aes), permissions,
+                                                 identifier, pdfbytes::platform::fillSecureRandom);
+        if (!computed.keys) {
+            return computed.error == security::AesKeysError::randomFailed ? kRandomFailed
+                                                                          : kCryptoFailed;
+        }
+        const auto& keys = *computed.keys;
+        std::copy_n(keys.ownerEntry.begin(), keys.entrySize(), ownerEntry);
+        std::copy_n(keys.userEntry.begin(), keys.entrySize(), userEntry);
+        std::ranges::copy(keys.key(), fileKey);
+        if (r6) {
+            std::ranges::copy(keys.ownerKeyEntry, ownerKeyEntry);
+            std::ranges::copy(keys.userKeyEntry, userKeyEntry);
+            std::ranges::copy(keys.perms, permsEntry);
+        }
+        return kDone;
+    });
+}
+
+int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output, int32_t room,
+                             int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
+                             int32_t revision) {
+    auto aes = security::aesRevisionOf(revision);
+    if (!aes || !validContentArguments(data, length, output, room, fileKey)) {
+        return kRefused;
+    }
+    size_t needed = security::aesEncryptedSize(static_cast<size_t>(length));
+    if (needed > static_cast<size_t>(room)) {
+        return kRoomTooSmall;
+    }
+    return guarded<int32_t>(kNoMemory, [&] {
+        auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
+        auto result =
+            security::aesEncrypt(key.key(), std::span(data, static_cast<size_t>(length)),
+                                 std::span(output, needed), pdfbytes::platform::fillSecureRandom);
+        return result == security::AesStreamResult::done ? static_cast<int32_t>(needed)
+                                                         : streamResult(result);
+    });
+}
+
+int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* output, int32_t room,
+                             int32_t objectNumber, int32_t generation, const uint8_t* fileKey,
+                             int32_t revision) {
+    auto aes = security::aesRevisionOf(revision);
+    if (!aes || !validContentArguments(data, length, output, room, fileKey)) {
+        return kRefused;
+    }
+    if (length == 0) {
+        return 0;
+    }
+    return guarded<int32_t>(kNoMemory, [&] {
+        auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
+        std::vector<uint8_t> plain;
+        auto result =
+            security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)), plain);
+        if (result != security::AesStreamResult::done) {
+            return streamResult(result);
+        }
+        if (plain.size() > static_cast<size_t>(room)) {
+            return kRoomTooSmall;
+        }
+        std::copy(plain.begin(), plain.end(), output);
+        return static_cast<int32_t>(plain.size());
+    });
+}
+
+int32_t encryptFileAES(const char* inputPath, const char* outputPath, int32_t objectNumber,
+                       int32_t generation, const uint8_t* fileKey, int32_t revision,
+                       int64_t* dataLength) {
+    auto aes = security::aesRevisionOf(revision);
+    if (!aes || !inputPath || !outputPath || !fileKey) {
+        return kRefused;
+    }
+    return guarded<int32_t>(kNoMemory, [&] {
+        auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
+        auto outcome = security::aesEncryptFile(inputPath, outputPath, key.key(),
+                                                pdfbytes::platform::fillSecureRandom);
+        int32_t result = fileResult(outcome.result);
+        if (result >= 0 && dataLength) {
+            *dataLength = static_cast<int64_t>(outcome.dataLength);
+        }
+        return result;
+    });
+}
+
+}  // extern "C"

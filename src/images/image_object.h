@@ -1,0 +1,54 @@
+// dobmp: one picture file turned into the body of a PDF image XObject (its
+// dictionary, "stream\r\n" and the stream data) plus the side files that the
+// host makes objects of: a soft mask, a palette, JBIG2 globals.
+#pragma once
+
+#include <cstdint>
+
+namespace pdfbytes::images {
+
+namespace image_object_result {
+constexpr int32_t kUnsupported = -1;
+constexpr int32_t kNotGreyscale = -100;
+constexpr int32_t kSoftMaskNotCreated = -51;
+constexpr int32_t kFileNotOpened = -500;
+// Our own, beside the compression family's codes of the same meaning: the
+// stream data outgrew the host's 32-bit length; a write to the output or the
+// soft mask file failed; the heap could not give a picture's buffers.
+constexpr int32_t kDataTooLong = -601;
+constexpr int32_t kFileAccessFailed = -602;
+constexpr int32_t kOutOfMemory = -603;
+}  // namespace image_object_result
+
+// The mask number argument: a caller's mask object, none at all, or the
+// picture's own transparency.
+constexpr int32_t kNoMask = -1;
+
+struct ImageObjectRequest {
+    const char* inputPath = nullptr;
+    const char* outputPath = nullptr;
+    int32_t lengthObject = 0;
+    bool invert = false;
+    const char* colourKeyMask = nullptr;  // PDF text of a /Mask entry
+    const char* sideFilePath = nullptr;   // palette or JBIG2 globals
+    const char* softMaskPath = nullptr;   // or "ITSMASKIMAGE"
+    int32_t maskNumber = 0;               // as passed in
+    int32_t pdfVersion = 17;
+    const char* maskKind = nullptr;  // "SMask", "Mask" or anything else
+    int32_t page = 1;
+};
+
+struct ImageObjectResult {
+    int32_t width = 0;
+    int32_t height = 0;  // absolute
+    int32_t maskNumber = 0;
+    bool sideObjectWritten = false;
+    int32_t sideObject = 0;
+};
+
+// The stream data length, or a negative code; `result` holds the width and
+// height only on success, the mask number and side object whenever the
+// dictionary was written.
+int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& result);
+
+}  // namespace pdfbytes::images

@@ -1,0 +1,156 @@
+// PNG pictures with alpha, or 16-bit samples before PDF 1.5: inflated,
+// unfiltered, split into colour and soft mask, compressed again, through a
+// temporary file beside the picture that never stays behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "image_object_support.h"
+#include "support/test_support.h"
+
+namespace pdfbytes::testing {
+namespace {
+
+std::string picture(const std::string& name) {
+    return objectPictures() + "/" + name;
+}
+
+Bytes highBytes(const Bytes& samples) {
+    Bytes out;
+    for (size_t i = 0; i < samples.size(); i += 2) {
+        out.push_back(samples[i]);
+    }
+    return out;
+}
+
+Bytes greyOf(const Bytes& rgb) {
+    Bytes out;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        out.push_back(rgb[i]);
+    }
+    return out;
+}
+
+struct ReencodeCase {
+    const char* file;
+    int32_t pdfVersion;
+    bool grey;
+    int bits;  // of the samples written
+};
+
+class PngReencoding : public ::testing::TestWithParam<ReencodeCase> {};
+
+TEST_P(PngReencoding, ColourAndMaskAreTheSamplesOfThePicture) {
+    const ReencodeCase& c = GetParam();
+    std::string folder = scratchDir();
+    std::string input = folder + "/" + c.file;
+    std::filesystem::copy_file(picture(c.file), input);
+    DobmpRun run = runDobmp(
+        {.input = input, .lengthObject = 8, .maskNumber = 0, .pdfVersion = c.pdfVersion}, folder);
+    ASSERT_GT(run.result, 0);
+    EXPECT_EQ(run.maskNumber, 10);
+    EXPECT_NE(run.dictionary.find(" /BitsPerComponent " + std::to_string(c.bits) + " "),
+              std::string::npos);
+    EXPECT_NE(run.maskDictionary.find(" /BitsPerComponent " + std::to_string(c.bits) + " "),
+              std::string::npos);
+    Bytes colour = inflateAll(run.data);
+    if (c.bits == 16) {
+        // Pillow gives 8 bits: the samples are the ones the picture was made of.
+        EXPECT_EQ(colour, readFile(picture(c.file) + ".colour"));
+        EXPECT_EQ(run.maskSamples, readFile(picture(c.file) + ".alpha"));
+    } else {
+        PillowPixels pillow = pillowPixels(input);
+        EXPECT_EQ(colour, c.grey ? greyOf(pillow.rgb) : pillow.rgb);
+        EXPECT_EQ(run.maskSamples, pillow.alpha);
+        if (std::filesystem::exists(picture(c.file) + ".colour")) {
+            EXPECT_EQ(colour, highBytes(readFile(picture(c.file) + ".colour")));
+        }
+    }
+    EXPECT_FALSE(fileExists(input + ".idat.raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PngReencoding,
+                         ::testing::Values(ReencodeCase{"rgba8.png", 17, false, 8},
+                                           ReencodeCase{"rgba8.png", 14, false, 8},
+                                           ReencodeCase{"greyalpha8.png", 17, true, 8},
+                                           ReencodeCase{"rgba16.png", 17, false, 16},
+                                           ReencodeCase{"rgba16.png", 14, false, 8},
+                                           ReencodeCase{"greyalpha16.png", 17, true, 16},
+                                           ReencodeCase{"greyalpha16.png", 14, true, 8}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             return name + "_pdf" + std::to_string(info.param.pdfVersion);
+                         });
+
+TEST(PngReencodingRhythm, LevelNineWithASyncFlushPerStagingArea) {
+    std::string folder = scratchDir();
+    DobmpRun run = runDobmp({.input = picture("rgb16.png"), .pdfVersion = 14}, folder);
+    ASSERT_GT(run.result, 0);
+    EXPECT_FALSE(run.maskFileExists);
+    Bytes samples = highBytes(readFile(picture("rgb16.png") + ".colour"));
+    writeFile(folder + "/samples.raw", samples);
+    ASSERT_EQ(runPython({testScriptPath("images/zlib_rhythm.py"), folder + "/samples.raw", "9",
+                         folder + "/expected.z"}),
+              0);
+    EXPECT_EQ(run.data, readFile(folder + "/expected.z"));
+}
+
+// The picture's zlib stream with one byte changed past its header.
+Bytes damagedImageData(Bytes png) {
+    for (size_t at = 8; at + 8 < png.size();) {
+        size_t length = size_t{png[at]} << 24 | size_t{png[at + 1]} << 16 |
+                        size_t{png[at + 2]} << 8 | png[at + 3];
+        if (std::string(png.begin() + static_cast<ptrdiff_t>(at + 4),
+                        png.begin() + static_cast<ptrdiff_t>(at + 8)) == "IDAT") {
+            png[at + 8 + 1] ^= 0x55;  // the zlib header check fails
+            return png;
+        }
+        at += 12 + length;
+    }
+    ADD_FAILURE() << "no IDAT";
+    return png;
+}
+
+TEST(PngReencodingTemporaryFile, GoneAfterSuccessAndAfterFailure) {
+    std::string folder = scratchDir();
+    std::string good = folder + "/good.png";
+    std::filesystem::copy_file(picture("rgba8.png"), good);
+    // A file of that name is replaced, not appended to.
+    writeFile(good + ".idat.raw", Bytes(100000, 0x11));
+    DobmpRun ok = runDobmp({.input = good, .maskNumber = 0}, folder);
+    EXPECT_GT(ok.result, 0);
+    EXPECT_EQ(ok.maskSamples, pillowPixels(good).alpha);
+    EXPECT_FALSE(fileExists(good + ".idat.raw"));
+
+    std::string bad = writtenPicture(folder, "bad.png", damagedImageData(readFile(good)));
+    DobmpRun failed = runDobmp({.input = bad, .maskNumber = 0}, folder);
+    EXPECT_EQ(failed.result, -42);
+    EXPECT_FALSE(fileExists(bad + ".idat.raw"));
+}
+
+TEST(PngReencodingTemporaryFile, ShortImageDataIsAnInflateFailure) {
+    std::string folder = scratchDir();
+    // The header promises 20 rows; the image data holds one.
+    Bytes png = pngSignature();
+    appendPngChunk(png, "IHDR", pngHeaderData(2, 20, 8, 6));
+    Bytes oneRow = {0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x09, 0x00, 0x01};
+    appendPngChunk(png, "IDAT", oneRow);
+    appendPngChunk(png, "IEND", {});
+    std::string input = writtenPicture(folder, "short.png", png);
+    DobmpRun run = runDobmp({.input = input, .maskNumber = 0}, folder);
+    EXPECT_EQ(run.result, -42);
+    EXPECT_FALSE(fileExists(input + ".idat.raw"));
+}
+
+TEST(PngReencodingTemporaryFile, NameTooLongForItsFieldIsRefused) {
+    std::string folder = scratchDir();
+    std::string name = folder + "/" + std::string(255 - folder.size(), 'p') + ".png";
+    ASSERT_GE(name.size() + 9, 260u);
+    std::filesystem::copy_file(picture("rgba8.png"), name);
+    DobmpRun run = runDobmp({.input = name, .maskNumber = 0}, folder);
+    EXPECT_EQ(run.result, -44);
+}
+
+}  // namespace
+}  // namespace pdfbytes::testing
