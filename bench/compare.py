@@ -9,7 +9,8 @@ OURS and PEER name Google Benchmark runs of that program without the
 suffixes Google Benchmark adds (min_time:..., real_time, repeats:...); a `*`
 stands for one name part and takes the same value on both sides, so
 `BM_zipFile/* | BM_gzip/*` pairs every case. LEAST is the least ratio asked
-for, or `-` for a figure shown for information; a PEER of `-` shows a figure that has no peer. A ratio is ours / peer in
+for, or `-` for a figure shown for information; `0.9 pinned` shows a ratio asked for that the contract's
+pinned job cannot reach (its limit row holds it instead). A PEER of `-` shows a figure that has no peer. A ratio is ours / peer in
 throughput: bytes per second when both report it, else items per second,
 else the inverse of the time per iteration; above 1 ours is faster.
 
@@ -45,6 +46,8 @@ class Pair:
             raise ValueError(f"{program}: a ratio line needs four fields: {text}")
         self.program = program
         self.ours, self.peer, least, self.label = fields
+        self.pinned = least.endswith(" pinned")
+        least = least.removesuffix(" pinned")
         self.least = None if least == "-" else float(least)
 
 
@@ -137,9 +140,12 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
         verdict = "missing"
     elif pair.least is None:
         verdict = "info"
+    elif ratio >= pair.least:
+        verdict = "ok"
     else:
-        verdict = "ok" if ratio >= pair.least else "BELOW"
-    return {"program": pair.program, "ours": ours_name, "peer": peer_name, "case": case,
+        verdict = "below (pinned)" if pair.pinned else "BELOW"
+    family = re.sub(r"/?\*", "", pair.ours) if "*" in pair.ours else ours_name
+    return {"program": pair.program, "family": family, "ours": ours_name, "peer": peer_name, "case": case,
             "label": pair.label, "ours_value": ours_value, "peer_value": peer_value,
             "unit": unit, "ratio": ratio, "least": pair.least, "verdict": verdict}
 
@@ -331,13 +337,13 @@ def print_table(info, rows, memory, repetitions, out):
     print(f"load average at start {info['load']}, at end {info.get('load_end', '?')} "
           f"(shared machine); medians of {repetitions} interleaved repetitions", file=out)
     print(file=out)
-    print("| benchmark | case | ours | peer | peer value | unit | ours / peer | least | |",
+    print("| program | benchmark | case | ours | peer | peer value | unit | ours / peer | least | |",
           file=out)
-    print("|---|---|---|---|---|---|---|---|---|", file=out)
+    print("|---|---|---|---|---|---|---|---|---|---|", file=out)
     for r in rows:
         least = "-" if r["least"] is None else f"{r['least']:g}"
         ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}"
-        print(f"| {r['ours']} | {r['case']} | {format_value(r['ours_value'])} | {r['label']} | "
+        print(f"| {r['program']} | {r['family']} | {r['case']} | {format_value(r['ours_value'])} | {r['label']} | "
               f"{format_value(r['peer_value'])} | {r['unit']} | {ratio} | {least} | "
               f"{r['verdict']} |", file=out)
     if memory:
@@ -359,12 +365,12 @@ def plot(rows, info, path):
         print("no matplotlib: plot skipped (python3-matplotlib)", file=sys.stderr)
         return
     shown = [r for r in rows if r["ratio"]]
-    names = [f"{r['ours'].removeprefix('BM_')} {r['case']} vs {r['label']}".strip()
-             for r in shown]
+    names = [f"{r['family'].removeprefix('BM_').removesuffix(' (Linux)')} {r['case']} vs "
+             f"{r['label']}"[:80] for r in shown]
     ratios = [r["ratio"] for r in shown]
-    colours = ["tab:grey" if r["least"] is None else
-               ("tab:green" if r["verdict"] == "ok" else "tab:red") for r in shown]
-    figure, axes = plt.subplots(figsize=(10, 0.28 * len(shown) + 1.6))
+    colours = ["tab:grey" if r["least"] is None else "tab:green" if r["verdict"] == "ok" else
+               "tab:orange" if r["verdict"].endswith("(pinned)") else "tab:red" for r in shown]
+    figure, axes = plt.subplots(figsize=(13, 0.24 * len(shown) + 1.8))
     positions = range(len(shown))
     axes.barh(positions, ratios, color=colours)
     for at, r in zip(positions, shown):
@@ -373,11 +379,15 @@ def plot(rows, info, path):
     axes.set_yticks(list(positions), names, fontsize=7)
     axes.invert_yaxis()
     axes.set_xscale("log")
+    ticks = [t for t in (0.01, 0.1, 0.5, 1, 2, 5, 10, 100, 1000) if
+             min(ratios) / 2 <= t <= max(ratios) * 2]
+    axes.set_xticks(ticks, [f"{t:g}" for t in ticks])
     axes.axvline(1.0, color="black", lw=0.6, ls="--")
-    axes.set_xlabel("ours / peer, throughput (log scale; black tick: least asked; "
-                    "grey: information)")
-    axes.set_title(f"pdfbytes ratios, {info['host']}, {info['date']} (shared machine, "
-                   f"load {info['load']})", fontsize=9)
+    axes.set_xlabel("ours / peer, throughput, log scale. Black tick: least asked; grey: "
+                    "information;\norange: below, but the job is pinned (its limit row holds it)",
+                    fontsize=8)
+    axes.set_title(f"pdfbytes ratios, {info['host']}, {info['date']}\nshared machine, "
+                   f"load {info['load']}", fontsize=9)
     figure.tight_layout()
     figure.savefig(path, dpi=110)
 

@@ -5,8 +5,8 @@
 // PDFBYTES_BENCH_DIR (default /tmp/pdfbytes-bench-files).
 //
 // ratio: BM_zipFile/* | BM_zlibSyncFlushLoop/* | 0.95 | bare zlib loop, same calls (limit)
-// ratio: BM_zipFile/* | BM_zlibCompressOneCall/* | 0.9 | zlib -6 in one call (pinned)
-// ratio: BM_zipFile/* | BM_gzip/* | 1.0 | gzip -6 (pinned)
+// ratio: BM_zipFile/* | BM_zlibCompressOneCall/* | 0.9 pinned | zlib -6 in one call
+// ratio: BM_zipFile/* | BM_gzip/* | 1.0 pinned | gzip -6
 // ratio: BM_unzipFile/* | BM_zlibUncompressOneCall/* | 0.9 | zlib inflate in one call
 // ratio: BM_base64/* | BM_coreutilsBase64/* | 1.5 | base64 -w 72
 // ratio: BM_esab64/* | BM_coreutilsBase64Decode/* | 1.5 | base64 -d
