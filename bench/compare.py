@@ -36,6 +36,7 @@ import subprocess
 import sys
 
 RATIO_LINE = re.compile(r"^\s*//\s*ratio:\s*(.+)$")
+MEMORY_LINE = re.compile(r"^\s*//\s*memory:\s*(.+)$")
 SELF_TIMED_LINE = re.compile(r"^(.*\S)\s+([0-9]+(?:\.[0-9]+)?)\s+(\S+/s)(?:\s.*)?$")
 
 
@@ -55,6 +56,39 @@ def declared_pairs(source):
     program = os.path.basename(source)[:-len(".cpp")]
     with open(source, encoding="utf-8") as text:
         return [Pair(program, m.group(1)) for m in map(RATIO_LINE.match, text) if m]
+
+
+class MemoryFigure:
+    """A benchmark that measures a peak itself: counters peak_KiB_<input> (two) and growth_KiB."""
+
+    def __init__(self, program, text):
+        fields = [f.strip() for f in text.split("|")]
+        if len(fields) != 3:
+            raise ValueError(f"{program}: a memory line needs three fields: {text}")
+        self.name, limit, self.label = fields
+        self.limit = int(limit)
+
+
+def declared_memory(source):
+    program = os.path.basename(source)[:-len(".cpp")]
+    with open(source, encoding="utf-8") as text:
+        return [MemoryFigure(program, m.group(1)) for m in map(MEMORY_LINE.match, text) if m]
+
+
+def reported_memory(figures, medians):
+    rows = []
+    for figure in figures:
+        entry = medians.get(figure.name)
+        peaks = sorted(v for k, v in (entry or {}).items() if k.startswith("peak_KiB_"))
+        if not entry or len(peaks) != 2:
+            rows.append({"export": figure.label, "small_kib": None, "large_kib": None,
+                         "growth_kib": None, "limit_kib": figure.limit, "verdict": "missing"})
+            continue
+        growth = int(peaks[1] - peaks[0])
+        rows.append({"export": figure.label, "small_kib": int(peaks[0]), "large_kib": int(peaks[1]),
+                     "growth_kib": growth, "limit_kib": figure.limit,
+                     "verdict": "ok" if growth < figure.limit else "ABOVE"})
+    return rows
 
 
 def uses_google_benchmark(source):
@@ -84,8 +118,8 @@ def runs_per_second(entry):
     return 1.0 / (entry["real_time"] * scale), "runs/s"
 
 
-def families(pairs):
-    names = set()
+def families(pairs, extra=()):
+    names = set(extra)
     for pair in pairs:
         for side in (pair.ours, pair.peer):
             if side != "-":
@@ -93,10 +127,10 @@ def families(pairs):
     return names
 
 
-def run_google_benchmark(binary, pairs, repetitions, work, reuse):
+def run_google_benchmark(binary, pairs, repetitions, work, reuse, memory=()):
     out = os.path.join(work, os.path.basename(binary) + ".json")
     if not (reuse and os.path.exists(out)):
-        run_program(binary, pairs, repetitions, work, out)
+        run_program(binary, pairs, repetitions, work, out, [m.name for m in memory])
     medians, labels = {}, {}
     for entry in json.load(open(out))["benchmarks"]:
         if entry.get("aggregate_name") == "median" and not entry.get("error_occurred"):
@@ -106,9 +140,9 @@ def run_google_benchmark(binary, pairs, repetitions, work, reuse):
     return medians, labels
 
 
-def run_program(binary, pairs, repetitions, work, out):
+def run_program(binary, pairs, repetitions, work, out, extra):
     pattern = "^(" + "|".join(sorted(re.escape(n).replace(r"\*", "[^/]*")
-                                     for n in families(pairs))) + ")(/|$)"
+                                     for n in families(pairs, extra))) + ")(/|$)"
     env = dict(os.environ, PDFBYTES_BENCH_DIR=os.path.join(work, "inputs"))
     command = [binary, f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
                "--benchmark_enable_random_interleaving=true",
@@ -150,8 +184,8 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
             "unit": unit, "ratio": ratio, "least": pair.least, "verdict": verdict}
 
 
-def google_benchmark_rows(binary, pairs, repetitions, work, reuse):
-    medians, labels = run_google_benchmark(binary, pairs, repetitions, work, reuse)
+def google_benchmark_rows(binary, pairs, memory, repetitions, work, reuse):
+    medians, labels = run_google_benchmark(binary, pairs, repetitions, work, reuse, memory)
     rows = []
     for pair in pairs:
         for ours_name, peer_name, case in expand(pair, medians):
@@ -169,7 +203,7 @@ def google_benchmark_rows(binary, pairs, repetitions, work, reuse):
                 (a, unit), (b, _) = runs_per_second(ours), runs_per_second(peer)
             label = labels.get(ours_name)
             rows.append(row(pair, ours_name, peer_name, label or case, a, b, unit))
-    return rows
+    return rows, reported_memory(memory, medians)
 
 
 def self_timed_figures(command, log_path):
@@ -305,8 +339,9 @@ def memory_rows(library, folder):
                 if os.path.exists(path):
                     os.remove(path)
         growth = peaks[1] - peaks[0]
-        rows.append({"export": export, "small_kib": peaks[0], "large_kib": peaks[1],
-                     "growth_kib": growth, "verdict": "ok" if growth < 2048 else "ABOVE"})
+        rows.append({"export": f"{export}, 1 MiB vs 1 GiB input", "small_kib": peaks[0],
+                     "large_kib": peaks[1], "growth_kib": growth, "limit_kib": 2048,
+                     "verdict": "ok" if growth < 2048 else "ABOVE"})
     return rows
 
 
@@ -348,12 +383,12 @@ def print_table(info, rows, memory, repetitions, out):
               f"{r['verdict']} |", file=out)
     if memory:
         print(file=out)
-        print("| streaming export | peak KiB, 1 MiB input | peak KiB, 1 GiB input | growth KiB "
-              "(under 2048) | |", file=out)
-        print("|---|---|---|---|---|", file=out)
+        print("| streaming export | peak KiB, small input | peak KiB, large input | growth KiB "
+              "| growth under | |", file=out)
+        print("|---|---|---|---|---|---|", file=out)
         for m in memory:
             print(f"| {m['export']} | {m['small_kib']} | {m['large_kib']} | {m['growth_kib']} | "
-                  f"{m['verdict']} |", file=out)
+                  f"{m['limit_kib']} | {m['verdict']} |", file=out)
 
 
 def plot(rows, info, path):
@@ -417,15 +452,16 @@ def main():
         parser.error("the table holds medians of at least five repetitions")
     os.makedirs(os.path.join(args.work, "inputs"), exist_ok=True)
     info = machine()
-    rows = []
+    rows, reported = [], []
     sources = sorted(f for f in os.listdir(os.path.join(root, "bench")) if f.endswith("_bench.cpp"))
     for source in sources:
         name = source[:-len(".cpp")]
         if args.only and name not in args.only:
             continue
         pairs = declared_pairs(os.path.join(root, "bench", source))
+        memory_figures = declared_memory(os.path.join(root, "bench", source))
         binary = os.path.join(args.build, "bin", name)
-        if not pairs:
+        if not pairs and not memory_figures:
             print(f"{name}: no ratio line, not in the table", file=sys.stderr)
             continue
         if not os.path.exists(binary):
@@ -433,7 +469,10 @@ def main():
             continue
         print(f"running {name} ...", file=sys.stderr)
         if uses_google_benchmark(os.path.join(root, "bench", source)):
-            rows += google_benchmark_rows(binary, pairs, args.repetitions, args.work, args.reuse)
+            more_rows, more_memory = google_benchmark_rows(binary, pairs, memory_figures,
+                                                           args.repetitions, args.work, args.reuse)
+            rows += more_rows
+            reported += more_memory
         else:
             windows = os.path.join(args.windows_build, "bin", name + ".exe")
             wine = os.path.join(root, "cmake", "wine-run.sh")
@@ -446,6 +485,7 @@ def main():
     if not args.no_memory:
         print("peak memory of the streaming exports ...", file=sys.stderr)
         memory = memory_rows(os.path.join(args.build, "bin", "libpdfbytes.so"), args.memory_dir)
+    memory += reported
     load = os.getloadavg()
     info["load_end"] = f"{load[0]:.1f} {load[1]:.1f} {load[2]:.1f}"
     repetitions = f"{args.repetitions} (self-timed: {args.self_timed_repetitions} of each binary)"
