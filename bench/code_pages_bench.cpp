@@ -1,5 +1,7 @@
 // The Linux code page converter: a conversion is a walk over a table built
 // once, compared with ICU converting the same bytes itself.
+//
+// ratio: ours/*/* | icu/*/* | - | ICU ucnv_toUChars
 #include <benchmark/benchmark.h>
 #include <unicode/ucnv.h>
 
@@ -24,6 +26,11 @@ const Sample kSamples[] = {
     {65001, "UTF-8", "Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac \xe6\x97\xa5 "},
 };
 
+// "windows-1252, 1000 bytes": the case as the ratio table shows it.
+void labelCase(benchmark::State& state, const Sample& sample) {
+    state.SetLabel(std::string(sample.icuName) + ", " + std::to_string(state.range(1)) + " bytes");
+}
+
 std::string textOf(const Sample& sample, size_t length) {
     std::string text;
     while (text.size() < length) {
@@ -41,6 +48,7 @@ void ours(benchmark::State& state) {
         benchmark::DoNotOptimize(multiByteToWideChar(sample.codePage, flags, text, out));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    labelCase(state, sample);
 }
 
 void icu(benchmark::State& state) {
@@ -57,6 +65,7 @@ void icu(benchmark::State& state) {
     }
     ucnv_close(converter);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    labelCase(state, sample);
 }
 
 void arguments(benchmark::internal::Benchmark* b) {

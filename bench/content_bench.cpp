@@ -1,5 +1,9 @@
 // The content buffer against std::string on the host's typical load (many
 // small appends), and the literal-string encoder against memcpy.
+//
+// ratio: BM_AppendBytes | BM_StdStringAppend | 0.8 | std::string::append
+// ratio: BM_ExportAppend | BM_StdStringAppend | - | std::string::append
+// ratio: BM_MkPdfString/*/* | BM_Memcpy | - | memcpy
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -1,10 +1,20 @@
-// The file exports on large inputs (64 MiB by default), random and text-like.
-// The inputs are made once in PDFBYTES_BENCH_DIR (default
-// /tmp/pdfbytes-bench-files) so that bench/files_ratios.py can time the standard
-// tools on the very same files.
+// The file exports on large inputs (64 MiB by default), random and text-like,
+// each beside its peers on the very same files in the same run: zlib in one
+// call, the standard tools, and for zipFile the limit of its job, a bare loop
+// making the same zlib calls over the same bytes. The inputs are made once in
+// PDFBYTES_BENCH_DIR (default /tmp/pdfbytes-bench-files).
+//
+// ratio: BM_zipFile/* | BM_zlibSyncFlushLoop/* | 0.95 | bare zlib loop, same calls (limit)
+// ratio: BM_zipFile/* | BM_zlibCompressOneCall/* | 0.9 pinned | zlib -6 in one call
+// ratio: BM_zipFile/* | BM_gzip/* | 1.0 pinned | gzip -6
+// ratio: BM_unzipFile/* | BM_zlibUncompressOneCall/* | 0.9 | zlib inflate in one call
+// ratio: BM_base64/* | BM_coreutilsBase64/* | 1.5 | base64 -w 72
+// ratio: BM_esab64/* | BM_coreutilsBase64Decode/* | 1.5 | base64 -d
+// ratio: BM_HEXFile/* | BM_xxd/* | 5.0 | xxd -p
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +24,11 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "run_tool.h"
 
 namespace {
+
+using pdfbytes::bench::runTool;
 
 std::string benchDir() {
     const char* dir = std::getenv("PDFBYTES_BENCH_DIR");
@@ -139,6 +152,128 @@ void BM_HEXFile(benchmark::State& state, const std::string& kind) {
     setBytes(state, base + ".bin");
 }
 
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    return readBytes(a) == readBytes(b);
+}
+
+// The limit of zipFile's job: the zlib calls that the output's bytes pin
+// (4096-byte chunks, each closed with a sync flush into 4096-byte areas, the
+// last one finishing the stream) with nothing around them but stdio.
+bool zlibSyncFlushLoop(const std::string& input, const std::string& output) {
+    FILE* in = std::fopen(input.c_str(), "rb");
+    FILE* out = std::fopen(output.c_str(), "wb");
+    bool ok = in && out;
+    z_stream zlib{};
+    ok = ok && deflateInit(&zlib, Z_DEFAULT_COMPRESSION) == Z_OK;
+    uint64_t left = std::filesystem::file_size(input);
+    unsigned char chunk[4096];
+    unsigned char area[4096];
+    ok = ok && std::fwrite("stream\r\n", 1, 8, out) == 8;
+    for (bool last = false; ok && !last;) {
+        size_t length = std::fread(chunk, 1, sizeof chunk, in);
+        left -= length;
+        last = left == 0;
+        zlib.next_in = chunk;
+        zlib.avail_in = static_cast<uInt>(length);
+        do {
+            zlib.next_out = area;
+            zlib.avail_out = sizeof area;
+            deflate(&zlib, last ? Z_FINISH : Z_SYNC_FLUSH);
+            size_t made = sizeof area - zlib.avail_out;
+            ok = std::fwrite(area, 1, made, out) == made;
+        } while (ok && zlib.avail_out == 0);
+    }
+    deflateEnd(&zlib);
+    if (in) {
+        std::fclose(in);
+    }
+    return out && std::fclose(out) == 0 && ok;
+}
+
+void BM_zlibSyncFlushLoop(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    std::string out = benchDir() + "/limit.out";
+    for (auto _ : state) {
+        if (!zlibSyncFlushLoop(base + ".bin", out)) {
+            state.SkipWithError("the zlib loop failed");
+            return;
+        }
+    }
+    // The limit only counts if it made zipFile's very bytes.
+    std::string ours = benchDir() + "/zip.check";
+    int32_t length = 0;
+    zipFile((base + ".bin").c_str(), ours.c_str(), "FlateDecode", &length);
+    if (!sameFile(ours, out)) {
+        state.SkipWithError("the zlib loop's output differs from zipFile's");
+    }
+    setBytes(state, base + ".bin");
+}
+
+// zlib's best case for the same data: one call, the whole input in memory.
+void BM_zlibCompressOneCall(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    std::string out = benchDir() + "/compress.out";
+    for (auto _ : state) {
+        auto data = readBytes(base + ".bin");
+        uLongf size = compressBound(static_cast<uLong>(data.size()));
+        std::vector<uint8_t> stream(size);
+        compress2(stream.data(), &size, data.data(), static_cast<uLong>(data.size()), 6);
+        stream.resize(size);
+        writeBytes(out, stream);
+    }
+    setBytes(state, base + ".bin");
+}
+
+void BM_zlibUncompressOneCall(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    std::string out = benchDir() + "/uncompress.out";
+    for (auto _ : state) {
+        auto stream = readBytes(base + ".z");
+        std::vector<uint8_t> data(inputSize());
+        uLongf size = static_cast<uLongf>(data.size());
+        uncompress(data.data(), &size, stream.data(), static_cast<uLong>(stream.size()));
+        writeBytes(out, data);
+    }
+    setBytes(state, base + ".bin");
+}
+
+void runToolLoop(benchmark::State& state, const std::vector<std::string>& argv,
+                 const std::string& input) {
+    std::string out = benchDir() + "/tool.out";
+    for (auto _ : state) {
+        if (!runTool(argv, out)) {
+            state.SkipWithError((argv[0] + " failed").c_str());
+            return;
+        }
+    }
+    setBytes(state, input);
+}
+
+void BM_gzip(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    runToolLoop(state, {"gzip", "-6", "-c", base + ".bin"}, base + ".bin");
+}
+
+void BM_coreutilsBase64(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    runToolLoop(state, {"base64", "-w", "72", base + ".bin"}, base + ".bin");
+}
+
+void BM_coreutilsBase64Decode(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    runToolLoop(state, {"base64", "-d", base + ".b64"}, base + ".bin");
+}
+
+void BM_xxd(benchmark::State& state, const std::string& kind) {
+    const std::string& base = inputFile(kind);
+    runToolLoop(state, {"xxd", "-p", base + ".bin"}, base + ".bin");
+}
+
 #define FILE_BENCH(function, kind)                        \
     BENCHMARK_CAPTURE(function, kind, std::string(#kind)) \
         ->Unit(benchmark::kMillisecond)                   \
@@ -155,5 +290,19 @@ FILE_BENCH(BM_esab64, random);
 FILE_BENCH(BM_esab64, text);
 FILE_BENCH(BM_HEXFile, random);
 FILE_BENCH(BM_HEXFile, text);
+FILE_BENCH(BM_zlibSyncFlushLoop, random);
+FILE_BENCH(BM_zlibSyncFlushLoop, text);
+FILE_BENCH(BM_zlibCompressOneCall, random);
+FILE_BENCH(BM_zlibCompressOneCall, text);
+FILE_BENCH(BM_gzip, random);
+FILE_BENCH(BM_gzip, text);
+FILE_BENCH(BM_zlibUncompressOneCall, random);
+FILE_BENCH(BM_zlibUncompressOneCall, text);
+FILE_BENCH(BM_coreutilsBase64, random);
+FILE_BENCH(BM_coreutilsBase64, text);
+FILE_BENCH(BM_coreutilsBase64Decode, random);
+FILE_BENCH(BM_coreutilsBase64Decode, text);
+FILE_BENCH(BM_xxd, random);
+FILE_BENCH(BM_xxd, text);
 
 }  // namespace

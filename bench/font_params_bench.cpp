@@ -6,6 +6,8 @@
 // one call; the figure that matters is the ratio of the two binaries' times.
 //
 // It times itself, as Google Benchmark has no build for the Windows binary.
+//
+// ratio: linux | windows | 1.0 | the Windows DLL under Wine
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

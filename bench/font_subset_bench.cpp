@@ -7,6 +7,8 @@
 //
 // The peak of what our subset allocates (operator new, counted below) is
 // reported against the font file's size.
+//
+// ratio: BM_PdfbytesSubsetPlainFromFile/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset, retained glyph ids
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

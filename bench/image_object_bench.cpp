@@ -4,6 +4,10 @@
 // colour and alpha planes at the same level (ratio below 1). Peak resident
 // memory of one dobmp call on a 16000 × 12000 BMP beside a 1000 × 1000 one
 // shows that bitmaps are streamed. Pictures live in PDFBYTES_BENCH_DIR.
+//
+// ratio: BM_dobmp_bmp24 | BM_bare_zlib_rgb24 | 0.87 | bare zlib calls, same RGB (limit, 1.15x)
+// ratio: BM_dobmp_png_rgba | BM_pillow_png_rgba | 1.0 | Pillow decode + zlib planes
+// memory: BM_dobmp_peak_memory | 4096 | dobmp, 1000 x 1000 vs 16000 x 12000 24-bit BMP
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

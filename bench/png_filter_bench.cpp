@@ -1,6 +1,10 @@
 // Row filter throughput on a 4096 x 4096 RGBA picture (64 MiB of samples),
 // per filter type. Each row is copied into a working row first, as the
-// scanline exports and the image stream encoder read rows into a buffer.
+// scanline exports and the image stream encoder read rows into a buffer; the
+// copy alone is the floor shown beside the filters.
+//
+// ratio: BM_FilterRgba4096/* | BM_CopyRowsRgba4096/0 | - | copying the rows alone
+// ratio: BM_UnfilterRgba4096/* | BM_CopyRowsRgba4096/0 | - | copying the rows alone
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,7 +79,14 @@ void BM_UnfilterRgba4096(benchmark::State& state) {
     runRows<unfilterRow>(state, filtered);
 }
 
+void leaveRow(RowFilter&, uint8_t, std::span<uint8_t>) {}
+
+void BM_CopyRowsRgba4096(benchmark::State& state) {
+    runRows<leaveRow>(state, rawPicture());
+}
+
 BENCHMARK(BM_FilterRgba4096)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnfilterRgba4096)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyRowsRgba4096)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,11 @@
-// MD5File, encryptFile and encryptFileAES beside the standard tools on the same 64 MiB
-// inputs (random and compressible), in one run, plus the in-memory
-// primitives. bench/security_ratios.sh turns the figures into ratios.
+// MD5File, encryptFile and encryptFileAES beside the standard tools on the
+// same 64 MiB inputs (random and compressible), in one run, plus the
+// in-memory primitives.
+//
+// ratio: BM_MD5File/* | BM_md5sum/* | 1.0 | md5sum
+// ratio: BM_encryptFile/* | BM_opensslRc4/* | 0.9 | openssl enc -rc4
+// ratio: BM_encryptFileAES/* | BM_opensslAes256/* | 0.9 | openssl enc -aes-256-cbc
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +15,13 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "run_tool.h"
 #include "security/md5.h"
 #include "security/rc4.h"
 
-extern char** environ;
-
 namespace {
+
+using pdfbytes::bench::runTool;
 
 constexpr size_t kInputSize = size_t{64} << 20;
 const std::string kStreamHeader = "7 0 obj\r\n<< /Length 67108864 >>\r\nstream\r\n";
@@ -81,24 +83,6 @@ const Inputs& inputs() {
         return in;
     }();
     return made;
-}
-
-// Runs a tool to completion with its standard output discarded.
-bool runTool(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const auto& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
 }
 
 void labelInput(benchmark::State& state) {

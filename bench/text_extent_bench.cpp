@@ -1,6 +1,9 @@
 // The Linux layer's extent of a run against summing FreeType's own advances
 // for the same glyphs with the same load flags: the cached advances must not
 // be slower than asking FreeType each time.
+//
+// ratio: BM_LayerTextExtent/* | BM_FreeTypeLoadGlyph/* | 1.0 | FreeType FT_Load_Glyph advances
+// ratio: BM_LayerTextExtent/* | BM_FreeTypeGetAdvance/* | - | FreeType FT_Get_Advance
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,6 +1,10 @@
 // Throughput of the text services without fonts on 1 MiB inputs: line
 // reordering of Hebrew and Arabic text, Arabic shaping beside ICU's shaping
 // of the same text, and the font code strings in both widths.
+//
+// ratio: BM_ArabicToFormsLtr | BM_IcuShapeArabic | 1.0 | ICU u_shapeArabic
+// ratio: BM_FormatBidi* | - | - | (no peer)
+// ratio: BM_MakeUnicodeString* | - | - | (no peer)
 #include <unicode/ushape.h>
 
 #include <benchmark/benchmark.h>

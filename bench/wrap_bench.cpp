@@ -6,6 +6,8 @@
 //
 // It times itself instead of using Google Benchmark, which has no build for
 // the Windows binary.
+//
+// ratio: linux | windows | 1.0 | the Windows DLL under Wine
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

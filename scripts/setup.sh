@@ -21,8 +21,8 @@ packages=(
   libwmf-bin mupdf-tools
   # the AES tests' independent AES
   python3-cryptography
-  # the standard tools the benchmarks compare with
-  gzip xxd
+  # the standard tools the benchmarks compare with, and the ratio plot
+  gzip xxd python3-matplotlib
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
   # fonts the tests measure

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Long fuzz runs outside CI: every libFuzzer target for FUZZ_RUNS executions
+# or FUZZ_SECONDS seconds, whichever comes first, FUZZ_JOBS targets at a time
+# at the lowest priority (the machine is shared). With FUZZ_DEADLINE (epoch
+# seconds) each target's time is cut so that the whole queue ends by then;
+# targets that finish their runs early leave their time to the ones after.
+# Prints one figures line per target; a finding fails the run and leaves the
+# reproducer in build/fuzz/long/<target>-crash-*.
+#   usage: scripts/fuzz-long.sh [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${FUZZ_RUNS:-10000000}
+seconds=${FUZZ_SECONDS:-3600}
+jobs=${FUZZ_JOBS:-2}
+deadline=${FUZZ_DEADLINE:-0}
+out=build/fuzz/long
+if [ "${FUZZ_NO_BUILD:-0}" != 1 ]; then
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j 4 >/dev/null
+fi
+mkdir -p "$out"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for binary in build/fuzz/fuzz/*_fuzz; do targets+=("$(basename "$binary")"); done
+fi
+
+seed_dir() {
+  local name=$1
+  if [ -d "fuzz/corpus/$name" ]; then echo "fuzz/corpus/$name"
+  elif [ -d "fuzz/corpus/${name%_fuzz}" ]; then echo "fuzz/corpus/${name%_fuzz}"; fi
+}
+
+budget_for() {
+  local left=$1 now rounds share
+  [ "$deadline" -gt 0 ] || { echo "$seconds"; return; }
+  now=$(date +%s)
+  rounds=$(((left + jobs - 1) / jobs))
+  share=$(((deadline - now) / rounds))
+  [ "$share" -lt 60 ] && share=60
+  [ "$share" -gt "$seconds" ] && share=$seconds
+  echo "$share"
+}
+
+# One line of figures from libFuzzer's final statistics and last status line.
+figures() {
+  local name=$1 log=$2 status=$3 started=$4 ended=$5
+  local executed rate corpus
+  executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{print $2}' | tail -1)
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | awk '{print $2}' | tail -1)
+  corpus=$(grep -o 'corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -1 | cut -d' ' -f2)
+  local findings=0
+  [ "$status" -eq 0 ] || findings=1
+  printf '%s executions=%s exec/s=%s seconds=%s corpus=%s findings=%s\n' \
+    "$name" "${executed:-?}" "${rate:-?}" "$((ended - started))" "${corpus:-?}" "$findings"
+}
+
+run_one() {
+  local name=$1 budget=$2 seeds work log started status
+  seeds=$(seed_dir "$name")
+  work=$out/corpus/$name
+  log=$out/$name.log
+  mkdir -p "$work"
+  started=$(date +%s)
+  status=0
+  nice -n 19 "build/fuzz/fuzz/$name" -runs="$runs" -max_total_time="$budget" -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/$name-" \
+    "$work" ${seeds:+"$seeds"} >"$log" 2>&1 || status=$?
+  figures "$name" "$log" "$status" "$started" "$(date +%s)" | tee -a "$out/figures.txt"
+  return "$status"
+}
+
+failed=0
+left=${#targets[@]}
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || failed=1; done
+  run_one "$name" "$(budget_for "$left")" &
+  left=$((left - 1))
+done
+while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
+exit $failed
