@@ -12,6 +12,22 @@ namespace pdfbytes::util {
 
 enum class Endian { Big, Little };
 
+// Puts `width` bytes together in byte order E; byteAt(i) gives byte i, or 0
+// where there is none. Shared by every reader so they agree on the values.
+template <Endian E, class ByteAt>
+uint64_t assembleBytes(size_t width, ByteAt byteAt) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) {
+        uint64_t byte = byteAt(i);
+        if constexpr (E == Endian::Big) {
+            value = value << 8 | byte;
+        } else {
+            value |= byte << (8 * i);
+        }
+    }
+    return value;
+}
+
 template <Endian E>
 class ByteReader {
   public:
@@ -63,17 +79,10 @@ class ByteReader {
 
   private:
     uint64_t peek(size_t offset, size_t width) const {
-        uint64_t value = 0;
-        for (size_t i = 0; i < width; ++i) {
+        return assembleBytes<E>(width, [&](size_t i) -> uint64_t {
             size_t at = offset + i;
-            uint64_t byte = at >= offset && at < data_.size() ? data_[at] : 0;
-            if constexpr (E == Endian::Big) {
-                value = value << 8 | byte;
-            } else {
-                value |= byte << (8 * i);
-            }
-        }
-        return value;
+            return at >= offset && at < data_.size() ? data_[at] : 0;
+        });
     }
 
     uint64_t read(size_t width) {

@@ -130,17 +130,10 @@ class PagedReader {
 
   private:
     uint64_t peek(size_t offset, size_t width) const {
-        uint64_t value = 0;
-        for (size_t i = 0; i < width; ++i) {
+        return assembleBytes<E>(width, [&](size_t i) -> uint64_t {
             size_t at = offset + i;
-            uint64_t byte = at >= offset ? data_->at(at) : 0;
-            if constexpr (E == Endian::Big) {
-                value = value << 8 | byte;
-            } else {
-                value |= byte << (8 * i);
-            }
-        }
-        return value;
+            return at >= offset ? data_->at(at) : 0;
+        });
     }
 
     uint64_t read(size_t width) {
