@@ -2,6 +2,10 @@
 // cmap are read, glyphs are collected from a fixed usage string, code map and
 // character set, and a subset is cut in each mode. Whatever the font, the
 // subset's tables must lie inside it.
+//
+// The font is read once and copied for each mode: reading fills two
+// 65 536-entry code tables, which under the fuzzer's instrumentation cost
+// more than everything else one input does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,11 +20,11 @@ namespace {
 using pdfbytes::fonts::SubsetMode;
 using pdfbytes::fonts::TrueTypeFont;
 
-std::unique_ptr<TrueTypeFont> readInput(const uint8_t* data, size_t size, int32_t glyphIds) {
-    auto font = std::make_unique<TrueTypeFont>("Fixture Sans Bold");
-    font->glyphIdOutput = glyphIds;
-    font->useFontBytes(std::vector<uint8_t>(data, data + size));
-    font->readFont();
+TrueTypeFont readInput(const uint8_t* data, size_t size, int32_t glyphIds) {
+    TrueTypeFont font("Fixture Sans Bold");
+    font.glyphIdOutput = glyphIds;
+    font.useFontBytes(std::vector<uint8_t>(data, data + size));
+    font.readFont();
     return font;
 }
 
@@ -51,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         usage[static_cast<unsigned char>(*used)] = '!';
     }
     std::vector<uint16_t> widths(2 * 256 + 4);
-    auto ansi = readInput(data, size, glyphIds);
+    const TrueTypeFont read = readInput(data, size, glyphIds);
+    auto ansi = std::make_unique<TrueTypeFont>(read);
     checkLayout(ansi->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths));
     ansi->finishMissingCodes(1253);
 
@@ -60,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint16_t unit : {0x20, 0x41, 0xC0, 0x627, 0x5D0, 0x4E2D, 0xF041, 0xFFFF}) {
         codeMap.emplace(unit, code++);
     }
-    auto unicode = readInput(data, size, glyphIds);
+    auto unicode = std::make_unique<TrueTypeFont>(read);
     unicode->unicodeMode = 1;
     unicode->collectUnicodeMap(codeMap, widths);
     checkLayout(unicode->buildSubsetFont({}, 0, SubsetMode::Unicode, widths));
 
-    auto plain = readInput(data, size, glyphIds);
+    auto plain = std::make_unique<TrueTypeFont>(read);
     plain->collectCharacterSet({0x20, 0x41, 0x42, 0xC0, 0xC1, 0xC2, 0xC3, 0x4E2D, 0xF041});
     checkLayout(plain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
     return 0;
