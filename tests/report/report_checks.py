@@ -412,6 +412,18 @@ def errors_group(tool, folder, opts):
         check(read(folder, "kept.pdf") == b"an earlier report", f"{args}: the output changed")
         leftovers = [n for n in os.listdir(folder) if "partial" in n]
         check(not leftovers, f"{args}: left {leftovers}")
+    # An output naming the table itself (the same path, another spelling of
+    # it, a second link to the file) is refused and the table is kept.
+    table = b"No.,Amount\r\n1,2.50\r\n"
+    with open(os.path.join(folder, "table.csv"), "wb") as f:
+        f.write(table)
+    os.link(os.path.join(folder, "table.csv"), os.path.join(folder, "linked.csv"))
+    for output in ["table.csv", "./table.csv", "linked.csv",
+                   os.path.join("..", os.path.basename(folder), "table.csv")]:
+        done = tool.run(["table.csv", "-o", output], folder)
+        check(done.returncode == 1 and "table" in done.stderr,
+              f"-o {output}: exit {done.returncode}, {done.stderr!r}")
+        check(read(folder, "table.csv") == table, f"-o {output}: the table changed")
     # The passwords never show in a message.
     done = tool.run(["missing.csv", "--encrypt", "sesame:hidden", "-o", "kept.pdf"], folder)
     check("sesame" not in done.stderr and "hidden" not in done.stderr, "a password is shown")

@@ -262,9 +262,21 @@ class ReportWriter {
     std::vector<int32_t> kids_;
 };
 
+// The report replaces its output only once it is complete, so an output
+// naming the table itself would lose the table for good: refused.
+void refuseOutputOverInput(const ReportOptions& options) {
+    std::error_code error;
+    if (!options.csvPath.empty() &&
+        std::filesystem::equivalent(options.csvPath, options.outputPath, error)) {
+        throw std::runtime_error("cannot write " + options.outputPath + ": it is the table " +
+                                 options.csvPath);
+    }
+}
+
 }  // namespace
 
 void writeReport(const ReportOptions& options) {
+    refuseOutputOverInput(options);
     std::string csvText =
         options.csvPath.empty() ? std::string(sampleData()) : readCsvFile(options.csvPath);
     // The table is checked before the output is touched.
