@@ -8,7 +8,6 @@
 // It times itself, as Google Benchmark has no build for the Windows binary.
 //
 // ratio: linux | windows | 1.0 | the Windows DLL under Wine
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "self_timing.h"
 
 namespace {
 
@@ -24,17 +24,8 @@ constexpr double kMinimumSeconds = 1.0;
 
 template <class Body>
 double callsPerSecond(Body&& body) {
-    using Clock = std::chrono::steady_clock;
     body();  // the platform's font caches are warm for every timed call
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        body();
-        ++rounds;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < kMinimumSeconds);
-    return static_cast<double>(rounds) / seconds;
+    return pdfbytes::bench::roundsPerSecond(kMinimumSeconds, body);
 }
 
 void report(const char* what, double rate) {

@@ -8,7 +8,6 @@
 // the Windows binary.
 //
 // ratio: linux | windows | 1.0 | the Windows DLL under Wine
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "self_timing.h"
 
 namespace {
 
@@ -107,16 +107,8 @@ std::string utf8Of(std::string_view latin1) {
 
 template <class Body>
 double charactersPerSecond(size_t characters, Body&& body) {
-    using Clock = std::chrono::steady_clock;
-    size_t rounds = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        body();
-        ++rounds;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < kMinimumSeconds);
-    return static_cast<double>(characters) * static_cast<double>(rounds) / seconds;
+    return static_cast<double>(characters) *
+           pdfbytes::bench::roundsPerSecond(kMinimumSeconds, body);
 }
 
 void report(const char* what, const char* size, double rate) {

@@ -15,9 +15,6 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
 #endif
 
 namespace pdfbytes::testing {
@@ -52,18 +49,8 @@ class AddressSpaceCap {
     bool applied_ = false;
 };
 
-bool capIsKept() {
-#if defined(PDFBYTES_SANITIZED)
-    return false;
-#elif defined(RUNNING_ON_VALGRIND)
-    return !RUNNING_ON_VALGRIND;
-#else
-    return true;
-#endif
-}
-
 TEST(PngScanlineMemory, RowsWhoseBuffersCannotBeHadLeaveTheOutputAlone) {
-    if (!capIsKept()) {
+    if (!memoryFiguresAreNative()) {
         GTEST_SKIP() << "the address-space cap is not kept in this build";
     }
     const std::string dir = scratchDir();

@@ -14,12 +14,6 @@
 #include "probe_builders.h"
 #include "support/test_support.h"
 
-#ifndef _WIN32
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-#endif
-
 namespace pdfbytes::testing {
 namespace {
 
@@ -32,16 +26,6 @@ constexpr uint64_t kMebibyte = 1 << 20;
 // whole file would take hundreds of times this.
 constexpr uint64_t kPeakAllowance = 16 * kMebibyte;
 constexpr uint32_t kFarOffset = 0x7FF00000;  // near the 2 GiB limit of pictures
-
-bool peakIsMeaningful() {
-#if defined(PDFBYTES_SANITIZED)
-    return false;
-#elif defined(RUNNING_ON_VALGRIND)
-    return !RUNNING_ON_VALGRIND;
-#else
-    return true;
-#endif
-}
 
 uint64_t statusKibibytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -129,7 +113,7 @@ LargeCase tiffCase() {
 class LargePicture : public ::testing::TestWithParam<LargeCase (*)()> {
   protected:
     void SetUp() override {
-        if (!peakIsMeaningful() || !resetPeak()) {
+        if (!memoryFiguresAreNative() || !resetPeak()) {
             GTEST_SKIP() << "peak memory cannot be measured in this build";
         }
     }
@@ -157,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LargePicture, ::testing::Values(&bmpCase, &pngCa
                          [](const auto& info) { return std::string(info.param().name); });
 
 TEST(LargeBitmapExtraction, StreamsTheEmbeddedFile) {
-    if (!peakIsMeaningful() || !resetPeak()) {
+    if (!memoryFiguresAreNative() || !resetPeak()) {
         GTEST_SKIP() << "peak memory cannot be measured in this build";
     }
     constexpr uint64_t kSize = 96 * kMebibyte;

@@ -17,6 +17,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
 extern char** environ;
 #endif
 
@@ -210,6 +213,16 @@ bool runningOnWindows() {
     return true;
 #else
     return false;
+#endif
+}
+
+bool memoryFiguresAreNative() {
+#if defined(PDFBYTES_SANITIZED)
+    return false;
+#elif defined(RUNNING_ON_VALGRIND)
+    return !RUNNING_ON_VALGRIND;
+#else
+    return true;
 #endif
 }
 

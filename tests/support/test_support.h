@@ -41,6 +41,10 @@ void* exportedSymbol(const char* name);
 
 bool runningOnWindows();
 
+// False under the sanitizers and valgrind, which keep their own memory: an
+// address-space cap is not kept there and peak figures include their shadow.
+bool memoryFiguresAreNative();
+
 // Sets or removes a variable of this process's environment, which the child
 // processes started afterwards inherit.
 void setEnvironment(const char* name, const std::string& value);
