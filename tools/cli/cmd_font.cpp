@@ -118,11 +118,7 @@ FontRequest fontRequest(const Invocation& invocation) {
     request.size = static_cast<float>(invocation.number("--size", 10, 1, 10000));
     request.bold = invocation.has("--bold") ? 1 : 0;
     request.italic = invocation.has("--italic") ? 1 : 0;
-    long codePage = invocation.integer("--code-page", 1252, 0, 65535);
-    if (codePage == 1200 || codePage == 1201) {
-        throw UsageError("--code-page takes byte text; give UTF-16 text as UTF-8 (65001)");
-    }
-    request.codePage = static_cast<int32_t>(codePage);
+    request.codePage = invocation.byteCodePage();
     if (invocation.has("--font-file")) {
         request.fontFile = std::make_unique<InputFile>(invocation.value("--font-file", ""));
     }

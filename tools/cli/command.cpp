@@ -87,4 +87,12 @@ double Invocation::number(const std::string& name, double fallback, double low, 
     throw UsageError(name + " takes a number from " + range + ", not '" + found->second + "'");
 }
 
+int32_t Invocation::byteCodePage() const {
+    long codePage = integer("--code-page", 1252, 0, 65535);
+    if (codePage == 1200 || codePage == 1201) {
+        throw UsageError("--code-page takes byte text; give UTF-16 text as UTF-8 (65001)");
+    }
+    return static_cast<int32_t>(codePage);
+}
+
 }  // namespace pdfbytes::cli

@@ -3,6 +3,7 @@
 // itself, so the dispatcher lists exactly the subcommands built into the tool.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,9 @@ struct Invocation {
     long integer(const std::string& name, long fallback, long low, long high) const;
     // A decimal number option within [low, high]; a usage error otherwise.
     double number(const std::string& name, double fallback, double low, double high) const;
+    // --code-page of a command that takes byte text (default 1252): the
+    // UTF-16 pages are a usage error.
+    int32_t byteCodePage() const;
 };
 
 struct Command {

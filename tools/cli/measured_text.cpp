@@ -56,11 +56,7 @@ FontChoice fontChoice(const Invocation& invocation) {
     choice.maxWidth = static_cast<float>(invocation.number("--width", 0, 0, 1e9));
     choice.bold = invocation.has("--bold") ? 1 : 0;
     choice.italic = invocation.has("--italic") ? 1 : 0;
-    long codePage = invocation.integer("--code-page", 1252, 0, 65535);
-    if (codePage == 1200 || codePage == 1201) {
-        throw UsageError("--code-page takes byte text; give UTF-16 text as UTF-8 (65001)");
-    }
-    choice.codePage = static_cast<uint16_t>(codePage);
+    choice.codePage = static_cast<uint16_t>(invocation.byteCodePage());
     return choice;
 }
 
