@@ -554,7 +554,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
  * unit. A font whose path would be longer than 511 characters, whose key is shorter than
  * eight characters or has a face part of 200 characters or more, or whose file cannot be
  * written is skipped. Returns the number of fonts, whether or not each file was written;
- * 0 for handle 0. */
+ * 0 for handle 0. Memory: one font at a time is held whole (at most its first 1 GiB)
+ * while its file is cut and written. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
 /* Releases the font processor (the handle no longer resolves); returns 0. */
@@ -628,7 +629,10 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
  * (subset not written or empty, or the platform gives no font); -30 the compressor cannot
  * be set up; -555 the last chunk did not end the stream; another zlib code when an earlier
- * chunk or the end of the compressor failed. */
+ * chunk or the end of the compressor failed.
+ *
+ * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
+ * first 1 GiB) and the subset it cuts; the stream file is compressed in 2000-byte chunks. */
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,
