@@ -632,7 +632,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * chunk or the end of the compressor failed.
  *
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
- * first 1 GiB) and the subset it cuts; the stream file is compressed in 2000-byte chunks. */
+ * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
+ * written only once it is complete. */
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,
