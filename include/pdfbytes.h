@@ -873,6 +873,9 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
  * bitmapPath: a BMP file as the platform loads it: core (12-byte), info (40), V4 (108) or
  *   V5 (124) header; 1, 4, 8, 16, 24 or 32 bits a pixel; uncompressed, RLE8, RLE4 or bit
  *   fields; rows bottom-up or (uncompressed) top-down. At most 32767 pixels a side on Linux.
+ *   On both platforms a bitmap whose header declares more pixels than fit
+ *   PDFBYTES_CALL_MEMORY_BUDGET bytes at 4 bytes a pixel (the one record that holds them) is
+ *   one that cannot be loaded, whatever the file holds: result 0, the metafile empty.
  * metafilePath: the metafile to write (replaced when it exists): a standard Windows
  *   metafile without a placeable header, as the platform's metafile recorder writes it (on
  *   Linux: the header record, one META_DIBSTRETCHBLT holding the bitmap as a 32-bit
