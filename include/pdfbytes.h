@@ -41,6 +41,8 @@
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
  *    no live object is treated as 0 by the content-buffer and MUS exports.
+ *  - Memory follows the work: a size a file declares never makes a buffer larger than
+ *    PDFBYTES_CALL_MEMORY_BUDGET (below).
  *  - Nothing outlives a call except objects reached through handles and the
  *    log folder. The library starts no threads and takes no locks: calls must
  *    not overlap (one call at a time, from any thread).
@@ -54,6 +56,13 @@
 #define PDFBYTES_VERSION_MINOR 90
 #define PDFBYTES_VERSION 190
 #define PDFBYTES_VERSION_STRING "1.90"
+
+/* The memory one call may take for buffers whose size a file declares (decoded bitmaps,
+ * rows, font tables): 256 MiB. A file that asks for more is refused with the export's
+ * stated result before anything is allocated (the exports that read such files say which).
+ * Memory taken in proportion to what a file holds, or to the caller's own arguments, is not
+ * counted here. */
+#define PDFBYTES_CALL_MEMORY_BUDGET 268435456
 
 #include <stdint.h>
 
