@@ -19,13 +19,17 @@ class ContentHandles {
     }
 
     // Throws std::bad_alloc when no slot can be had.
-    intptr_t add(std::unique_ptr<content::FSO> buffer) { return table_.add(std::move(buffer)); }
+    intptr_t add(std::unique_ptr<content::ContentBuffer> buffer) {
+        return table_.add(std::move(buffer));
+    }
 
     // Null for 0, a released buffer or a value never handed out.
-    content::FSO* find(intptr_t handle) const { return table_.find<content::FSO>(handle); }
+    content::ContentBuffer* find(intptr_t handle) const {
+        return table_.find<content::ContentBuffer>(handle);
+    }
 
     // Releases the buffer; false when the handle names none.
-    bool remove(intptr_t handle) { return table_.remove<content::FSO>(handle); }
+    bool remove(intptr_t handle) { return table_.remove<content::ContentBuffer>(handle); }
 
     size_t liveCount() const { return table_.liveCount(); }
 
