@@ -248,6 +248,23 @@ def expect_pictures(pdf, version):
     check(kinds == expected, f"pdfimages lists {kinds}, expected {expected}")
 
 
+PLACED = re.compile(NUMBER + r" 0 0 " + NUMBER + r" " + NUMBER + r" " + NUMBER + r" cm\b")
+
+
+def expect_pictures_inside_margins(pdf, folder, margin=36):
+    """The title page's five pictures all lie inside the page's margins."""
+    width, height = page_size(pdf)
+    qdf = qdf_copy(pdf, folder)
+    first = re.search(r"%% Contents for page 1\n.*?stream\n(.*?)endstream", qdf, re.S).group(1)
+    placed = [tuple(float(v) for v in m.groups()) for m in PLACED.finditer(first)]
+    check(len(placed) == 5, f"{len(placed)} pictures placed on the title page, not 5")
+    for w, h, x, y in placed:
+        check(x >= margin and x + w <= width - margin and y >= margin and
+              y + h <= height - margin,
+              f"a picture at ({x:.1f},{y:.1f}) of {w:.1f} x {h:.1f} leaves the margins of a "
+              f"{width} x {height} page")
+
+
 def expect_fonts(pdf, fonts_embedded):
     fonts = font_list(pdf)
     check(fonts, "pdffonts lists no font")
@@ -293,6 +310,10 @@ def sample_group(tool, folder, opts):
     check(read(folder, "a.pdf") == read(folder, "b.pdf"), "--deterministic runs differ")
     tool.report(["-o", "c.pdf", "--quiet"], folder)
     check(read(folder, "c.pdf") != read(folder, "a.pdf"), "a plain run repeats the ID")
+    for args in ([], ["--landscape"], ["--page-size", "Letter"]):
+        sub = tempfile.mkdtemp(dir=folder)
+        tool.report(["-o", "report.pdf", "--quiet"] + args, sub)
+        expect_pictures_inside_margins(os.path.join(sub, "report.pdf"), sub)
 
 
 def read(folder, name):
