@@ -858,7 +858,10 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *         exceed 259 characters
  *   -601  the stream data outgrew 2^31 - 1 bytes
  *   -602  writing the output or the soft mask file failed (a full disk)
- *   -603  memory for the picture's buffers could not be had
+ *   -603  memory for the picture's buffers could not be had, or they would pass
+ *         PDFBYTES_CALL_MEMORY_BUDGET (a block of rows of the picture's width)
+ * Memory: a few rows of the picture, whatever its declared size (run-length bitmaps are
+ * decoded a block of rows at a time; a bottom-up one twice, its blocks from the last).
  * After a failure once the output was opened, the output holds the dictionary and part of
  * the data: discard it. */
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
