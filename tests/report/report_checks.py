@@ -454,9 +454,10 @@ def large_group(tool, folder, opts):
           f"progress in a pipe: {done.stderr!r}")
     on_terminal = terminal_progress(tool, ["data.csv", "-o", "again.pdf"], folder)
     if on_terminal is not None:
-        check(on_terminal.count("\r") >= pages - 2 and
-              on_terminal.endswith(f"page {pages} of {pages}\r\n"),
-              f"progress on a terminal: {on_terminal[-200:]!r}")
+        # Wine's console adds cursor controls of its own.
+        shown = re.sub(r"\x1b\[[?0-9;]*[A-Za-z]", "", on_terminal).rstrip("\r\n")
+        check(shown.endswith(f"page {pages} of {pages}") and "\n" not in shown and
+              "\r" in shown, f"progress on a terminal: {on_terminal[-200:]!r}")
 
 
 def errors_group(tool, folder, opts):
@@ -545,7 +546,8 @@ def parity_group(tool, folder, opts):
     other = Tool(opts.other_tool, opts.other_runner)
     cases = [("liberation", ["--font", "Liberation Sans"]),
              ("dejavu", ["--font", "DejaVu Sans"]),
-             ("liberation-serif-encrypted", ["--font", "Liberation Serif", "--encrypt", "u:o"]),
+             ("liberation-serif-encrypted",
+              ["--font", "Liberation Serif", "--encrypt", "u:o", "--rc4-128"]),
              ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
              ("2000-rows", ["data.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)

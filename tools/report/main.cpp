@@ -42,7 +42,7 @@ constexpr const char* kUsage =
     "                         [all four]\n"
     "  --pdf-version 1.4|1.7  [1.7; AES-256 needs 1.7]\n"
     "  --deterministic        fixed time and ID: the same table gives the same bytes\n"
-    "                         [off]\n"
+    "                         (AES-256 keys stay random: use RC4 for that) [off]\n"
     "  --quiet                no progress lines [shown for reports over 5 pages]\n"
     "  -h, --help             this help\n"
     "USER:OWNER is split at the first colon not written \\: ; inside a password write\n"
