@@ -12,6 +12,11 @@
 #       files are found by name.
 #   pdfbytes_use_font_set(<set> TESTS <test>...)
 #       Sets those entries on tests added with add_test().
+#   pdfbytes_font_cases_test(<test> <program> <set> <gtest filter>)
+#       Runs the cases of a test program that need fonts of their own (for
+#       instance faces the other cases must not see) as a test of their own on
+#       <set>; pdfbytes_font_cases_excluded(<program>) gives the filter that
+#       leaves them out of the program's ordinary run.
 #
 # Wine reads fonts through fontconfig too, but it keeps every face it has once
 # seen in its prefix's registry and serves it again later. Each set therefore
@@ -48,6 +53,10 @@ set(PDFBYTES_STANDARD_TEST_FONTS
     ${dejavu}SerifCondensed-BoldItalic.ttf ${dejavu}MathTeXGyre.ttf
     truetype/wqy/wqy-zenhei.ttc
     truetype/droid/DroidSansFallbackFull.ttf)
+# Faces that map only the Arabic letters and shape through their own GSUB
+# (fonts-sil-scheherazade, fonts-hosny-amiri).
+set(pdfbytes_arabic_test_fonts
+    truetype/scheherazade/Scheherazade-Regular.ttf opentype/fonts-hosny-amiri/AmiriQuran.ttf)
 
 # The substitution rules of a default Debian system: those of fontconfig
 # itself, then those of the font packages above. Rules that other font
@@ -102,7 +111,7 @@ function(pdfbytes_find_font_root out)
   list(APPEND candidates "/")
   foreach(root IN LISTS candidates)
     set(complete TRUE)
-    foreach(file IN LISTS PDFBYTES_STANDARD_TEST_FONTS)
+    foreach(file IN LISTS PDFBYTES_STANDARD_TEST_FONTS pdfbytes_arabic_test_fonts)
       if(NOT EXISTS ${root}/usr/share/fonts/${file})
         set(complete FALSE)
         break()
@@ -142,11 +151,9 @@ function(pdfbytes_font_set set)
     endif()
     list(APPEND names ${name})
   endforeach()
-  # Links, not copies: the bytes the tests compare with are the files' own.
-  foreach(file IN LISTS files)
-    get_filename_component(name ${file} NAME)
-    file(CREATE_LINK ${file} ${dir}/fonts/${name} SYMBOLIC)
-  endforeach()
+  # Copies, not links: a program under Wine that removes a link removes its
+  # target, and the target may be the system's own font.
+  file(COPY ${files} DESTINATION ${dir}/fonts)
   set(includes "")
   foreach(rule IN LISTS pdfbytes_font_rules)
     string(REPLACE "@root@" "${root}" rule "${rule}")
@@ -182,4 +189,31 @@ function(pdfbytes_use_font_set set)
   endforeach()
 endfunction()
 
+function(pdfbytes_font_cases_test test program set filter)
+  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 600)
+  if(DEFINED test_scratch)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT PDFBYTES_TEST_SCRATCH=${test_scratch}/${test})
+  endif()
+  pdfbytes_use_font_set(${set} TESTS ${test})
+  set_property(GLOBAL APPEND PROPERTY pdfbytes_font_cases_${program} ${filter})
+endfunction()
+
+function(pdfbytes_font_cases_excluded out program)
+  get_property(filters GLOBAL PROPERTY pdfbytes_font_cases_${program})
+  if(filters)
+    list(JOIN filters ":" joined)
+    set(${out} "--gtest_filter=-${joined}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 pdfbytes_font_set(standard FILES ${PDFBYTES_STANDARD_TEST_FONTS})
+# Only the faces findFallbackFont chooses among, so its choice is the same on
+# any machine.
+pdfbytes_font_set(fallback FILES
+    ${liberation}Sans-Regular.ttf ${liberation}Sans-Bold.ttf ${dejavu}Sans.ttf ${dejavu}Sans-Bold.ttf
+    truetype/droid/DroidSansFallbackFull.ttf truetype/wqy/wqy-zenhei.ttc)
+# The Arabic faces, which the other tests must not take for their Arabic text.
+pdfbytes_font_set(arabic FILES ${pdfbytes_arabic_test_fonts})

@@ -5,7 +5,8 @@
 #   scripts/fetch-test-fonts.sh [FOLDER]   (default ~/.cache/pdfbytes-test-fonts)
 set -euo pipefail
 root=${1:-${HOME:-/tmp}/.cache/pdfbytes-test-fonts}
-packages=(fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-droid-fallback)
+packages=(fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-droid-fallback
+          fonts-sil-scheherazade fonts-hosny-amiri)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && apt-get download "${packages[@]}" >/dev/null)
