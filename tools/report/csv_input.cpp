@@ -16,6 +16,7 @@
 #include <io.h>
 #endif
 
+#include "code_pages.h"
 #include "pdfbytes.h"
 
 namespace report {
@@ -38,38 +39,22 @@ std::string readStandardInput() {
     return text;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Big-endian UTF-16 units to UTF-8; a lone surrogate becomes U+FFFD.
 void utf16ToUtf8(const uint8_t* units, size_t count, std::string& out) {
+    std::vector<uint32_t> codePoints;
     for (size_t i = 0; i < count; ++i) {
         uint32_t unit = (uint32_t{units[2 * i]} << 8) | units[2 * i + 1];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
             uint32_t low = (uint32_t{units[2 * i + 2]} << 8) | units[2 * i + 3];
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                codePoints.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        codePoints.push_back(unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
     }
+    out += encodeUtf8(codePoints);
 }
 
 }  // namespace
