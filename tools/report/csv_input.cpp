@@ -25,8 +25,10 @@ namespace {
 
 constexpr int32_t kUtf8 = 65001;
 // Converted a piece at a time, each ending at a line feed (never part of a
-// double-byte character), so that no call meets more than this many bytes.
+// double-byte character), of about this many bytes.
 constexpr size_t kPiece = 1 << 20;
+// The export counts bytes in an int32_t and writes two per byte.
+constexpr size_t kLongestPiece = size_t{1} << 30;
 
 std::string readStandardInput() {
 #if defined(_WIN32)
@@ -113,9 +115,16 @@ std::string toUtf8(const std::string& bytes, int32_t codePage) {
         size_t end = std::min(bytes.size(), start + kPiece);
         if (end < bytes.size()) {
             size_t feed = bytes.rfind('\n', end - 1);
-            end = feed != std::string::npos && feed >= start ? feed + 1 : end;
+            if (feed == std::string::npos || feed < start) {
+                // One line longer than a piece: it goes whole.
+                feed = bytes.find('\n', end);
+            }
+            end = feed == std::string::npos ? bytes.size() : feed + 1;
         }
         size_t length = end - start;
+        if (length > kLongestPiece) {
+            throw std::runtime_error("a line of the CSV file is too long to convert (over 1 GiB)");
+        }
         units.resize(2 * length);
         int32_t count = _mo_ToUnicode(bytes.data() + start, static_cast<int32_t>(length),
                                       units.data(), codePage);
