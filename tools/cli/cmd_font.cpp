@@ -59,7 +59,7 @@ struct FontRequest {
     int16_t bold = 0;
     int16_t italic = 0;
     int32_t codePage = 1252;
-    std::string text;  // subsets only, without line ends
+    std::string text;      // subsets only, without line ends
     bool compact = false;  // subsets only
 
     std::string fontName() const {
@@ -440,17 +440,23 @@ const Registration registration({
     {{"--face", "NAME",
       "installed face (default Arial; a missing face is replaced as the system replaces "
       "it)"},
-     {"--font-file", "PATH", "TrueType font file to read instead of a face (descriptor only)"},
+     {"--font-file", "PATH",
+      "TrueType font file to read instead of a face (descriptor only; default: none, the face is "
+      "used)"},
      {"--size", "PT", "font size in points, 1 to 10000 (default 10; metrics and widths)"},
      {"--bold", "", "the bold face"},
      {"--italic", "", "the italic face"},
      {"--code-page", "CP",
       "code page of the text and of the font's character set (default 1252; 65001 for "
       "UTF-8)"},
-     {"--text", "TEXT", "the text the subset is for"},
-     {"--text-file", "PATH", "file holding the text the subset is for ('-' standard input)"},
-     {"--font-out", "PATH", "also keep the subset font file at PATH"},
-     {"--compact", "", "a compact subset: no hinting, cmap of the text only, no trailing slots"}},
+     {"--text", "TEXT",
+      "the text the subset is for (default: none; a subset needs --text or --text-file)"},
+     {"--text-file", "PATH",
+      "file holding the text the subset is for ('-' standard input; default: none)"},
+     {"--font-out", "PATH", "also keep the subset font file at PATH (default: not kept)"},
+     {"--compact", "",
+      "a compact subset: no hinting, a cmap of the text only, no trailing glyph slots "
+      "(default: the ordinary subset)"}},
     "pdfbytes font subset --face \"Liberation Sans\" --text \"Invoice\" font.stream",
     run,
 });
