@@ -406,7 +406,10 @@ PDFBYTES_API int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, u
 /* Decrypts one string or stream encrypted with AES (by encryptPDFContentAES, encryptFileAES
  * or another writer): the first 16 bytes are the initialisation vector, the rest AES-CBC with
  * PKCS#7 padding. Arguments as for encryptPDFContentAES; output needs room for the plain
- * bytes, at most length - 17 (length - 16 always suffices).
+ * bytes, at most length - 17 (length - 16 always suffices). The last block is decrypted
+ * first: damaged padding (-5) and too little room (-2) are found before anything else is
+ * decrypted or written, and the rest is decrypted a small piece at a time, so memory does
+ * not grow with length.
  * Returns the number of plain bytes written (0 for length 0: an empty string stays empty);
  *     -5  the data is damaged or the key (or object number, generation, revision) is wrong:
  *         a length that is not 16 plus a whole number (at least 1) of 16-byte blocks, or a
