@@ -641,8 +641,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * (mode 10) uint16; a null out or widths receives nothing.
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
- * read, 0x400 with modes 8-10, the stream file or the raw copy cannot be written, or (width
- * modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
+ * read or holds no font (no TrueType or OpenType offset table whose directory has a whole
+ * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
+ * file or the raw copy cannot be written, fontPath or streamPath (modes 8-10) names the file
+ * the platform selected the font from (the same path, another spelling or a link: nothing is
+ * written; the Linux library knows that file, the DLL cannot tell it, as GDI does not name
+ * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "util/file.h"
 
 namespace pdfbytes::platform {
 
@@ -143,6 +146,10 @@ class FontSelection {
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
+    // The file the font's bytes come from, where the platform names it (the
+    // Linux layer does; GDI does not say), so that an export can refuse to
+    // write over it.
+    std::optional<util::FileIdentity> fontFileIdentity() const;
 
   private:
     DisplayContext& dc_;

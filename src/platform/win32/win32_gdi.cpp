@@ -235,4 +235,10 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return got;
 }
 
+// GDI gives a selected font's bytes but documents no way to the file they
+// come from.
+std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+    return std::nullopt;
+}
+
 }  // namespace pdfbytes::platform
