@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "util/file.h"
 
@@ -91,6 +92,9 @@ class DisplayContext {
     void setMapModeText();
     int32_t deviceCaps(DeviceCap cap) const;
     Point deviceToLogical(Point p) const;
+    // The installed outline (TrueType and OpenType) families, by the names a
+    // LogFont takes; vertical "@" forms are left out. Distinct, in no order.
+    std::vector<std::string> installedFamilies() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -150,6 +154,9 @@ class FontSelection {
     // Linux layer does; GDI does not say), so that an export can refuse to
     // write over it.
     std::optional<util::FileIdentity> fontFileIdentity() const;
+    // Whether the selected face maps each of `characters` (Basic Multilingual
+    // Plane code points) to a glyph; out gets one entry per character.
+    bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;
 
   private:
     DisplayContext& dc_;

@@ -146,4 +146,8 @@ std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
     return util::identityOfPath(font_.impl().resolved.face.path.c_str());
 }
 
+bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
+    return posix::faceCoverage(font_.impl().resolved.face, characters, out);
+}
+
 }  // namespace pdfbytes::platform
