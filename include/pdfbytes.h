@@ -598,7 +598,14 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *  mode 10  Unicode subset of the characters of the code map mapHandle (_mo_MUSInit /
  *           _mo_MakeUnicodeString), with a (1,0) format 6 cmap from the low byte of each
  *           code to its glyph; a character the font lacks (symbol fonts: also at U+F000 +
- *           its value) gets the space's glyph. Writes the subset to fontPath; with n the
+ *           its value) gets the space's glyph. An Arabic presentation form (U+FE80-U+FEFC,
+ *           one letter in one joining form) that the font does not map but whose letter it
+ *           maps takes the glyph the font's own GSUB gives that letter for the form (its
+ *           isol, init, medi or fina feature in the arab script, else DFLT; one-glyph
+ *           substitutions only), else the letter's own glyph; its record then holds the
+ *           letter's Unicode value. Lam-alef ligatures are not decomposed: a font without
+ *           them gets the space for them. Fonts that map the forms are unaffected.
+ *           Writes the subset to fontPath; with n the
  *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
  *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
  *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph

@@ -27,6 +27,8 @@ packages=(
   libharfbuzz-dev
   # fonts the tests measure
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # Arabic faces that map only the letters and shape through their own GSUB
+  fonts-sil-scheherazade fonts-hosny-amiri
 )
 
 if [ "$(id -u)" -ne 0 ]; then
