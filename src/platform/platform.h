@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pdfbytes::platform {
 
@@ -88,6 +89,9 @@ class DisplayContext {
     void setMapModeText();
     int32_t deviceCaps(DeviceCap cap) const;
     Point deviceToLogical(Point p) const;
+    // The installed outline (TrueType and OpenType) families, by the names a
+    // LogFont takes; vertical "@" forms are left out. Distinct, in no order.
+    std::vector<std::string> installedFamilies() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -143,6 +147,9 @@ class FontSelection {
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
+    // Whether the selected face maps each of `characters` (Basic Multilingual
+    // Plane code points) to a glyph; out gets one entry per character.
+    bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;
 
   private:
     DisplayContext& dc_;

@@ -123,7 +123,16 @@ std::string fontParameters(const Place& place) {
     int32_t advances[256] = {};
     r("widths", getFParam("", kFace, 10, 0, 1, 0, advances, "", 1252, "", 0, nullptr));
     r("kind", getFParam("", kFace, 10, 0, 0, 7, advances, "", 1252, "", 0, nullptr));
-    return r.bytes("advances", advances, sizeof advances).take();
+    r.bytes("advances", advances, sizeof advances);
+    const uint16_t mixed[] = {'A', 0x05d0, 0x4e2d, 0x0627};
+    char fallback[PDFBYTES_FACE_NAME_ROOM] = {};
+    int32_t missing = 0;
+    uint8_t marks[4] = {};
+    r("fallback",
+      findFallbackFont(kFace, 0, 0, mixed, 4, fallback, sizeof fallback, &missing, marks));
+    return r.bytes("face", fallback, sizeof fallback)("missing", missing)
+        .bytes("marks", marks, 4)
+        .take();
 }
 
 std::string wrapAndTrim(const Place&) {

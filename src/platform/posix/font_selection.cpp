@@ -142,4 +142,8 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return font_.impl().data->read(tag, offset, out);
 }
 
+bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
+    return posix::faceCoverage(font_.impl().resolved.face, characters, out);
+}
+
 }  // namespace pdfbytes::platform
