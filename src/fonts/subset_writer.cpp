@@ -63,6 +63,19 @@ SearchFields searchFields(size_t tableCount) {
     return fields;
 }
 
+// The sum of the table's big-endian 32-bit words, the last one zero-padded.
+uint32_t tableChecksum(std::span<const uint8_t> table) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < table.size(); i += 4) {
+        uint32_t word = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            word = word << 8 | (i + k < table.size() ? table[i + k] : 0);
+        }
+        sum += word;
+    }
+    return sum;
+}
+
 }  // namespace
 
 std::vector<uint8_t> TrueTypeFont::buildSubsetFont(std::string_view usage, int32_t codePage,
@@ -91,10 +104,18 @@ int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
 }
 
 std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
+    // No PDF font file form takes CFF2 outlines, and a CFF table that cannot
+    // be read gives no font: neither is passed off as a subset.
+    if (outlineFormat == OutlineFormat::Cff2 ||
+        (outlineFormat == OutlineFormat::Cff && !cff_)) {
+        return {};
+    }
     addComposites();
+    addCffComponents();
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     dropSubsetTables(mode);
+    std::vector<uint8_t> cffTable = buildCffTable();
     // Short offsets end at 131070: glyphs padded to four bytes could pass
     // that where the source's, padded to two, did not, and the offsets would
     // wrap. Such a subset keeps the two-byte padding that short offsets need.
@@ -115,6 +136,12 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
             }
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
             record.newLength = static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap.size());
+        } else if (record.tag == makeTag("CFF ")) {
+            record.newLength = static_cast<uint32_t>(cffTable.size());
+            record.checkSum = tableChecksum(cffTable);
+            if (mode == SubsetMode::Ansi) {
+                fillAnsiWidths(widths);
+            }
         }
         nextOffset += roundUpToFour(record.newLength);
         if (nextOffset > kMaxSubsetBytes) {
@@ -152,6 +179,8 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
             table = buildLoca(record.length);
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
             table = buildFormat6Cmap();
+        } else if (record.tag == makeTag("CFF ")) {
+            table = cffTable;
         } else {
             auto bytes = data_.range(record.offset, record.length);
             table.assign(bytes.begin(), bytes.end());
@@ -167,7 +196,11 @@ void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
     if (glyphIdOutput == 1) {
         dropFirst(tables, makeTag("cmap"));
     }
-    dropFirst(tables, makeTag("post"));
+    // A CFF font's post names no glyphs and is kept, as OpenType asks of
+    // every CFF font.
+    if (outlineFormat != OutlineFormat::Cff) {
+        dropFirst(tables, makeTag("post"));
+    }
     if (mode == SubsetMode::Unicode) {
         dropFirst(tables, makeTag("cvt "));
         dropFirst(tables, makeTag("prep"));
@@ -196,7 +229,7 @@ void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
     }
     for (int32_t glyph : usedGlyphs) {
         auto code = glyphCodes.find(glyph);
-        if (hasLocaRange(glyph) && code != glyphCodes.end() && code->second >= 0 &&
+        if (hasGlyphData(glyph) && code != glyphCodes.end() && code->second >= 0 &&
             code->second < 256) {
             putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
                           glyphWidth(static_cast<uint32_t>(glyph)));
