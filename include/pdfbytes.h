@@ -41,6 +41,8 @@
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
  *    no live object is treated as 0 by the content-buffer and MUS exports.
+ *  - Memory follows the work: a size a file declares never makes a buffer larger than
+ *    PDFBYTES_CALL_MEMORY_BUDGET (below).
  *  - Nothing outlives a call except objects reached through handles and the
  *    log folder. The library starts no threads and takes no locks: calls must
  *    not overlap (one call at a time, from any thread).
@@ -54,6 +56,13 @@
 #define PDFBYTES_VERSION_MINOR 90
 #define PDFBYTES_VERSION 190
 #define PDFBYTES_VERSION_STRING "1.90"
+
+/* The memory one call may take for buffers whose size a file declares (decoded bitmaps,
+ * rows, font tables): 256 MiB. A file that asks for more is refused with the export's
+ * stated result before anything is allocated (the exports that read such files say which).
+ * Memory taken in proportion to what a file holds, or to the caller's own arguments, is not
+ * counted here. */
+#define PDFBYTES_CALL_MEMORY_BUDGET 268435456
 
 #include <stdint.h>
 
@@ -784,6 +793,8 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        dictionary says "/Length a 0 R". An own soft mask is object a + 1 with
  *                        its length object a + 2; a palette or JBIG2 globals object is one more
  *                        than the larger of a and the mask number after the mask step.
+ *                        a must be 1 or more, and every number the dictionary names must
+ *                        stay below 2^31: otherwise -1, nothing written.
  *   width, height        receive the width and the absolute height (low 16 bits), on success
  *                        only. May be null.
  *   ignored6             not used.
@@ -835,7 +846,8 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *         count is not 1, 3 or 4, a BMP of another depth, with a width below 1 or a height of
  *         0, whose pixel data lies beyond the end of the file or whose rows do not all fit in
  *         it, whose run-length compression does not match its depth, or a 16-bit BMP whose
- *         compression is neither 0 nor 3; no JBIG2 page of that number; or another probe code
+ *         compression is neither 0 nor 3; no JBIG2 page of that number; an object number
+ *         below 1 or one that would pass 2^31 - 1 (lengthObjectNumber); or another probe code
  *   -4    a metafile whose header is damaged
  *   -100  "ITSMASKIMAGE" for a picture that is not greyscale
  *   -51   the soft mask file cannot be created (or names the input's own file)
@@ -861,6 +873,9 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
  * bitmapPath: a BMP file as the platform loads it: core (12-byte), info (40), V4 (108) or
  *   V5 (124) header; 1, 4, 8, 16, 24 or 32 bits a pixel; uncompressed, RLE8, RLE4 or bit
  *   fields; rows bottom-up or (uncompressed) top-down. At most 32767 pixels a side on Linux.
+ *   On both platforms a bitmap whose header declares more pixels than fit
+ *   PDFBYTES_CALL_MEMORY_BUDGET bytes at 4 bytes a pixel (the one record that holds them) is
+ *   one that cannot be loaded, whatever the file holds: result 0, the metafile empty.
  * metafilePath: the metafile to write (replaced when it exists): a standard Windows
  *   metafile without a placeable header, as the platform's metafile recorder writes it (on
  *   Linux: the header record, one META_DIBSTRETCHBLT holding the bitmap as a 32-bit

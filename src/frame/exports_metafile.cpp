@@ -1,6 +1,7 @@
 // The bitmap-to-metafile export: the whole conversion is the platform's
 // drawing sequence.
 #include "frame/export_guard.h"
+#include "images/metafile_bitmap_limit.h"
 #include "pdfbytes.h"
 #include "platform/platform.h"
 #include "util/file.h"
@@ -17,7 +18,10 @@ int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath) {
         if (bitmap && bitmap == pdfbytes::util::identityOfPath(metafilePath)) {
             return 0;
         }
-        return pdfbytes::platform::recordBitmapMetafile(bitmapPath, metafilePath);
+        // Too large a bitmap is one that cannot be loaded: the metafile is
+        // still made, empty, as for any bitmap the platform refuses.
+        bool fits = !bitmapPath || pdfbytes::images::bitmapFitsMetafile(bitmapPath);
+        return pdfbytes::platform::recordBitmapMetafile(fits ? bitmapPath : nullptr, metafilePath);
     });
 }
 

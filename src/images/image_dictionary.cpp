@@ -1,6 +1,7 @@
 #include "images/image_dictionary.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pdfbytes::images {
 
@@ -19,13 +20,17 @@ std::string objectHead(int32_t width, int32_t height, int32_t lengthObject) {
            number(height) + " /Length " + number(lengthObject) + " 0 R";
 }
 
-// Object numbers are the host's and wrap as its own 32-bit arithmetic would.
-int32_t objectNumber(int64_t value) {
+// A number past the host's 32-bit range is noted, so that the dictionary is
+// refused rather than written with a wrapped reference.
+int32_t objectNumber(ImageDictionary& d, int64_t value) {
+    if (value > std::numeric_limits<int32_t>::max()) {
+        d.numbersFit = false;
+    }
     return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
-int32_t nextObjectAfterMasks(const DictionaryRequest& request, int32_t maskNumber) {
-    return objectNumber(int64_t{std::max(request.lengthObject, maskNumber)} + 1);
+int32_t nextObjectAfterMasks(ImageDictionary& d, const DictionaryRequest& request) {
+    return objectNumber(d, int64_t{std::max(request.lengthObject, d.maskNumber)} + 1);
 }
 
 void appendMaskEntry(ImageDictionary& d, const PicReader& reader,
@@ -35,7 +40,7 @@ void appendMaskEntry(ImageDictionary& d, const PicReader& reader,
         d.text += kLineEnd;
         d.softMaskEntry = d.text.size();
         d.text += " /SMask " + number(int64_t{request.lengthObject} + 1) + " 0 R" + kLineEnd;
-        d.maskNumber = objectNumber(int64_t{request.lengthObject} + 2);
+        d.maskNumber = objectNumber(d, int64_t{request.lengthObject} + 2);
     } else if (request.maskNumber > 0) {
         const char* key = request.maskKind == kSoftMaskKind ? " /SMask " : " /Mask ";
         d.text += key + number(request.maskNumber) + " 0 R";
@@ -63,7 +68,7 @@ void appendColourSpace(ImageDictionary& d, const PicReader& reader,
         return;
     }
     d.sideFile = SideFile::Palette;
-    d.sideObject = nextObjectAfterMasks(request, d.maskNumber);
+    d.sideObject = nextObjectAfterMasks(d, request);
     d.text += " /ColorSpace [/Indexed /DeviceRGB " + number(reader.paletteEntryCount - 1) + " " +
               number(d.sideObject) + " 0 R]";
 }
@@ -112,7 +117,7 @@ void appendFilter(ImageDictionary& d, const PicReader& reader, const DictionaryR
             d.text += " /Filter/JBIG2Decode";
             if (reader.jbig2.globals.headerLength != 0) {
                 d.sideFile = SideFile::Jbig2Globals;
-                d.sideObject = nextObjectAfterMasks(request, d.maskNumber);
+                d.sideObject = nextObjectAfterMasks(d, request);
                 d.text += " /DecodeParms<</JBIG2Globals " + number(d.sideObject) + " 0 R>>";
             }
             return;
@@ -125,6 +130,7 @@ void appendFilter(ImageDictionary& d, const PicReader& reader, const DictionaryR
 
 ImageDictionary buildImageDictionary(const PicReader& reader, const DictionaryRequest& request) {
     ImageDictionary d;
+    d.numbersFit = request.lengthObject >= 1;
     d.text = objectHead(reader.width, reader.absoluteHeight(), request.lengthObject);
     appendMaskEntry(d, reader, request);
     appendColourSpace(d, reader, request);

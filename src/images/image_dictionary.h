@@ -29,6 +29,8 @@ struct ImageDictionary {
     int32_t maskNumber = 0;  // after the mask step
     SideFile sideFile = SideFile::None;
     int32_t sideObject = 0;
+    // Every object number it names lies in 1 .. 2^31 - 1.
+    bool numbersFit = true;
 };
 
 ImageDictionary buildImageDictionary(const PicReader& reader, const DictionaryRequest& request);

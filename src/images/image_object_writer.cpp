@@ -173,13 +173,16 @@ void writeSideFile(const PicReader& reader, const ImageDictionary& dictionary, c
     }
 }
 
-int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest& request,
-                  ImageObjectResult& out) {
+ImageDictionary dictionaryFor(const PicReader& reader, const ImageObjectRequest& request) {
     DictionaryRequest dictionaryRequest{
         request.lengthObject,        request.invert,
         text(request.colourKeyMask), text(request.softMaskPath) == kImageMaskPath,
         text(request.maskKind),      request.maskNumber};
-    ImageDictionary dictionary = buildImageDictionary(reader, dictionaryRequest);
+    return buildImageDictionary(reader, dictionaryRequest);
+}
+
+int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest& request,
+                  const ImageDictionary& dictionary, ImageObjectResult& out) {
     out.maskNumber = dictionary.maskNumber;
     if (dictionary.sideFile != SideFile::None) {
         out.sideObjectWritten = true;
@@ -259,12 +262,16 @@ int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& o
     if (!isWritable(reader)) {
         return result::kUnsupported;
     }
+    ImageDictionary dictionary = dictionaryFor(reader, request);
+    if (!dictionary.numbersFit) {
+        return result::kUnsupported;
+    }
     reader.output = util::File::openOutput(request.outputPath, {input.identity()}, "wb+");
     if (!reader.output) {
         reader.outputOpen = false;
         return result::kFileNotOpened;
     }
-    int32_t status = writeBody(reader, input, request, out);
+    int32_t status = writeBody(reader, input, request, dictionary, out);
     bool closed = reader.output.close();
     if (status < 0) {
         return status;

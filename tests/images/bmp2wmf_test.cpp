@@ -414,6 +414,25 @@ TEST(Bmp2wmf, BitmapThatCannotBeLoadedLeavesAnEmptyMetafile) {
     }
 }
 
+// A few bytes of run-length data may declare a bitmap of gigabytes: refused
+// from its header on both platforms, the metafile small and empty.
+TEST(Bmp2wmf, BitmapDeclaringMorePixelsThanTheBudgetIsNotLoaded) {
+    const BitmapCase rle{"", 40, 9, 4, 8, 1, 0};
+    for (auto [width, height] : {std::pair{32767, 32767}, std::pair{8193, 8192}}) {
+        SCOPED_TRACE(width);
+        Bytes bytes = buildCase(rle);
+        for (int i = 0; i < 4; ++i) {
+            bytes.at(18 + size_t(i)) = uint8_t(uint32_t(width) >> (8 * i));
+            bytes.at(22 + size_t(i)) = uint8_t(uint32_t(height) >> (8 * i));
+        }
+        ASSERT_GT(uint64_t(width) * uint64_t(height) * 4, uint64_t(PDFBYTES_CALL_MEMORY_BUDGET));
+        std::string dir = scratchDir();
+        writeFile(dir + "/in.bmp", bytes);
+        EXPECT_EQ(bmp2wmf((dir + "/in.bmp").c_str(), (dir + "/out.wmf").c_str()), 0);
+        expectEmptyMetafile(dir + "/out.wmf");
+    }
+}
+
 TEST(Bmp2wmf, MissingBitmapLeavesAnEmptyMetafileAndReplacesAnOldOne) {
     std::string dir = scratchDir();
     writeFile(dir + "/out.wmf", Bytes(5000, 0x77));

@@ -118,6 +118,48 @@ TEST_P(Refused, ReturnsItsCodeAndLeavesTheOutputAlone) {
 INSTANTIATE_TEST_SUITE_P(Pictures, Refused, ::testing::ValuesIn(refusals()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A number the dictionary would name outside 1 .. 2^31 - 1 is refused
+// before the output is touched; the largest numbers that fit are written.
+TEST(ImageObjectFailures, ObjectNumbersThatWouldNotFitAreRefused) {
+    constexpr int32_t kMost = INT32_MAX;
+    struct Case {
+        const char* picture;
+        int32_t lengthObject;
+        int32_t maskNumber;
+        int32_t result;  // 1: written
+    } cases[] = {
+        {"rgba8.png", 0, -1, -1},            // /Length 0 0 R
+        {"rgba8.png", -1, -1, -1},           // /Length -1 0 R
+        {"rgba8.png", kMost, -1, 1},         // no mask: only a itself
+        {"rgba8.png", kMost - 2, 0, 1},      // own mask a + 1, its length a + 2
+        {"rgba8.png", kMost - 1, 0, -1},     // a + 2 wraps
+        {"palette8.bmp", kMost - 1, -1, 1},  // palette at a + 1
+        {"palette8.bmp", kMost, -1, -1},     // palette at a + 1 wraps
+        {"palette8.bmp", 5, kMost, -1},      // palette after the host's mask wraps
+        {"palette8.bmp", 5, kMost - 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " a=" + std::to_string(c.lengthObject));
+        std::string folder = scratchDir();
+        std::string out = folder + "/object.out";
+        writeFile(out, std::string("kept"));
+        DobmpArgs args{.input = objectPictures() + "/" + c.picture,
+                       .lengthObject = c.lengthObject,
+                       .maskNumber = c.maskNumber};
+        DobmpRun run = runDobmp(args, folder);
+        if (c.result == 1) {
+            EXPECT_GT(run.result, 0);
+            EXPECT_EQ(run.dictionary.find(" -"), std::string::npos) << run.dictionary;
+        } else {
+            EXPECT_EQ(run.result, c.result);
+            EXPECT_EQ(readText(out), "kept");
+            EXPECT_EQ(run.maskNumber, c.maskNumber);
+            EXPECT_FALSE(run.maskFileExists);
+            EXPECT_FALSE(run.sideFileExists);
+        }
+    }
+}
+
 TEST(ImageObjectFailures, ImageMaskMustBeGreyscale) {
     std::string folder = scratchDir();
     DobmpArgs args{.input = objectPictures() + "/rgb8.png", .softMask = "ITSMASKIMAGE"};

@@ -174,7 +174,8 @@ template <typename Number>
 std::string listLine(const std::string& name, const Number* values, size_t count) {
     std::string text = name;
     for (size_t i = 0; i < count; ++i) {
-        text += " " + std::to_string(values[i]);
+        text += ' ';
+        text += std::to_string(values[i]);
     }
     return text + "\n";
 }

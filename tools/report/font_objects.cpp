@@ -111,7 +111,10 @@ std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
 std::string widthArray(const std::vector<uint16_t>& widths, size_t first, size_t last) {
     std::string text = "[";
     for (size_t i = first; i <= last; ++i) {
-        text += (i == first ? "" : " ") + std::to_string(widths[i]);
+        if (i != first) {
+            text += ' ';
+        }
+        text += std::to_string(widths[i]);
     }
     return text + "]";
 }

@@ -57,7 +57,11 @@ std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& recor
         for (size_t k = i; k < i + count; ++k) {
             char code[8];
             std::snprintf(code, sizeof code, "%02X", records[k].first & 0xFF);
-            text += "<" + std::string(code) + "> <" + unicodeTarget(records[k].second) + ">\n";
+            text += '<';
+            text += code;
+            text += "> <";
+            text += unicodeTarget(records[k].second);
+            text += ">\n";
         }
         text += "endbfchar\n";
     }
@@ -111,7 +115,9 @@ std::string Fonts::latinOperand(const std::string& cp1252, bool bold) {
     std::vector<char> escaped(2 * cp1252.size() + 1);
     int32_t length = mkPDFString(cp1252.data(), static_cast<int32_t>(cp1252.size()), "",
                                  escaped.data(), latin_[bold ? 1 : 0].usage.data());
-    return "(" + std::string(escaped.data(), static_cast<size_t>(length)) + ")";
+    std::string operand = "(";
+    operand.append(escaped.data(), static_cast<size_t>(length));
+    return operand + ")";
 }
 
 std::string Fonts::rtlResource(int32_t codePage) {
@@ -143,7 +149,9 @@ std::string Fonts::rtlOperand(const std::string& visual, int32_t codePage) {
         throw std::runtime_error("more than 255 different characters in code page " +
                                  std::to_string(codePage) + " for one font");
     }
-    return "<" + digits.substr(0, 2 * static_cast<size_t>(codes)) + ">";
+    std::string operand = "<";
+    operand.append(digits, 0, 2 * static_cast<size_t>(codes));
+    return operand + ">";
 }
 
 std::string Fonts::resourceDictionary() const {

@@ -237,7 +237,11 @@ class ReportWriter {
     void writeDocumentObjects(const Timestamp& time) {
         std::string kids;
         for (int32_t kid : kids_) {
-            kids += (kids.empty() ? "" : " ") + std::to_string(kid) + " 0 R";
+            if (!kids.empty()) {
+                kids += ' ';
+            }
+            kids += std::to_string(kid);
+            kids += " 0 R";
         }
         pdf_.writeObject(pages_, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                      std::to_string(kids_.size()) + " >>");

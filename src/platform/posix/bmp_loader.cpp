@@ -315,7 +315,11 @@ std::optional<LoadedBitmap> loadBmp(std::span<const uint8_t> file, int32_t maxSi
     LoadedBitmap out;
     out.width = h.width;
     out.height = h.height < 0 ? -h.height : h.height;
-    out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+    util::CheckedSize pixelBytes =
+        util::CheckedSize(uint64_t(out.width)) * uint64_t(out.height) * 4;
+    if (!util::budgetedResize(out.pixels, pixelBytes, out.charge)) {
+        return std::nullopt;
+    }
     if (runLength) {
         decodeRunLength(data, h, palette, out);
     } else {

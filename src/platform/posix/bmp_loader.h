@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "util/call_budget.h"
+
 namespace pdfbytes::platform {
 
 struct LoadedBitmap {
@@ -18,6 +20,8 @@ struct LoadedBitmap {
     // Blue, green, red and a fourth byte per pixel, rows from the bottom up
     // with no padding: the layout of a 32-bit device-independent bitmap.
     std::vector<uint8_t> pixels;
+    // The pixels' share of the call's memory budget.
+    util::BudgetCharge charge;
 };
 
 // Neither side may exceed this many pixels: a larger bitmap cannot be
