@@ -643,6 +643,15 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
  * written only once it is complete. */
+/* getFParam: the mode-word bit that asks mode 20 for the font file form (bytes 348 and 552
+ * of the record), the forms it reports, and the result of modes 8, 9 and 10 for a font
+ * whose outlines are CFF2. */
+#define PDFBYTES_FPARAM_FONT_FILE_FORM 0x800
+#define PDFBYTES_FONT_FILE_NONE 0
+#define PDFBYTES_FONT_FILE_TRUETYPE 2
+#define PDFBYTES_FONT_FILE_OPENTYPE 3
+#define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
+
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,

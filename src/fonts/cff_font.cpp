@@ -58,8 +58,7 @@ std::optional<CffFont> CffFont::read(std::span<const uint8_t> table) {
         return std::nullopt;
     }
     font.topDict_ = std::move(*top);
-    if (font.topDict_.integer(cff_op::kCharstringType, 0, kType2Charstrings) !=
-        kType2Charstrings) {
+    if (font.topDict_.integer(cff_op::kCharstringType, 0, kType2Charstrings) != kType2Charstrings) {
         return std::nullopt;
     }
     auto charStringsAt = offsetIn(table, font.topDict_.integer(cff_op::kCharStrings, 0, 0));

@@ -81,7 +81,8 @@ std::vector<uint8_t> ownerDict(const CffDict& dict, const Layout& layout, size_t
                 one(layout.fdArray);
                 break;
             case cff_op::kPrivate: {
-                size_t size = privateOf < layout.privateSize.size() ? layout.privateSize[privateOf] : 0;
+                size_t size =
+                    privateOf < layout.privateSize.size() ? layout.privateSize[privateOf] : 0;
                 size_t at = privateOf < layout.privateAt.size() ? layout.privateAt[privateOf] : 0;
                 const int32_t operands[] = {static_cast<int32_t>(size), static_cast<int32_t>(at)};
                 out.put(entry.op, operands);

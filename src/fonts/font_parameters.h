@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pdfbytes.h"
+
 namespace pdfbytes::fonts {
 
 // Modes of the low byte of the mode word; every other value asks for widths.
@@ -20,10 +22,12 @@ enum FontParamMode : int32_t {
 
 inline constexpr int16_t kModeGlyphIdsBit = 0x200;
 inline constexpr int16_t kModeFontFileBit = 0x400;
+inline constexpr int16_t kModeFileFormBit = PDFBYTES_FPARAM_FONT_FILE_FORM;
 
 inline constexpr int32_t kFontParamFailed = -1;
 inline constexpr int32_t kFontNotEmbeddable = -500;  // also: no live code map for mode 10
 inline constexpr int32_t kNoFontData = -666;
+inline constexpr int32_t kCff2Refused = PDFBYTES_FPARAM_CFF2_REFUSED;
 
 inline constexpr int32_t kSymbolicFlag = 4;
 inline constexpr int32_t kNonsymbolicFlag = 32;

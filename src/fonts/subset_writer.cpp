@@ -16,6 +16,9 @@ constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr size_t kFormat6HeaderBytes = 22;
 constexpr size_t kAnsiWidthEntries = 258;
+constexpr uint32_t kTrueTypeSfntVersion = 0x00010000;
+constexpr uint32_t kCffSfntVersion = 0x4F54544F;  // 'OTTO'
+
 constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
 // A subset of a damaged font whose tables overlap could otherwise grow past
 // what the 32-bit offsets of the format can address.
@@ -106,8 +109,7 @@ int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
 std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
     // No PDF font file form takes CFF2 outlines, and a CFF table that cannot
     // be read gives no font: neither is passed off as a subset.
-    if (outlineFormat == OutlineFormat::Cff2 ||
-        (outlineFormat == OutlineFormat::Cff && !cff_)) {
+    if (outlineFormat == OutlineFormat::Cff2 || (outlineFormat == OutlineFormat::Cff && !cff_)) {
         return {};
     }
     addComposites();
@@ -151,7 +153,7 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(nextOffset));
-    out.u32(0x00010000);
+    out.u32(outlineFormat == OutlineFormat::Cff ? kCffSfntVersion : kTrueTypeSfntVersion);
     SearchFields search = searchFields(tables.size());
     out.u16(static_cast<uint16_t>(tables.size()));
     out.u16(search.searchRange);

@@ -36,7 +36,6 @@ size_t behindSfntVersion(uint32_t position) {
     return size_t{position} + 4;
 }
 
-
 }  // namespace
 
 TrueTypeFont::TrueTypeFont(const char* faceName) {
@@ -158,13 +157,9 @@ void TrueTypeFont::readDirectory(size_t position) {
         record.length = static_cast<uint32_t>(std::min<size_t>(record.length, available));
         tables.push_back(record);
     }
-    // glyf wins: a font that has both draws with TrueType outlines, and its
-    // CFF table, like any unknown table, never reaches a subset.
-    if (!glyf && cff) {
-        outlineFormat = OutlineFormat::Cff;
-    } else if (!glyf && cff2) {
-        outlineFormat = OutlineFormat::Cff2;
-    }
+    // The CFF table of a font that draws otherwise is, like any unknown
+    // table, never read and never copied.
+    outlineFormat = outlineFormatOf(glyf, cff, cff2);
     if (outlineFormat != OutlineFormat::Cff) {
         std::erase_if(tables, [](const FontTableRecord& r) { return r.tag == makeTag("CFF "); });
     }

@@ -22,6 +22,7 @@
 #include "fonts/cff_subr_use.h"
 #include "fonts/character_glyphs.h"
 #include "fonts/font_data.h"
+#include "fonts/outline_format.h"
 #include "text/unicode_maps.h"
 #include "util/byte_writer.h"
 
@@ -59,11 +60,6 @@ struct UnicodeRecord {
     uint16_t glyph = 0;
     uint16_t unicode = 0;
 };
-
-// How the font draws its glyphs, from its table directory: TrueType outlines
-// (glyf), CFF outlines ('CFF ' and no glyf), or the variable CFF2 outlines,
-// which no PDF font file form takes.
-enum class OutlineFormat : int32_t { TrueType = 0, Cff = 1, Cff2 = 2 };
 
 enum class SubsetMode : int32_t {
     Ansi = 0,     // one-byte subset: collects from a usage string, copies cmap, fills 258 widths

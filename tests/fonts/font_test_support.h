@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,21 @@ inline constexpr const char* kLiberationSerif =
 inline constexpr const char* kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 inline constexpr const char* kDroidFallback =
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+inline constexpr const char* kNimbusSans =
+    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+inline constexpr const char* kNimbusRoman =
+    "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
+inline constexpr const char* kNotoSansCjk =
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+inline constexpr int kNotoSansCjkScMember = 2;
+
+// An installed font file by the path its package installs it at; under
+// PDFBYTES_FONT_ROOT when that names a folder the package was unpacked into
+// (a machine that has not installed it).
+inline std::string installedFont(const char* path) {
+    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
+    return root && *root ? std::string(root) + path : std::string(path);
+}
 
 // Big-endian fields of a subset file.
 inline uint16_t u16At(const std::vector<uint8_t>& b, size_t at) {
