@@ -27,6 +27,8 @@ packages=(
   libharfbuzz-dev
   # fonts the tests measure
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # OpenType fonts with CFF outlines: Nimbus Sans and Roman, Noto Sans CJK (a collection)
+  fonts-urw-base35 fonts-noto-cjk
 )
 
 if [ "$(id -u)" -ne 0 ]; then
