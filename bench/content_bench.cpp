@@ -43,7 +43,7 @@ void setAppendCounters(benchmark::State& state) {
 void BM_AppendBytes(benchmark::State& state) {
     const uint8_t* pieces = pieceBytes().data();
     for (auto _ : state) {
-        pdfbytes::content::FSO buffer(kQuantum);
+        pdfbytes::content::ContentBuffer buffer(kQuantum);
         for (int64_t i = 0; i < kAppends; ++i) {
             const uint8_t* piece = pieces + (i % kPieces) * kPieceSize;
             benchmark::DoNotOptimize(
@@ -85,7 +85,7 @@ void BM_LookupAndAppend(benchmark::State& state) {
     const uint8_t* pieces = pieceBytes().data();
     auto& handles = pdfbytes::frame::ContentHandles::shared();
     for (auto _ : state) {
-        intptr_t handle = handles.add(std::make_unique<pdfbytes::content::FSO>(kQuantum));
+        intptr_t handle = handles.add(std::make_unique<pdfbytes::content::ContentBuffer>(kQuantum));
         for (int64_t i = 0; i < kAppends; ++i) {
             benchmark::DoNotOptimize(handle);
             const uint8_t* piece = pieces + (i % kPieces) * kPieceSize;

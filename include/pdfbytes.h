@@ -598,7 +598,14 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *  mode 10  Unicode subset of the characters of the code map mapHandle (_mo_MUSInit /
  *           _mo_MakeUnicodeString), with a (1,0) format 6 cmap from the low byte of each
  *           code to its glyph; a character the font lacks (symbol fonts: also at U+F000 +
- *           its value) gets the space's glyph. Writes the subset to fontPath; with n the
+ *           its value) gets the space's glyph. An Arabic presentation form (U+FE80-U+FEFC,
+ *           one letter in one joining form) that the font does not map but whose letter it
+ *           maps takes the glyph the font's own GSUB gives that letter for the form (its
+ *           isol, init, medi or fina feature in the arab script, else DFLT; one-glyph
+ *           substitutions only), else the letter's own glyph; its record then holds the
+ *           letter's Unicode value. Lam-alef ligatures are not decomposed: a font without
+ *           them gets the space for them. Fonts that map the forms are unaffected.
+ *           Writes the subset to fontPath; with n the
  *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
  *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
  *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph
@@ -672,6 +679,64 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,
                                int32_t mapHandle, uint16_t* widths);
+
+/* ---- Font fallback (beside the 53) ------------------------------------- */
+/*
+ * Names the installed face to draw the characters of a text with that a face lacks, as
+ * font linking would. Both binaries apply one rule to what the installed fonts' character
+ * maps say (fontconfig's character sets on Linux, GDI's glyph indices on Windows), so
+ * they choose the same face from the same font files:
+ *  - the characters looked up are the distinct UTF-16 units of text from U+0020 to
+ *    U+FFFF, without U+007F-U+009F and the surrogates (characters beyond U+FFFF, control
+ *    characters and lone surrogates are neither missing nor covered);
+ *  - the requested face is the one the platform serves for faceName (a face that is not
+ *    installed is replaced as the system replaces it), and a character is missing when its
+ *    character map has no glyph for it;
+ *  - the candidates are the installed TrueType and OpenType families, each taken at the
+ *    requested weight and italic, except a family whose name the byte interface cannot
+ *    spell (it would hold "?") or that is longer than 31 bytes;
+ *  - the candidate whose face has the most of the missing characters wins; among equals
+ *    the family name that comes first in byte order (bytes compared as unsigned); a
+ *    candidate with none of them is never chosen.
+ * A caller that needs every character calls again with the winner as faceName and the
+ * units marked PDFBYTES_FALLBACK_MARK_LACKED as text, until the result is 0 or
+ * PDFBYTES_FALLBACK_NONE.
+ *   faceName      zero-terminated, at most its first 31 bytes are used.
+ *   italic, bold  non-zero: italic, and weight 700 (else 400).
+ *   text          length UTF-16 units in the host's byte order (NULL only with length 0).
+ *   fallbackFace  room bytes, the caller's: receives the family name, zero-terminated
+ *                 (empty for results 0 and PDFBYTES_FALLBACK_NONE). PDFBYTES_FACE_NAME_ROOM
+ *                 bytes always suffice.
+ *   missing       NULL or receives the number of distinct looked-up characters the face
+ *                 lacks (for results of 0 and above and PDFBYTES_FALLBACK_NONE).
+ *   marks         NULL or length bytes, the caller's: for each unit of text (written for
+ *                 results of 0 and above and PDFBYTES_FALLBACK_NONE) one of
+ *                 PDFBYTES_FALLBACK_MARK_HAS (the face has it), _FALLBACK (the face lacks it,
+ *                 the named face has it), _LACKED (both lack it, or no face was named),
+ *                 _NOT_LOOKED_UP (a control character or a surrogate).
+ * Returns the number (1 or more) of the missing characters the named face has, or:
+ */
+#define PDFBYTES_FALLBACK_MARK_HAS 0
+#define PDFBYTES_FALLBACK_MARK_FALLBACK 1
+#define PDFBYTES_FALLBACK_MARK_LACKED 2
+#define PDFBYTES_FALLBACK_MARK_NOT_LOOKED_UP 3
+#define PDFBYTES_FACE_NAME_ROOM 32
+/* the face has every looked-up character (fallbackFace empty) */
+#define PDFBYTES_FALLBACK_COMPLETE 0
+/* no installed face has any of the missing characters (fallbackFace empty) */
+#define PDFBYTES_FALLBACK_NONE (-1)
+/* NULL faceName or fallbackFace, room below 1, length below 0, or NULL text with a length;
+ * nothing written */
+#define PDFBYTES_FALLBACK_REFUSED (-2)
+/* the name does not fit into room; nothing written */
+#define PDFBYTES_FALLBACK_ROOM_TOO_SMALL (-3)
+/* no display context or no font can be had; nothing written */
+#define PDFBYTES_FALLBACK_NO_FONT (-4)
+/* no memory; nothing written */
+#define PDFBYTES_FALLBACK_NO_MEMORY (-5)
+PDFBYTES_API int32_t findFallbackFont(const char* faceName, int16_t italic, int16_t bold,
+                                      const uint16_t* text, int32_t length, char* fallbackFace,
+                                      int32_t room, int32_t* missing, uint8_t* marks);
 
 /* ---- Images ------------------------------------------------------------ */
 /*
@@ -859,8 +924,11 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        "Mask" with "ITSMASKIMAGE" adds "/ImageMask true". May be null.
  *   page                 JBIG2 page number, from 1.
  *
- * Temporary file: PNG re-encoding inflates the image data into inputPath + ".idat.raw"
- * (replaced when it exists, removed on every way out).
+ * Temporary file: PNG re-encoding inflates the image data into a new file in outputPath's
+ * folder, named "pdfbytes-", 16 random hexadecimal digits and ".idat.raw", created
+ * exclusively (never an existing file, and no link is followed), readable and writable by
+ * its owner only, and removed on every way out. No other name is touched: the output or
+ * the soft mask may be named inputPath + ".idat.raw".
  *
  * Returns the number of stream data bytes written (the dictionary is not counted), or:
  *   -500  the input cannot be opened or read, or the output cannot be created (also an
@@ -880,10 +948,13 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *   -40, -41, -42  PNG re-encoding: the decompressor could not be set up or ended, the
  *         image data is corrupt or inflates to fewer rows than the header promises
  *   -44   PNG re-encoding: the temporary file cannot be created or used, or its name would
- *         exceed 259 characters
+ *         exceed 259 characters (outputPath's folder and 34 characters)
  *   -601  the stream data outgrew 2^31 - 1 bytes
  *   -602  writing the output or the soft mask file failed (a full disk)
- *   -603  memory for the picture's buffers could not be had
+ *   -603  memory for the picture's buffers could not be had, or they would pass
+ *         PDFBYTES_CALL_MEMORY_BUDGET (a block of rows of the picture's width)
+ * Memory: a few rows of the picture, whatever its declared size (run-length bitmaps are
+ * decoded a block of rows at a time; a bottom-up one twice, its blocks from the last).
  * After a failure once the output was opened, the output holds the dictionary and part of
  * the data: discard it. */
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,

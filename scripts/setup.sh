@@ -29,6 +29,8 @@ packages=(
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
   # OpenType fonts with CFF outlines: Nimbus Sans and Roman, Noto Sans CJK (a collection)
   fonts-urw-base35 fonts-noto-cjk
+  # Arabic faces that map only the letters and shape through their own GSUB
+  fonts-sil-scheherazade fonts-hosny-amiri
 )
 
 if [ "$(id -u)" -ne 0 ]; then

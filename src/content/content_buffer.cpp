@@ -21,7 +21,7 @@ std::optional<size_t> offsetWithin(const uint8_t* block, int32_t size,
 
 }  // namespace
 
-int32_t FSO::appendGrowing(std::span<const uint8_t> bytes, int64_t need) {
+int32_t ContentBuffer::appendGrowing(std::span<const uint8_t> bytes, int64_t need) {
     const int64_t newCapacity = need + quantum_ - need % quantum_;
     if (newCapacity > kLargestResult) {
         return -1;
@@ -41,7 +41,7 @@ int32_t FSO::appendGrowing(std::span<const uint8_t> bytes, int64_t need) {
     return static_cast<int32_t>(need + static_cast<int64_t>(bytes.size()));
 }
 
-std::optional<uint32_t> FSO::intAt(int32_t position) const {
+std::optional<uint32_t> ContentBuffer::intAt(int32_t position) const {
     const int64_t offset = static_cast<int64_t>(position) - 1;
     if (offset < 0 || offset + 4 > length_) {
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<uint32_t> FSO::intAt(int32_t position) const {
     return reader.u32At(static_cast<size_t>(offset));
 }
 
-bool FSO::copyOut(int32_t position, int32_t count, uint8_t* out) const {
+bool ContentBuffer::copyOut(int32_t position, int32_t count, uint8_t* out) const {
     const int64_t offset = static_cast<int64_t>(position) - 1;
     if (offset < 0 || count < 0 || offset + count > length_) {
         return false;

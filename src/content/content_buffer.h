@@ -17,10 +17,10 @@
 
 namespace pdfbytes::content {
 
-class FSO {
+class ContentBuffer {
   public:
     // The quantum must be at least 1; the export refuses anything smaller.
-    explicit FSO(int32_t growthQuantum) : quantum_(growthQuantum) {}
+    explicit ContentBuffer(int32_t growthQuantum) : quantum_(growthQuantum) {}
 
     int32_t growthQuantum() const { return quantum_; }
     int32_t length() const { return length_; }
@@ -29,7 +29,7 @@ class FSO {
     const uint8_t* data() const { return block_.get(); }
 
     // Forgets the bytes in use; the block stays for the next fill.
-    void empty() { length_ = 0; }
+    void clear() { length_ = 0; }
 
     // The little-endian value at 1-based positions position..position+3, or
     // nothing when those four bytes are not all in use.
@@ -39,7 +39,7 @@ class FSO {
     bool copyOut(int32_t position, int32_t count, uint8_t* out) const;
 
   private:
-    friend int32_t appendBytes(FSO& buffer, std::span<const uint8_t> bytes);
+    friend int32_t appendBytes(ContentBuffer& buffer, std::span<const uint8_t> bytes);
 
     // The append that needs a bigger block: kept out of line so the common
     // append is only a copy.
@@ -61,7 +61,7 @@ inline constexpr int64_t kLargestResult = INT32_MAX;
 
 // The one append step: 0 for no bytes, -1 when the block cannot grow (the
 // buffer is unchanged), otherwise the old length plus twice the count.
-inline int32_t appendBytes(FSO& buffer, std::span<const uint8_t> bytes) {
+inline int32_t appendBytes(ContentBuffer& buffer, std::span<const uint8_t> bytes) {
     if (bytes.empty()) {
         return 0;
     }
@@ -80,7 +80,7 @@ inline int32_t appendBytes(FSO& buffer, std::span<const uint8_t> bytes) {
     return static_cast<int32_t>(need + count);
 }
 
-inline int32_t appendBytes(FSO& buffer, std::string_view text) {
+inline int32_t appendBytes(ContentBuffer& buffer, std::string_view text) {
     return appendBytes(buffer,
                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

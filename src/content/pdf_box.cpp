@@ -29,7 +29,7 @@ float effectiveLineWidth(float lineWidth) {
     return lineWidth == 0.0f ? 0.12f : lineWidth * 0.72f;
 }
 
-void appendRectangle(FSO& buffer, const Box& box) {
+void appendRectangle(ContentBuffer& buffer, const Box& box) {
     const float bottom = box.y - box.height;
     TextArea text;
     for (float value : {box.x, bottom, box.width, box.height}) {
@@ -40,7 +40,7 @@ void appendRectangle(FSO& buffer, const Box& box) {
     appendBytes(buffer, text.view());
 }
 
-void appendLineWidth(FSO& buffer, float lineWidth) {
+void appendLineWidth(ContentBuffer& buffer, float lineWidth) {
     TextArea text;
     appendFixed(text, effectiveLineWidth(lineWidth), 5, 2);
     text.append(" w h ");
@@ -56,7 +56,7 @@ std::string_view paintOperator(const Box& box) {
 
 }  // namespace
 
-void appendBox(FSO& buffer, const Box& box) {
+void appendBox(ContentBuffer& buffer, const Box& box) {
     if (box.fill == 0 && box.borderStyle == 0) {
         return;
     }

@@ -29,6 +29,6 @@ struct Box {
 
 // Appends the pieces one by one; a piece that cannot be stored does not stop
 // the ones after it (each failed append leaves the buffer as it was).
-void appendBox(FSO& buffer, const Box& box);
+void appendBox(ContentBuffer& buffer, const Box& box);
 
 }  // namespace pdfbytes::content

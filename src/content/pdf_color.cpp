@@ -25,7 +25,8 @@ std::string_view defaultColor(char operatorLetter) {
 
 }  // namespace
 
-int32_t appendColor(FSO& buffer, char operatorLetter, int32_t red, int32_t green, int32_t blue) {
+int32_t appendColor(ContentBuffer& buffer, char operatorLetter, int32_t red, int32_t green,
+                    int32_t blue) {
     if (red == kNoColour) {
         return appendBytes(buffer, defaultColor(operatorLetter));
     }

@@ -14,6 +14,7 @@ inline constexpr int32_t kNoColour = -1;
 // " r g b rg ", components on the 0..255 scale written as fractions of 1.
 // Without a colour: black for 'S' and 'n', white for anything else.
 // Returns the result of appendBytes.
-int32_t appendColor(FSO& buffer, char operatorLetter, int32_t red, int32_t green, int32_t blue);
+int32_t appendColor(ContentBuffer& buffer, char operatorLetter, int32_t red, int32_t green,
+                    int32_t blue);
 
 }  // namespace pdfbytes::content

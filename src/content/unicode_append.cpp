@@ -22,7 +22,7 @@ uint32_t conversionFlags(uint32_t codePage) {
 
 }  // namespace
 
-int32_t appendAsUnicode(FSO& buffer, std::span<const char> text, uint32_t codePage) {
+int32_t appendAsUnicode(ContentBuffer& buffer, std::span<const char> text, uint32_t codePage) {
     if (text.empty()) {
         return 0;
     }

@@ -12,6 +12,6 @@ namespace pdfbytes::content {
 // byte-order mark, no terminator). 0 when there is nothing to convert, the
 // conversion fails or no scratch area can be had; otherwise appendBytes'
 // result.
-int32_t appendAsUnicode(FSO& buffer, std::span<const char> text, uint32_t codePage);
+int32_t appendAsUnicode(ContentBuffer& buffer, std::span<const char> text, uint32_t codePage);
 
 }  // namespace pdfbytes::content

@@ -132,6 +132,8 @@ void TrueTypeFont::readDirectory(size_t position) {
     tables.clear();
     outlineFormat = OutlineFormat::TrueType;
     bool glyf = false, cff = false, cff2 = false;
+    gsub_ = {};
+    joiningForms_.reset();
     auto reader = data_.reader(position);
     uint16_t numTables = reader.u16();
     reader.skip(6);
@@ -143,6 +145,9 @@ void TrueTypeFont::readDirectory(size_t position) {
         record.length = reader.u32();
         if (record.tag == makeTag("post")) {
             hasPost = 1;
+        }
+        if (record.tag == makeTag("GSUB") && gsub_.length == 0) {
+            gsub_ = record;
         }
         glyf = glyf || record.tag == makeTag("glyf");
         cff = cff || record.tag == makeTag("CFF ");

@@ -15,7 +15,7 @@
 #include "frame/export_guard.h"
 #include "pdfbytes.h"
 
-using pdfbytes::content::FSO;
+using pdfbytes::content::ContentBuffer;
 using pdfbytes::frame::ContentHandles;
 using pdfbytes::frame::guarded;
 
@@ -24,7 +24,7 @@ namespace {
 // What the reading and drawing exports give for a missing handle.
 constexpr int32_t kNoHandle = -1;
 
-FSO* findBuffer(intptr_t handle) {
+ContentBuffer* findBuffer(intptr_t handle) {
     return ContentHandles::shared().find(handle);
 }
 
@@ -37,7 +37,7 @@ std::optional<std::span<const uint8_t>> hostBytes(const uint8_t* data, int32_t c
     return std::span(data, static_cast<size_t>(count));
 }
 
-int32_t appendHostBytes(FSO& buffer, const uint8_t* data, int32_t count) {
+int32_t appendHostBytes(ContentBuffer& buffer, const uint8_t* data, int32_t count) {
     auto bytes = hostBytes(data, count);
     return bytes ? pdfbytes::content::appendBytes(buffer, *bytes) : 0;
 }
@@ -55,24 +55,24 @@ intptr_t _zuFSO_setup(int32_t growthQuantum) {
         if (growthQuantum < 1) {
             return 0;
         }
-        return ContentHandles::shared().add(std::make_unique<FSO>(growthQuantum));
+        return ContentHandles::shared().add(std::make_unique<ContentBuffer>(growthQuantum));
     });
 }
 
 int32_t _zuFSO_Append(intptr_t handle, const uint8_t* data, int32_t count) {
     return guarded<int32_t>(0, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         return buffer ? appendHostBytes(*buffer, data, count) : 0;
     });
 }
 
 int32_t _zuFSO_Assign(intptr_t handle, const uint8_t* data, int32_t count) {
     return guarded<int32_t>(0, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || !hostBytes(data, count)) {
             return 0;
         }
-        buffer->empty();
+        buffer->clear();
         return appendHostBytes(*buffer, data, count);
     });
 }
@@ -80,7 +80,7 @@ int32_t _zuFSO_Assign(intptr_t handle, const uint8_t* data, int32_t count) {
 int32_t _zuFSO_AppendAsUnicode(intptr_t handle, const char* text, int32_t byteCount,
                                int32_t codePage) {
     return guarded<int32_t>(0, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || byteCount <= 0 || !text) {
             return 0;
         }
@@ -99,7 +99,7 @@ int32_t _zuFSO_Deallocate(intptr_t handle) {
 
 int32_t _zuFSO_GetInt(intptr_t handle, int32_t position) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer) {
             return kNoHandle;
         }
@@ -110,21 +110,21 @@ int32_t _zuFSO_GetInt(intptr_t handle, int32_t position) {
 
 int32_t _zuFSO_GetLength(intptr_t handle) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         return buffer ? buffer->length() : kNoHandle;
     });
 }
 
 intptr_t _zuFSO_GetMemoryPointer(intptr_t handle) {
     return guarded<intptr_t>(kNoHandle, [&]() -> intptr_t {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         return buffer ? reinterpret_cast<intptr_t>(buffer->data()) : kNoHandle;
     });
 }
 
 int32_t _zuFSO_Substr(intptr_t handle, int32_t position, int32_t count, uint8_t* out) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || (count > 0 && !out)) {
             return kNoHandle;
         }
@@ -137,7 +137,7 @@ int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float 
                           int32_t fillBlue, int32_t borderStyle, int32_t borderRed,
                           int32_t borderGreen, int32_t borderBlue, int32_t noRectangle) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer) {
             return kNoHandle;
         }
@@ -160,7 +160,7 @@ int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float 
 int32_t _zuFSO_SetColor(intptr_t handle, const char* operatorText, int32_t red, int32_t green,
                         int32_t blue) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || !operatorText) {
             return kNoHandle;
         }
@@ -171,7 +171,7 @@ int32_t _zuFSO_SetColor(intptr_t handle, const char* operatorText, int32_t red, 
 int32_t _zuFSO_FormatString4Float(intptr_t handle, const char* format, float a, float b, float c,
                                   float d) {
     return guarded<int32_t>(kNoHandle, [&] {
-        FSO* buffer = findBuffer(handle);
+        ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || !format) {
             return kNoHandle;
         }

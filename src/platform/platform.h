@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pdfbytes::platform {
 
@@ -88,6 +89,9 @@ class DisplayContext {
     void setMapModeText();
     int32_t deviceCaps(DeviceCap cap) const;
     Point deviceToLogical(Point p) const;
+    // The installed outline (TrueType and OpenType) families, by the names a
+    // LogFont takes; vertical "@" forms are left out. Distinct, in no order.
+    std::vector<std::string> installedFamilies() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -135,10 +139,17 @@ class FontSelection {
     // Width in pixels of a run; false when the platform fails.
     bool textExtent(std::span<const char> text, int32_t& cx) const;
     bool textExtent(std::span<const char16_t> text, int32_t& cx) const;
+    // True when the font reads byte text one byte per character (its code
+    // page has no lead bytes), so that a byte run converts as its bytes do
+    // one by one.
+    bool readsBytesSingly() const;
     // Bytes of table `tag` (0: the whole font; kCollectionTag: the whole
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
+    // Whether the selected face maps each of `characters` (Basic Multilingual
+    // Plane code points) to a glyph; out gets one entry per character.
+    bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;
 
   private:
     DisplayContext& dc_;

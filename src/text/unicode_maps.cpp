@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "frame/handle_registry.h"
+#include "util/handle_table.h"
 
 namespace pdfbytes::text {
 namespace {
 
-using frame::HandleRegistry;
+using util::IdHandles;
 
 // 16807 * s modulo 2^31 - 1 without overflowing 32 bits (Schrage).
 uint32_t parkMillerStep(uint32_t s) {
@@ -25,7 +25,7 @@ uint32_t parkMillerStep(uint32_t s) {
 
 template <class Map>
 int32_t createMap() {
-    return HandleRegistry::shared().add(std::make_unique<Map>(kUnicodeMapInitialBuckets));
+    return IdHandles::shared().add(std::make_unique<Map>(kUnicodeMapInitialBuckets));
 }
 
 }  // namespace
@@ -43,19 +43,19 @@ int32_t createGlyphMap() {
 }
 
 CodeMap* findCodeMap(int32_t handle) {
-    return HandleRegistry::shared().find<CodeMap>(handle);
+    return IdHandles::shared().find<CodeMap>(handle);
 }
 
 GlyphMap* findGlyphMap(int32_t handle) {
-    return HandleRegistry::shared().find<GlyphMap>(handle);
+    return IdHandles::shared().find<GlyphMap>(handle);
 }
 
 bool releaseCodeMap(int32_t handle) {
-    return HandleRegistry::shared().remove<CodeMap>(handle);
+    return IdHandles::shared().remove<CodeMap>(handle);
 }
 
 bool releaseGlyphMap(int32_t handle) {
-    return HandleRegistry::shared().remove<GlyphMap>(handle);
+    return IdHandles::shared().remove<GlyphMap>(handle);
 }
 
 }  // namespace pdfbytes::text

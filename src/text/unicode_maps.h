@@ -6,8 +6,8 @@
 // - the glyph map gives a character value its glyph number; the font
 //   parameters fill it, the string conversion reads it.
 //
-// The host holds both through positive 32-bit handles of the shared handle
-// registry; every caller resolves a handle with the functions below.
+// The host holds both through positive 32-bit ids of the shared id table;
+// every caller resolves a handle with the functions below.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,7 @@ using GlyphMap = std::unordered_map<uint32_t, uint32_t, UnicodeKeyHasher>;  // c
 // Both maps start with this many buckets and grow as unordered maps do.
 inline constexpr size_t kUnicodeMapInitialBuckets = 8;
 
-// New maps in the shared registry; the handle is positive.
+// New maps in the shared id table; the handle is positive.
 int32_t createCodeMap();
 int32_t createGlyphMap();
 

@@ -32,6 +32,42 @@ TEST(Md5Command, PrintsWhatMd5sumPrintsForAFileAndForStandardInput) {
     EXPECT_EQ(piped.standardOutput, oracleOutput({"/bin/sh", "-c", "md5sum < \"$0\"", input}, dir));
 }
 
+// Every file argument is an input: "md5 a b" once replaced b with a's digest.
+TEST(Md5Command, HashesEveryFileAsMd5sumDoesAndWritesNone) {
+    std::string dir = scratchDir();
+    std::string first = dir + "/first.bin", second = dir + "/second.bin";
+    writeFile(first, mixedBytes(3000));
+    writeFile(second, std::string("second file\n"));
+    std::string secondBefore = readText(second);
+
+    ToolRun run = runTool({"md5", first, second, "-"}, second);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(readText(second), secondBefore);
+    std::string expected = oracleOutput({"/usr/bin/md5sum", first, second}, dir) +
+                           oracleOutput({"/bin/sh", "-c", "md5sum < \"$0\"", second}, dir);
+    EXPECT_EQ(run.standardOutput, expected);
+
+    // The lines of the files (not of standard input) are what md5sum -c reads.
+    ToolRun files = runTool({"md5", first, second});
+    writeFile(dir + "/sums.md5", files.standardOutput);
+    EXPECT_EQ(runProgram({"/usr/bin/md5sum", "-c", "--status", dir + "/sums.md5"},
+                         dir + "/check.out", dir + "/check.err"),
+              0)
+        << readText(dir + "/check.err");
+}
+
+TEST(Md5Command, AFileThatCannotBeReadIsNamedAndTheOthersAreStillHashed) {
+    std::string dir = scratchDir();
+    std::string present = dir + "/present.bin";
+    writeFile(present, std::string("here"));
+    ToolRun run = runTool({"md5", dir + "/absent", present});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, oracleOutput({"/usr/bin/md5sum", present}, dir));
+    EXPECT_EQ(run.standardError.rfind("pdfbytes md5: cannot open '" + dir + "/absent'", 0), 0u)
+        << run.standardError;
+    EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1);
+}
+
 // md5sum escapes a backslash in a name and marks the line; a Windows path
 // cannot hold one as part of a name.
 TEST(Md5Command, EscapesANameAsMd5sumDoes) {

@@ -38,6 +38,38 @@ std::vector<std::string> listedCommands() {
     return names;
 }
 
+// An option that takes a value says what is used when it is not given (or
+// that it must be given); its help may run on over indented lines.
+void expectEveryValueOptionShowsItsDefault(const std::string& help) {
+    std::string options = help.substr(help.find("Options:\n"));
+    options = options.substr(0, options.find("\nExample:"));
+    std::istringstream lines(options);
+    std::string entry;
+    auto check = [](const std::string& text) {
+        // "  --name VALUE  help": the value's name is a word in capitals.
+        std::istringstream words(text);
+        std::string name, value;
+        words >> name >> value;
+        bool takesValue = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return c >= 'A' && c <= 'Z';
+        });
+        if (takesValue) {
+            EXPECT_TRUE(text.find("default") != std::string::npos ||
+                        text.find("required") != std::string::npos)
+                << text;
+        }
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) == 0) {
+            check(entry);
+            entry = line;
+        } else {
+            entry += " " + line;
+        }
+    }
+    check(entry);
+}
+
 TEST(Dispatcher, OverviewListsTheBuiltSubcommandsInOrder) {
     std::vector<std::string> names = listedCommands();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
@@ -54,15 +86,17 @@ TEST(Dispatcher, EveryListedSubcommandHasHelpWithUsageAndExample) {
         // --help wins over everything else on the line, even a missing INPUT.
         ToolRun run = runTool({name, "--no-such-option", "--help"});
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
-        EXPECT_EQ(
-            run.standardOutput.rfind("Usage: pdfbytes " + name + " [OPTIONS] INPUT [OUTPUT]\n", 0),
-            0u);
+        std::string usage = "Usage: pdfbytes " + name + " [OPTIONS] ";
+        EXPECT_EQ(run.standardOutput.rfind(usage, 0), 0u);
+        std::string files = name == "md5" ? "FILE...\n" : "INPUT [OUTPUT]\n";
+        EXPECT_EQ(run.standardOutput.compare(usage.size(), files.size(), files), 0);
         EXPECT_NE(run.standardOutput.find("Example:\n  pdfbytes " + name + " "), std::string::npos);
         EXPECT_EQ(run.standardError, "");
         std::istringstream lines(run.standardOutput);
         for (std::string line; std::getline(lines, line);) {
             EXPECT_LE(line.size(), 79u) << "fits a terminal: " << line;
         }
+        expectEveryValueOptionShowsItsDefault(run.standardOutput);
     }
 }
 
@@ -82,7 +116,7 @@ TEST(Dispatcher, RefusesBadCommandLinesWithOneLineAndStatusTwo) {
     } cases[] = {
         {{"frobnicate", "x"}, "pdfbytes: no subcommand 'frobnicate'"},
         {{"md5"}, "pdfbytes md5: no INPUT given"},
-        {{"md5", "a", "b", "c"}, "pdfbytes md5: too many file arguments"},
+        {{"hex", "a", "b", "c"}, "pdfbytes hex: too many file arguments"},
         {{"hex", "--colour", "x"}, "pdfbytes hex: unknown option '--colour'"},
         {{"hex", "--width"}, "pdfbytes hex: --width needs a value"},
         {{"hex", "--width", "-3", "x"}, "pdfbytes hex: --width takes a whole number"},

@@ -79,6 +79,25 @@ TEST(ZipCommand, FilterNoneCopiesTheData) {
     EXPECT_EQ(run.standardOutput, object);
 }
 
+// The export would copy such an object whole, data uncompressed, and report
+// success; the tool stops before any output is made.
+TEST(ZipCommand, RefusesADictionaryWithoutTheStreamLine) {
+    std::string dir = scratchDir();
+    std::string data = asText(mixedBytes(2000));
+    for (const std::string& object :
+         {"<</Length 2000>>\nstream\n" + data, "<</Length 2000>>\n" + data,
+          "<</Length 2000>>\nstream \r\n" + data}) {
+        writeFile(dir + "/object.txt", object);
+        ToolRun run = runTool({"zip", dir + "/object.txt", dir + "/object.zz"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.standardError, "pdfbytes zip: '" + dir +
+                                         "/object.txt': its dictionary has no line that is "
+                                         "exactly \"stream\" CR LF (\"stream\" LF does not "
+                                         "count), so no data to compress\n");
+        EXPECT_FALSE(fileExists(dir + "/object.zz"));
+    }
+}
+
 TEST(UnzipCommand, InflatesAStreamThatZlibDeflated) {
     std::string dir = scratchDir();
     // Compresses far: each 1024-byte read inflates past one output area.

@@ -11,7 +11,7 @@
 namespace {
 
 using pdfbytes::content::appendBytes;
-using pdfbytes::content::FSO;
+using pdfbytes::content::ContentBuffer;
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
@@ -80,7 +80,7 @@ const GrowthCase kGrowthCases[] = {
 
 TEST(ContentBuffer, CapacityAndResultAcrossGrowthBoundaries) {
     for (const GrowthCase& growth : kGrowthCases) {
-        FSO buffer(growth.quantum);
+        ContentBuffer buffer(growth.quantum);
         std::vector<uint8_t> expected;
         for (size_t i = 0; i < growth.steps.size(); ++i) {
             const Step& step = growth.steps[i];

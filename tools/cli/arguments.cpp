@@ -82,6 +82,11 @@ Invocation parseArguments(const Command& command, const std::vector<std::string>
     if (files.empty()) {
         throw UsageError("no INPUT given");
     }
+    if (command.manyInputs) {
+        invocation.input = files[0];
+        invocation.inputs = files;
+        return invocation;
+    }
     if (files.size() > 2) {
         throw UsageError("too many file arguments (INPUT and OUTPUT at most), from '" + files[2] +
                          "'");
@@ -94,9 +99,13 @@ Invocation parseArguments(const Command& command, const std::vector<std::string>
 }
 
 std::string commandHelp(const Command& command) {
-    std::string text = "Usage: pdfbytes " + command.name + " [OPTIONS] INPUT [OUTPUT]\n\n";
+    std::string text =
+        "Usage: pdfbytes " + command.name +
+        (command.manyInputs ? " [OPTIONS] FILE...\n\n" : " [OPTIONS] INPUT [OUTPUT]\n\n");
     text += command.description + "\n\n";
-    text += "INPUT '-' is standard input; OUTPUT '-', or no OUTPUT, is standard output.\n\n";
+    text += command.manyInputs
+                ? "FILE '-' is standard input.\n\n"
+                : "INPUT '-' is standard input; OUTPUT '-', or no OUTPUT, is standard output.\n\n";
     text += "Options:\n";
     std::vector<OptionSpec> options = command.options;
     options.push_back({"--help", "", "show this help"});
@@ -109,6 +118,7 @@ std::string commandHelp(const Command& command) {
         text += "  " + left + std::string(width - left.size() + 2, ' ') +
                 wrapped(option.help, width + 4) + "\n";
     }
+    text += "\nAn option without a value is off unless given.\n";
     text += "\nExample:\n  " + command.example + "\n";
     return text;
 }

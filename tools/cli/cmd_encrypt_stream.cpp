@@ -10,6 +10,7 @@
 #include "command.h"
 #include "files.h"
 #include "pdfbytes.h"
+#include "stream_keyword.h"
 
 namespace pdfbytes::cli {
 
@@ -44,28 +45,6 @@ std::vector<uint8_t> readKey(const std::string& path) {
     return key;
 }
 
-// Without such a line the export copies the file unencrypted, which a user
-// of the tool would not notice.
-bool hasStreamLine(const std::string& path) {
-    static const std::string kKeyword = "stream\r\n";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return false;
-    }
-    std::string piece;
-    bool found = false;
-    int c;
-    while (!found && (c = std::getc(file)) != EOF) {
-        piece += static_cast<char>(c);
-        if (c == '\n' || piece.size() == kHeaderPiece) {
-            found = piece == kKeyword;
-            piece.clear();
-        }
-    }
-    std::fclose(file);
-    return found;
-}
-
 int run(const Invocation& invocation) {
     if (!invocation.has("--object")) {
         throw UsageError("--object is required");
@@ -77,7 +56,7 @@ int run(const Invocation& invocation) {
     long generation = invocation.integer("--generation", 0, 0, kMaxGeneration);
     std::vector<uint8_t> key = readKey(invocation.value("--key-file", ""));
     InputFile input(invocation.input);
-    if (!hasStreamLine(input.path())) {
+    if (!hasStreamKeywordLine(input.path(), kHeaderPiece)) {
         throw Failure("'" + input.name() +
                       "' has no line \"stream\" CR LF before its data: nothing to encrypt");
     }

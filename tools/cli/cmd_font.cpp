@@ -455,16 +455,19 @@ const Registration registration({
       "installed face (default Arial; a missing face is replaced as the system replaces "
       "it)"},
      {"--font-file", "PATH",
-      "TrueType or OpenType font file to read instead of a face (descriptor only)"},
+      "TrueType or OpenType font file to read instead of a face (descriptor only; default: "
+      "none, the face is used)"},
      {"--size", "PT", "font size in points, 1 to 10000 (default 10; metrics and widths)"},
      {"--bold", "", "the bold face"},
      {"--italic", "", "the italic face"},
      {"--code-page", "CP",
       "code page of the text and of the font's character set (default 1252; 65001 for "
       "UTF-8)"},
-     {"--text", "TEXT", "the text the subset is for"},
-     {"--text-file", "PATH", "file holding the text the subset is for ('-' standard input)"},
-     {"--font-out", "PATH", "also keep the subset font file at PATH"}},
+     {"--text", "TEXT",
+      "the text the subset is for (default: none; a subset needs --text or --text-file)"},
+     {"--text-file", "PATH",
+      "file holding the text the subset is for ('-' standard input; default: none)"},
+     {"--font-out", "PATH", "also keep the subset font file at PATH (default: not kept)"}},
     "pdfbytes font subset --face \"Liberation Sans\" --text \"Invoice\" font.stream",
     run,
 });

@@ -121,11 +121,13 @@ const Registration registration({
     {{"--length-object", "N", "object number of the stream's length, /Length N 0 R (default 1)"},
      {"--soft-mask", "FILE",
       "write the picture's transparency as a soft mask object body to FILE (its samples "
-      "still to be compressed with 'pdfbytes zip')"},
-     {"--side-file", "FILE", "file for the palette or JBIG2 globals object the picture needs"},
+      "still to be compressed with 'pdfbytes zip'; default: none, the transparency is dropped)"},
+     {"--side-file", "FILE",
+      "file for the palette or JBIG2 globals object the picture needs (default: none; a picture "
+      "that needs one is refused)"},
      {"--image-mask", "", "write a greyscale picture as an image mask"},
      {"--invert", "", "invert the samples with /Decode"},
-     {"--colour-key", "ARRAY", "a /Mask colour key array, as \"[0 10 0 10 0 10]\""},
+     {"--colour-key", "ARRAY", "a /Mask colour key array, as \"[0 10 0 10 0 10]\" (default: none)"},
      {"--pdf-version", "V", "target PDF version times ten, 14 to 17 (default 17)"},
      {"--page", "N", "page of a JBIG2 file (default 1)"},
      {"--print-length", "", "print the number of stream data bytes on standard error"}},

@@ -1,5 +1,5 @@
-// md5: the digest of a file, printed as md5sum prints it, so that its output
-// can be checked with "md5sum -c".
+// md5: the digest of each file given, printed as md5sum prints it, so that
+// its output can be checked with "md5sum -c".
 #include <cstdio>
 #include <string>
 
@@ -30,9 +30,8 @@ std::string listedName(const std::string& name, bool& escaped) {
     return out;
 }
 
-int run(const Invocation& invocation) {
-    InputFile input(invocation.input);
-    OutputFile output(invocation.output);
+std::string digestLine(const std::string& argument) {
+    InputFile input(argument);
     uint8_t digest[16] = {};
     if (MD5File(input.path().c_str(), digest) != 1) {
         throw Failure("cannot read '" + input.name() + "'");
@@ -45,19 +44,38 @@ int run(const Invocation& invocation) {
         line += kDigits[byte >> 4];
         line += kDigits[byte & 15];
     }
-    line += "  " + name + "\n";
-    writeOutput(output, line);
-    return 0;
+    return line + "  " + name + "\n";
+}
+
+// As md5sum does, a file that cannot be read is named on standard error and
+// the others are still hashed; the exit status says that one failed.
+int run(const Invocation& invocation) {
+    std::string lines;
+    bool failed = false;
+    for (const std::string& argument : invocation.inputs) {
+        try {
+            lines += digestLine(argument);
+        } catch (const Failure& error) {
+            std::fprintf(stderr, "pdfbytes md5: %s\n", error.what());
+            failed = true;
+        }
+    }
+    OutputFile output("-");
+    writeOutput(output, lines);
+    return failed ? 1 : 0;
 }
 
 const Registration registration({
     "md5",
-    "MD5 digest of a file, printed as md5sum prints it",
-    "Prints the MD5 digest of INPUT as 32 lower-case hexadecimal digits, two spaces\n"
-    "and the file name (\"-\" for standard input), as md5sum does.",
+    "MD5 digest of each file, printed as md5sum prints it",
+    "Prints the MD5 digest of each FILE as 32 lower-case hexadecimal digits, two\n"
+    "spaces and the file name (\"-\" for standard input), as md5sum does, so that\n"
+    "\"md5sum -c\" checks the lines. Writes no file; a FILE that cannot be read is\n"
+    "named on standard error, the others are still hashed, and the exit status is 1.",
     {},
-    "pdfbytes md5 report.pdf",
+    "pdfbytes md5 report.pdf report.txt > report.md5",
     run,
+    true,
 });
 
 }  // namespace

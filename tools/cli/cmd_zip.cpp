@@ -1,5 +1,6 @@
 // zip: a stream object file with its data compressed for FlateDecode, or
 // with --data-only the compressed data alone (a bare zlib stream).
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,10 +8,15 @@
 #include "command.h"
 #include "files.h"
 #include "pdfbytes.h"
+#include "stream_keyword.h"
 
 namespace pdfbytes::cli {
 
 namespace {
+
+// The export reads a dictionary in pieces of at most this many bytes, each
+// of which counts as a line.
+constexpr size_t kHeaderPiece = 4095;
 
 // The export writes no data for a filter name it does not know, so the tool
 // takes only the two that do something.
@@ -55,6 +61,13 @@ void keepDataOnly(const std::string& path, int32_t dataLength) {
 int run(const Invocation& invocation) {
     std::string filter = filterName(invocation);
     InputFile input(invocation.input);
+    // Without the keyword line the export copies the whole object as its
+    // header, data uncompressed: a result nobody asking for zip wants.
+    if (startsWithDictionary(input.path()) && !hasStreamKeywordLine(input.path(), kHeaderPiece)) {
+        throw Failure("'" + input.name() +
+                      "': its dictionary has no line that is exactly \"stream\" CR LF (\"stream\" "
+                      "LF does not count), so no data to compress");
+    }
     OutputFile output(invocation.output);
     int32_t dataLength = 0;
     int32_t result =
@@ -80,7 +93,8 @@ const Registration registration({
     "INPUT is a stream object file: a dictionary starting with \"<<\", copied up to\n"
     "and including the first line that is exactly \"stream\" CR LF, then the raw\n"
     "data. The data is compressed as one zlib stream. An INPUT that does not start\n"
-    "with \"<<\" is all data, and the output starts with \"stream\" CR LF.",
+    "with \"<<\" is all data, and the output starts with \"stream\" CR LF. A\n"
+    "dictionary with no such line (\"stream\" LF, say) is an error: exit status 1.",
     {{"--filter", "NAME", "FlateDecode (the default) compresses; none copies the data"},
      {"--data-only", "", "write only the data (a bare zlib stream), not the dictionary"},
      {"--print-length", "", "print the number of data bytes written on standard error"}},

@@ -23,6 +23,7 @@ struct Invocation {
     std::string command;
     std::string input;
     std::string output = "-";
+    std::vector<std::string> inputs;             // every file argument, when the command takes many
     std::map<std::string, std::string> options;  // flags map to ""
 
     bool has(const std::string& name) const { return options.count(name) != 0; }
@@ -43,6 +44,8 @@ struct Command {
     std::vector<OptionSpec> options;
     std::string example;
     int (*run)(const Invocation&);
+    // FILE... in place of INPUT [OUTPUT]: every file argument is an input.
+    bool manyInputs = false;
 };
 
 // Failures of the work itself: reported as one line, exit status 1.

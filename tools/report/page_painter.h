@@ -49,7 +49,7 @@ class PagePainter {
               float size, float x, float y);
     void latinText(ContentBuffer& out, const std::string& cp1252, bool bold, float size, float x,
                    float y);
-    void headerRow(ContentBuffer& out, const Table& table, float top);
+    void headerRow(ContentBuffer& out, const Table& table, const ColumnGroup& group, float top);
     void cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left, float top,
                   size_t firstLine, size_t lineCount, const Table& table, bool bold);
 

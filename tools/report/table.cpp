@@ -1,10 +1,10 @@
 #include "table.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <array>
 
-#include "content_buffer.h"
+#include "column_plan.h"
+#include "column_types.h"
 #include "fonts.h"
 #include "pdfbytes.h"
 
@@ -14,36 +14,8 @@ namespace {
 
 // Columns are sized from the first rows; later rows wrap or trim to fit.
 constexpr size_t kRowsMeasured = 200;
-constexpr float kMinimumColumn = 36;
 // Text columns whose cells average more bytes than this wrap.
 constexpr size_t kWrapAverage = 28;
-
-bool parseNumber(const std::string& text, double& value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::fabs(value) < 1e15 &&
-           text.find_first_not_of("+-0123456789.") == std::string::npos;
-}
-
-// Amounts: every cell empty or a number, and some with decimals, so that
-// identifiers and years are not summed.
-bool isNumericColumn(const CsvTable& csv, size_t column) {
-    bool any = false;
-    for (const CsvRow& row : csv.rows) {
-        double value;
-        if (row[column].empty()) {
-            continue;
-        }
-        if (!parseNumber(row[column], value)) {
-            return false;
-        }
-        any = any || row[column].find('.') != std::string::npos;
-    }
-    return any;
-}
 
 FontStyle styleFor(Script script, const TableStyle& style, bool bold) {
     FontStyle font;
@@ -74,105 +46,6 @@ std::string visualOrder(const std::string& logical, int32_t codePage) {
     return visual;
 }
 
-int64_t toCents(double value) {
-    return std::llround(value * 100.0);
-}
-
-// Amounts are formatted by the library, which takes single-precision values:
-// the digits go in pieces small enough to be exact, so that no cent is lost.
-std::string formatCents(int64_t cents) {
-    std::string text = cents < 0 ? "-" : "";
-    uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : cents;
-    uint64_t units = magnitude / 100;
-    std::vector<float> groups;  // of six digits, the most significant first
-    do {
-        groups.insert(groups.begin(), static_cast<float>(units % 1000000));
-        units /= 1000000;
-    } while (units > 0);
-    text += formatNumber("%.0f", groups[0]);
-    for (size_t i = 1; i < groups.size(); ++i) {
-        text += formatNumber("%06.0f", groups[i]);
-    }
-    return text + formatNumber(".%02.0f", static_cast<float>(magnitude % 100));
-}
-
-std::string formatAmount(const std::string& text) {
-    double value = 0;
-    parseNumber(text, value);
-    return formatCents(toCents(value));
-}
-
-int64_t columnTotal(const CsvTable& csv, size_t column) {
-    int64_t cents = 0;
-    for (const CsvRow& row : csv.rows) {
-        double value;
-        if (parseNumber(row[column], value)) {
-            cents += toCents(value);
-        }
-    }
-    return cents;
-}
-
-void planWidths(std::vector<Column>& columns, const std::vector<float>& natural, float total) {
-    float sum = 0;
-    for (float n : natural) {
-        sum += n;
-    }
-    if (sum <= total) {
-        // Room to spare goes to the wrapping columns, or to all.
-        float wrapSum = 0;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            wrapSum += columns[i].wraps ? natural[i] : 0;
-        }
-        for (size_t i = 0; i < columns.size(); ++i) {
-            float share =
-                wrapSum > 0 ? (columns[i].wraps ? natural[i] / wrapSum : 0) : natural[i] / sum;
-            columns[i].width = natural[i] + (total - sum) * share;
-        }
-        return;
-    }
-    // Narrow columns keep their width; the wide ones share what is left.
-    std::vector<bool> fixed(columns.size(), false);
-    float remaining = total;
-    size_t open = columns.size();
-    bool changed = true;
-    while (changed && open > 0) {
-        changed = false;
-        float fair = remaining / static_cast<float>(open);
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (!fixed[i] && (natural[i] <= fair || columns[i].numeric)) {
-                fixed[i] = true;
-                columns[i].width = natural[i];
-                remaining -= natural[i];
-                --open;
-                changed = true;
-            }
-        }
-    }
-    // By the square root of their natural widths, so that one very long
-    // column does not squeeze the others down to a word or less.
-    float openWeight = 0;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        openWeight += fixed[i] ? 0 : std::sqrt(natural[i]);
-    }
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (!fixed[i]) {
-            columns[i].width = std::max(
-                kMinimumColumn, remaining * std::sqrt(natural[i]) / std::max(openWeight, 1.0f));
-        }
-    }
-    // Many columns: all of them narrower, so that the table stays on the page.
-    float planned = 0;
-    for (const Column& column : columns) {
-        planned += column.width;
-    }
-    if (planned > total) {
-        for (Column& column : columns) {
-            column.width *= total / planned;
-        }
-    }
-}
-
 }  // namespace
 
 Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold) {
@@ -182,9 +55,9 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
     FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
     if (column.numeric && !utf8.empty()) {
-        std::string text = formatAmount(utf8);
+        std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
         cell.rightAligned = true;
-        cell.negative = text.front() == '-';
+        cell.negative = column.money && text.front() == '-';
         cell.lines.push_back({text, textWidth(text, font, codePage)});
         return cell;
     }
@@ -216,7 +89,90 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
     return cell;
 }
 
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth) {
+namespace {
+
+// The widest of a compact column's values over every row, from the widths
+// of the characters numbers and dates are made of: a table of a million
+// rows costs one measurement per distinct character.
+class CompactWidths {
+  public:
+    explicit CompactWidths(const FontStyle& font) : font_(font) { widths_.fill(-1); }
+
+    float width(const std::string& text) {
+        float sum = 0;
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            if (widths_[byte] < 0) {
+                widths_[byte] = textWidth(std::string(1, c), font_, kLatinCodePage);
+            }
+            sum += widths_[byte];
+        }
+        return sum;
+    }
+
+  private:
+    FontStyle font_;
+    std::array<float, 256> widths_;
+};
+
+float widestLine(const std::string& text, const FontStyle& font, int32_t codePage) {
+    float widest = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\r', start);
+        widest = std::max(widest, textWidth(text.substr(start, end - start), font, codePage));
+        if (end == std::string::npos) {
+            return widest;
+        }
+        start = end + 1;
+    }
+}
+
+ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
+                          const ColumnKind& kind, const TableStyle& style) {
+    ColumnNeeds need;
+    FontStyle bold = styleFor(Script::latin, style, true);
+    size_t measured = std::min(csv.rows.size(), kRowsMeasured);
+    size_t bytes = 0;
+    float values = 0;
+    for (size_t r = 0; r < measured; ++r) {
+        const std::string& utf8 = csv.rows[r][c];
+        Script script = scriptOf(utf8);
+        std::string text = column.numeric && !utf8.empty()
+                               ? shownNumber(utf8, kind)
+                               : normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
+        bytes += text.size();
+        need.multiline = need.multiline || text.find('\r') != std::string::npos;
+        values =
+            std::max(values, widestLine(text, styleFor(script, style, false), codePageOf(script)));
+    }
+    if (kind.compact) {
+        // Never cut, so every row counts, not the first ones alone.
+        CompactWidths widths(styleFor(Script::latin, style, false));
+        for (const CsvRow& row : csv.rows) {
+            values =
+                std::max(values, widths.width(column.numeric ? shownNumber(row[c], kind) : row[c]));
+        }
+    }
+    if (kind.totalled) {
+        values = std::max(values, textWidth(columnTotal(csv, c, kind).text, bold, kLatinCodePage));
+    }
+    for (size_t r = measured; r < csv.rows.size() && !need.multiline; ++r) {
+        need.multiline = csv.rows[r][c].find_first_of("\r\n") != std::string::npos;
+    }
+    float title = textWidth(column.title, bold, kLatinCodePage);
+    float padding = 2 * style.padding + 1;
+    need.values = values + padding;
+    need.natural = std::max(kMinimumColumn, std::max(values, title) + padding);
+    need.longText = !kind.compact && measured > 0 && bytes / measured > kWrapAverage;
+    need.compact = kind.compact;
+    return need;
+}
+
+}  // namespace
+
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
+                 const TotalsChoice& totals) {
     Table table;
     table.rowCount = csv.rows.size();
     size_t count = csv.header.size();
@@ -225,37 +181,23 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
     table.lineHeight = probe.lineHeight;
     table.ascent = probe.ascent;
 
-    std::vector<float> natural(count, 0);
+    std::vector<ColumnKind> kinds = classifyColumns(csv, totals);
+    std::vector<ColumnNeeds> needs;
     for (size_t c = 0; c < count; ++c) {
         Column column;
         column.title = toCodePage(csv.header[c], kLatinCodePage);
-        column.numeric = isNumericColumn(csv, c);
-        size_t measured = std::min(csv.rows.size(), kRowsMeasured);
-        size_t bytes = 0;
-        float widest =
-            textWidth(column.title, styleFor(Script::latin, style, true), kLatinCodePage);
-        for (size_t r = 0; r < measured; ++r) {
-            const std::string& utf8 = csv.rows[r][c];
-            Script script = scriptOf(utf8);
-            std::string text = column.numeric && !utf8.empty()
-                                   ? formatAmount(utf8)
-                                   : toCodePage(utf8, codePageOf(script));
-            bytes += text.size();
-            widest =
-                std::max(widest, textWidth(normaliseLineEnds(text), styleFor(script, style, false),
-                                           codePageOf(script)));
-        }
-        if (column.numeric) {
-            // The totals row must fit as well.
-            std::string total = formatCents(columnTotal(csv, c));
-            widest = std::max(
-                widest, textWidth(total, styleFor(Script::latin, style, true), kLatinCodePage));
-        }
-        column.wraps = !column.numeric && measured > 0 && bytes / measured > kWrapAverage;
-        natural[c] = std::max(kMinimumColumn, widest + 2 * style.padding + 1);
+        column.numeric = kinds[c].numeric;
+        column.money = kinds[c].money;
+        column.totalled = kinds[c].totalled;
+        needs.push_back(measureColumn(csv, c, column, kinds[c], style));
         table.columns.push_back(column);
     }
-    planWidths(table.columns, natural, tableWidth);
+    ColumnPlan plan = planColumns(needs, tableWidth);
+    for (size_t c = 0; c < count; ++c) {
+        table.columns[c].width = plan.widths[c];
+        table.columns[c].wraps = plan.wraps[c];
+    }
+    table.groups = plan.groups;
     for (Column& column : table.columns) {
         column.title = trimText(column.title, styleFor(Script::latin, style, true), kLatinCodePage,
                                 std::max(1.0f, column.width - 2 * style.padding));
@@ -268,20 +210,21 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
         }
         table.rows.push_back(std::move(cells));
     }
-    bool anyNumeric = std::any_of(table.columns.begin(), table.columns.end(),
-                                  [](const Column& c) { return c.numeric; });
-    if (anyNumeric) {
+    bool anyTotal = std::any_of(table.columns.begin(), table.columns.end(),
+                                [](const Column& c) { return c.totalled; });
+    if (anyTotal) {
         for (size_t c = 0; c < count; ++c) {
             Cell cell;
-            if (table.columns[c].numeric) {
-                int64_t total = columnTotal(csv, c);
-                std::string text = formatCents(total);
+            if (table.columns[c].totalled) {
+                ColumnTotal total = columnTotal(csv, c, kinds[c]);
                 FontStyle bold = styleFor(Script::latin, style, true);
                 cell.rightAligned = true;
-                cell.negative = total < 0;
-                cell.lines.push_back({text, textWidth(text, bold, kLatinCodePage)});
+                cell.negative = table.columns[c].money && total.negative;
+                cell.lines.push_back({total.text, textWidth(total.text, bold, kLatinCodePage)});
             } else if (c == 0) {
-                cell = layoutCell("Total", table.columns[c], style, true);
+                Column label = table.columns[c];
+                label.numeric = false;
+                cell = layoutCell("Total", label, style, true);
             }
             table.totals.push_back(std::move(cell));
         }

@@ -1,6 +1,7 @@
 // A virtual display: the screen that a Windows desktop of 1024 x 768 pixels
 // at 96 pixels per inch reports, in the MM_TEXT mapping mode.
 #include "platform/platform.h"
+#include "platform/posix/font_resolver.h"
 
 namespace pdfbytes::platform {
 
@@ -56,6 +57,10 @@ int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
 // conversion is the identity either way.
 Point DisplayContext::deviceToLogical(Point p) const {
     return p;
+}
+
+std::vector<std::string> DisplayContext::installedFamilies() const {
+    return posix::installedFamilies();
 }
 
 }  // namespace pdfbytes::platform

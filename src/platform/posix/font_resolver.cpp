@@ -138,9 +138,16 @@ const std::vector<FaceDescription>& facesNamed(const std::string& name) {
     return known.emplace(key, std::move(faces)).first->second;
 }
 
+// Every installed face, read once: the set of installed fonts does not
+// change while the process runs.
+const std::vector<FaceDescription>& installedFaces() {
+    static const std::vector<FaceDescription> faces =
+        describeFiles(listFiles(PatternOwner(FcPatternCreate())));
+    return faces;
+}
+
 // Families whose OS/2 code page bits claim a character set, in name order.
-// GDI goes by the bits alone, whatever glyphs the face has, so every
-// installed face is read (once) to find them.
+// GDI goes by the bits alone, whatever glyphs the face has.
 std::vector<std::string> familiesCovering(const CharSetInfo& info) {
     static std::mutex mutex;
     static std::map<uint8_t, std::vector<std::string>> known;
@@ -150,7 +157,7 @@ std::vector<std::string> familiesCovering(const CharSetInfo& info) {
         return found->second;
     }
     std::set<std::string> families;
-    for (const auto& face : describeFiles(listFiles(PatternOwner(FcPatternCreate())))) {
+    for (const auto& face : installedFaces()) {
         if (face.codePages & (1u << info.codePageBit)) {
             families.insert(face.family);
         }
@@ -270,6 +277,34 @@ std::optional<ResolvedFont> resolveFont(const LogFont& description) {
     out.charSet = info && covers(*face, *info) ? info->charSet : preferredCharSet(face->codePages);
     out.fakeBold = description.weight >= kFakeBoldThreshold && face->weight < kFakeBoldThreshold;
     return out;
+}
+
+std::vector<std::string> installedFamilies() {
+    std::set<std::string> families;
+    for (const auto& face : installedFaces()) {
+        families.insert(face.family);
+    }
+    return {families.begin(), families.end()};
+}
+
+bool faceCoverage(const FaceDescription& face, std::span<const char16_t> characters,
+                  std::vector<bool>& out) {
+    PatternOwner pattern = namePattern(FC_FILE, face.path.c_str());
+    if (!pattern || !FcPatternAddInteger(pattern.get(), FC_INDEX, face.index)) {
+        return false;
+    }
+    ObjectSetOwner objects(FcObjectSetBuild(FC_CHARSET, nullptr));
+    FontSetOwner set(FcFontList(fontConfig(), pattern.get(), objects.get()));
+    FcCharSet* chars = nullptr;
+    if (!set || set->nfont < 1 ||
+        FcPatternGetCharSet(set->fonts[0], FC_CHARSET, 0, &chars) != FcResultMatch) {
+        return false;
+    }
+    out.assign(characters.size(), false);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        out[i] = FcCharSetHasChar(chars, characters[i]) != 0;
+    }
+    return true;
 }
 
 }  // namespace pdfbytes::platform::posix

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/face_description.h"
@@ -18,5 +21,13 @@ struct ResolvedFont {
 
 // Null when no face at all can be found.
 std::optional<ResolvedFont> resolveFont(const LogFont& description);
+
+// The Windows family names of every installed outline face, distinct.
+std::vector<std::string> installedFamilies();
+
+// Whether fontconfig's character set of the face holds each of `characters`;
+// false when fontconfig does not list the face.
+bool faceCoverage(const FaceDescription& face, std::span<const char16_t> characters,
+                  std::vector<bool>& out);
 
 }  // namespace pdfbytes::platform::posix

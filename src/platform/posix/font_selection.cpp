@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/char_sets.h"
+#include "platform/posix/code_page_tables.h"
 #include "platform/posix/font_face.h"
 #include "platform/posix/font_file_data.h"
 #include "platform/posix/font_resolver.h"
@@ -133,8 +134,16 @@ bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) cons
     return true;
 }
 
+bool FontSelection::readsBytesSingly() const {
+    return codepages::singleByteTable(font_.impl().codePage) != nullptr;
+}
+
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
     return font_.impl().data->read(tag, offset, out);
+}
+
+bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
+    return posix::faceCoverage(font_.impl().resolved.face, characters, out);
 }
 
 }  // namespace pdfbytes::platform

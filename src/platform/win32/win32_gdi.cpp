@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "platform/platform.h"
@@ -65,6 +66,16 @@ LOGFONTA toLogFontA(const LogFont& in) {
 // The outline metrics record is variable-sized; the first call asks for the
 // fixed part only, which is enough for the embedding bits.
 constexpr UINT kOutlineMetricsFixedSize = 232;
+// What GetGlyphIndicesW gives a character the font lacks when asked to mark it.
+constexpr WORD kNoGlyph = 0xFFFF;
+
+int CALLBACK collectFamily(const LOGFONTA* font, const TEXTMETRICA* /*metrics*/, DWORD fontType,
+                           LPARAM families) {
+    if ((fontType & TRUETYPE_FONTTYPE) && font->lfFaceName[0] != '@') {
+        reinterpret_cast<std::set<std::string>*>(families)->insert(font->lfFaceName);
+    }
+    return 1;
+}
 
 }  // namespace
 
@@ -98,6 +109,15 @@ Point DisplayContext::deviceToLogical(Point p) const {
     POINT pt{p.x, p.y};
     DPtoLP(impl_->dc, &pt, 1);
     return Point{static_cast<int32_t>(pt.x), static_cast<int32_t>(pt.y)};
+}
+
+std::vector<std::string> DisplayContext::installedFamilies() const {
+    LOGFONTA all;
+    std::memset(&all, 0, sizeof all);
+    all.lfCharSet = DEFAULT_CHARSET;
+    std::set<std::string> families;
+    EnumFontFamiliesExA(impl_->dc, &all, collectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    return {families.begin(), families.end()};
 }
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -215,6 +235,17 @@ bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) cons
     return true;
 }
 
+bool FontSelection::readsBytesSingly() const {
+    CHARSETINFO info;
+    const auto charSet = static_cast<UINT_PTR>(GetTextCharset(dc_.impl().dc));
+    CPINFO codePage;
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(charSet), &info, TCI_SRCCHARSET) ||
+        !GetCPInfo(info.ciACP, &codePage)) {
+        return false;
+    }
+    return codePage.MaxCharSize == 1;
+}
+
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
     DWORD got = GetFontData(dc_.impl().dc, tag, offset, out.empty() ? nullptr : out.data(),
                             static_cast<DWORD>(out.size()));
@@ -222,6 +253,23 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
         return kFontDataError;
     }
     return got;
+}
+
+// The glyph indices decide, not GetFontUnicodeRanges: under Wine its ranges
+// fold characters beyond U+FFFF into the plane (U+1D552 reads as U+D552).
+bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
+    std::vector<WORD> glyphs(characters.size());
+    if (!characters.empty() &&
+        GetGlyphIndicesW(dc_.impl().dc, reinterpret_cast<LPCWSTR>(characters.data()),
+                         static_cast<int>(characters.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+        return false;
+    }
+    out.assign(characters.size(), false);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        out[i] = glyphs[i] != kNoGlyph;
+    }
+    return true;
 }
 
 }  // namespace pdfbytes::platform
