@@ -17,23 +17,7 @@ namespace {
 constexpr int16_t kDescriptorMode = 20;
 constexpr size_t kDescriptorInts = 189;  // 756 bytes
 
-std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
-    std::string out;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        uint16_t unit = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
-        if (unit == 0) {
-            break;
-        }
-        if (unit < 0x80 && std::isalnum(unit)) {
-            out += static_cast<char>(unit);
-        } else if (unit == '-') {
-            out += '-';
-        }
-    }
-    return out;
-}
-
-// The name as it stands (ASCII), spaces kept.
+// The name as it stands (ASCII; other characters become '?'), to its end.
 std::string utf16beText(const uint8_t* bytes, size_t size) {
     std::string out;
     for (size_t i = 0; i + 1 < size; i += 2) {
@@ -42,6 +26,17 @@ std::string utf16beText(const uint8_t* bytes, size_t size) {
             break;
         }
         out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
+// The name as a PDF name takes it: letters, digits and hyphens.
+std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
+    std::string out;
+    for (char c : utf16beText(bytes, size)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+            out += c;
+        }
     }
     return out;
 }
