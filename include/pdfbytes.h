@@ -567,6 +567,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
  * while its file is cut and written. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
+/* Beside the contract: non-zero compact makes the later WriteFontFiles calls write compact
+ * subsets (see PDFBYTES_FPARAM_COMPACT_SUBSET under getFParam: no hinting tables, a cmap of
+ * the recorded characters alone, no glyph slots after the last kept glyph); 0 the ordinary
+ * ones again. Returns 1, or 0 for handle 0, a destroyed handle or one of another family. */
+PDFBYTES_API int32_t _zu_fontProcessor_SetCompact(int32_t handle, int32_t compact);
+
 /* Releases the font processor (the handle no longer resolves); returns 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 
@@ -652,6 +658,17 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
+ * PDFBYTES_FPARAM_COMPACT_SUBSET (0x1000) with mode 8 or 10 asks for a compact subset, for a
+ * PDF viewer rather than a font engine: glyph ids stay, but the glyph slots after the last
+ * kept glyph are cut (maxp numGlyphs = that glyph + 1; loca, hmtx and hhea follow), the
+ * hinting tables (cvt, prep, fpgm) and post are dropped as hdmx, VDMX, LTSH and kern always
+ * are, glyph 0 is kept, the slots left empty get advance and side bearing 0 (the PDF's
+ * /Widths give the widths), mode 8's cmap becomes one format 4 subtable (3,1), or (3,0) for
+ * a font read through its symbol map, holding only the characters collected, and every
+ * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
+ * codes and glyph ids are those of the same call without the bit. A font without glyf
+ * outlines gets the ordinary subset. Other modes ignore the bit.
+ *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
  * read, 0x400 with modes 8-10, the stream file or the raw copy cannot be written, or (width
  * modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
@@ -674,6 +691,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 #define PDFBYTES_FONT_FILE_TRUETYPE 2
 #define PDFBYTES_FONT_FILE_OPENTYPE 3
 #define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
+
+/* getFParam modeWord bit: a compact subset (modes 8 and 10; see above). */
+#define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
 
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,

@@ -244,7 +244,7 @@ std::string utf8(char32_t c) {
 // the member embedded whole.
 TEST(FontPdf, CffFontsRenderInBothViewers) {
     for (const char* path : {kNimbusSans, kNimbusRoman, kNotoSansCjk}) {
-        ASSERT_TRUE(support::fileExists(installedFont(path))) << installedFont(path);
+        ASSERT_TRUE(support::fileExists(cffTestFont(path))) << cffTestFont(path);
     }
     const std::string dir = support::scratchDir();
     std::string layout;
@@ -296,7 +296,7 @@ TEST(FontPdf, CffFontsRenderInBothViewers) {
     UnicodeFont cjk = unicodeSubset(dir, "NotoCjk", "Noto Sans CJK SC", many.codeMap, true);
     UnicodeFont cjkFew = unicodeSubset(dir, "NotoCjkShort", "Noto Sans CJK SC", few.codeMap, true);
     layout += line(cjk.font) + line(cjkFew.font);
-    layout += "whole\tNotoCjkWhole\tNotoCjk\t" + installedFont(kNotoSansCjk) + "\t" +
+    layout += "whole\tNotoCjkWhole\tNotoCjk\t" + cffTestFont(kNotoSansCjk) + "\t" +
               std::to_string(kNotoSansCjkScMember) + "\n";
     layout += "tounicode\tNotoCjkShort\t" + cjkFew.toUnicode + "\n";
 

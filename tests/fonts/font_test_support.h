@@ -21,28 +21,22 @@ inline std::unique_ptr<TrueTypeFont> readBytes(std::vector<uint8_t> bytes,
     return font;
 }
 
-inline constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kLiberationSans =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-inline constexpr const char* kLiberationSerif =
-    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
-inline constexpr const char* kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-inline constexpr const char* kDroidFallback =
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-inline constexpr const char* kNimbusSans =
-    "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
-inline constexpr const char* kNimbusRoman =
-    "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf";
-inline constexpr const char* kNotoSansCjk =
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+inline constexpr const char* kDejaVuSans = PDFBYTES_TEST_FONTS "/DejaVuSans.ttf";
+inline constexpr const char* kLiberationSans = PDFBYTES_TEST_FONTS "/LiberationSans-Regular.ttf";
+inline constexpr const char* kLiberationSerif = PDFBYTES_TEST_FONTS "/LiberationSerif-Regular.ttf";
+inline constexpr const char* kZenHei = PDFBYTES_TEST_FONTS "/wqy-zenhei.ttc";
+inline constexpr const char* kDroidFallback = PDFBYTES_TEST_FONTS "/DroidSansFallbackFull.ttf";
+// Faces with CFF outlines, in the font set "cff" (tests/CMakeLists.txt): the
+// cases that read them run on that set, whose folder PDFBYTES_TEST_FONTS
+// names at run time.
+inline constexpr const char* kNimbusSans = "NimbusSans-Regular.otf";
+inline constexpr const char* kNimbusRoman = "NimbusRoman-Regular.otf";
+inline constexpr const char* kNotoSansCjk = "NotoSansCJK-Regular.ttc";
 inline constexpr int kNotoSansCjkScMember = 2;
 
-// An installed font file by the path its package installs it at; under
-// PDFBYTES_FONT_ROOT when that names a folder the package was unpacked into
-// (a machine that has not installed it).
-inline std::string installedFont(const char* path) {
-    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
-    return root && *root ? std::string(root) + path : std::string(path);
+inline std::string cffTestFont(const char* name) {
+    const char* dir = std::getenv("PDFBYTES_TEST_FONTS");
+    return std::string(dir && *dir ? dir : PDFBYTES_TEST_FONTS) + "/" + name;
 }
 
 // Big-endian fields of a subset file.

@@ -236,9 +236,9 @@ namespace {
 // OpenType fonts with CFF outlines: Latin faces with subroutines, and a
 // CID-keyed collection member of 65535 glyphs in 18 font DICTs.
 TEST(SubsetOracle, InstalledCffFonts) {
-    const std::string sans = installedFont(kNimbusSans);
-    const std::string roman = installedFont(kNimbusRoman);
-    const std::string cjk = installedFont(kNotoSansCjk);
+    const std::string sans = cffTestFont(kNimbusSans);
+    const std::string roman = cffTestFont(kNimbusRoman);
+    const std::string cjk = cffTestFont(kNotoSansCjk);
     for (const std::string& path : {sans, roman, cjk}) {
         ASSERT_TRUE(installed(path.c_str())) << path;
     }
