@@ -406,7 +406,10 @@ PDFBYTES_API int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, u
 /* Decrypts one string or stream encrypted with AES (by encryptPDFContentAES, encryptFileAES
  * or another writer): the first 16 bytes are the initialisation vector, the rest AES-CBC with
  * PKCS#7 padding. Arguments as for encryptPDFContentAES; output needs room for the plain
- * bytes, at most length - 17 (length - 16 always suffices).
+ * bytes, at most length - 17 (length - 16 always suffices). The last block is decrypted
+ * first: damaged padding (-5) and too little room (-2) are found before anything else is
+ * decrypted or written, and the rest is decrypted a small piece at a time, so memory does
+ * not grow with length.
  * Returns the number of plain bytes written (0 for length 0: an empty string stays empty);
  *     -5  the data is damaged or the key (or object number, generation, revision) is wrong:
  *         a length that is not 16 plus a whole number (at least 1) of 16-byte blocks, or a
@@ -670,8 +673,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * outlines gets the ordinary subset. Other modes ignore the bit.
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
- * read, 0x400 with modes 8-10, the stream file or the raw copy cannot be written, or (width
- * modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
+ * read or holds no font (no TrueType or OpenType offset table whose directory has a whole
+ * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
+ * file or the raw copy cannot be written, fontPath or streamPath (modes 8-10) names the file
+ * the platform selected the font from (the same path, another spelling or a link: nothing is
+ * written; the Linux library knows that file, the DLL cannot tell it, as GDI does not name
+ * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines
