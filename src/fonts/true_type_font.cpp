@@ -68,11 +68,15 @@ int32_t TrueTypeFont::readFont() {
     resetFields();
     uint32_t member = isCollection ? findCollectionMember() : 0;
     readDirectory(behindSfntVersion(member));
+    deferred_ = {};
+    deferred_.active = compactSubset && canDeferGlyphData();
     readTables();
     if (symbolFont == 1 && usFirstCharIndex < 0xF000) {
         symbolFont = 0;
     }
-    finishGlyphRanges();
+    if (!deferred_.active) {
+        finishGlyphRanges();
+    }
     return 0;
 }
 
@@ -171,10 +175,19 @@ void TrueTypeFont::readTables() {
             glyfLength_ = record.length;
         } else if (tag == makeTag("hhea")) {
             readHhea(record.offset);
+        } else if (tag == makeTag("hmtx") && deferred_.active) {
+            deferred_.hasHmtx = true;
+            deferred_.hmtxOffset = record.offset;
+            deferred_.hmtxMetrics = numberOfHMetrics;
+            deferred_.hmtxUnitsPerEm = unitsPerEm;
         } else if (tag == makeTag("hmtx")) {
             readHMTX(record.offset);
         } else if (tag == makeTag("cmap")) {
             readCmap(record.offset);
+        } else if (tag == makeTag("loca") && deferred_.active) {
+            deferred_.locaOffset = record.offset;
+            deferred_.longLoca = indexToLocFormat != 0;
+            deferred_.locaEntries = deferred_.longLoca ? record.length / 4 : record.length / 2;
         } else if (tag == makeTag("loca")) {
             readLoca(record.offset, record.length);
         } else if (tag == makeTag("head")) {
@@ -211,6 +224,9 @@ uint32_t TrueTypeFont::glyphDataLength(uint32_t glyph) const {
 }
 
 uint16_t TrueTypeFont::glyphWidth(uint32_t glyph) const {
+    if (deferred_.active) {
+        return deferredWidth(glyph);
+    }
     if (advanceWidths.empty()) {
         return 0;
     }

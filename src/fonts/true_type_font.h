@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "fonts/character_glyphs.h"
+#include "fonts/deferred_glyph_data.h"
 #include "fonts/font_data.h"
 #include "fonts/joining_forms.h"
 #include "text/unicode_maps.h"
@@ -208,8 +209,14 @@ class TrueTypeFont {
     // subset writer
     uint32_t glyphDataLength(uint32_t glyph) const;
     bool hasLocaRange(int32_t glyph) const {
-        return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaTable.size();
+        return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaEntryCount();
     }
+    // deferred reading (compact subsets)
+    bool canDeferGlyphData() const;
+    int32_t characterGlyph(int64_t code) const;
+    size_t locaEntryCount() const;
+    void readGlyphPrefix(size_t count);
+    uint16_t deferredWidth(uint32_t glyph) const;
     std::vector<uint8_t> assembleSubset(SubsetMode mode, std::span<uint16_t> widths);
     void chooseGlyphAlignment();
     // compact subsets
@@ -239,6 +246,8 @@ class TrueTypeFont {
     // The face's substitution table, read only when a form is missing.
     FontTableRecord gsub_;
     std::optional<JoiningForms> joiningForms_;
+    DeferredGlyphData deferred_;
+    std::optional<Format4Lookup> cmapLookup_;
     // Every character code that found a glyph, and that glyph.
     std::vector<std::pair<uint16_t, uint16_t>> keptCharacters_;
     uint32_t glyfLength_ = 0;
