@@ -89,6 +89,9 @@ class TrueTypeFont {
 
     // Parses the font; never fails (a damaged font leaves reset values).
     int32_t readFont();
+    // What readFont read was a font: an offset table of a TrueType or
+    // OpenType version whose directory has a whole header table in the data.
+    bool isFont() const { return isFont_; }
 
     // --- glyph collection ---
 
@@ -239,6 +242,7 @@ class TrueTypeFont {
 
     std::array<uint8_t, 2 * kFaceNameMaxChars> faceName_{};
     size_t faceLength_ = 0;
+    bool isFont_ = false;
     FontData data_;
     // Each glyph's data length in glyf as the source's loca gives it; 0 where
     // loca gives no sound range.

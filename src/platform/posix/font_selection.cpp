@@ -32,7 +32,7 @@ uint32_t conversionFlags(uint32_t codePage) {
 
 struct Font::Impl {
     posix::ResolvedFont resolved;
-    std::shared_ptr<posix::FontFace> face;
+    posix::FontFace::Lease face;
     std::unique_ptr<posix::FontFileData> data;
     uint32_t codePage = 0;
     bool italic = false;
@@ -140,6 +140,10 @@ bool FontSelection::readsBytesSingly() const {
 
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
     return font_.impl().data->read(tag, offset, out);
+}
+
+std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+    return util::identityOfPath(font_.impl().resolved.face.path.c_str());
 }
 
 bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
