@@ -49,7 +49,7 @@ int32_t TrueTypeFont::addArabicFormGlyph(int32_t code, int32_t& letter) {
     }
     int32_t glyph = joiningForms_->substitute(found->form, static_cast<uint16_t>(nominal));
     // A substitution naming a glyph the face does not have is not followed.
-    if (locaEntryCount() != 0 && !hasLocaRange(glyph)) {
+    if (!hasGlyphData(glyph)) {
         glyph = nominal;
     }
     usedGlyphs.push_back(glyph);
