@@ -41,7 +41,7 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-FontDescriptor describeFont(const std::string& face, bool bold) {
+FontDescriptor describeFont(const std::string& face, bool bold, FaceOrigin origin) {
     std::vector<int32_t> out(kDescriptorInts, 0);
     int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0, kDescriptorMode, out.data(),
                                "", 1252, "", 0, nullptr);
@@ -55,7 +55,8 @@ FontDescriptor describeFont(const std::string& face, bool bold) {
     descriptor.faceName = std::string(selected, strnlen(selected, 199));
     // The platform stands another face in for one that is not installed; a
     // style may follow the family in the name it reports ("... Bold").
-    if (lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0) {
+    if (origin == FaceOrigin::named &&
+        lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0) {
         throw std::runtime_error("the font \"" + face + "\" is not installed (\"" +
                                  descriptor.faceName + "\" would stand in for it)");
     }

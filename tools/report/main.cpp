@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "report.h"
+#include "utf8_arguments.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     report::ReportOptions options;
     try {
         options = parseArguments(argc, argv);
+        options.title = report::utf8OptionValue(argc, argv, "--title", options.title);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "pdfbytes-report: %s\n%s", error.message.c_str(), kUsage);
         return 2;

@@ -120,10 +120,10 @@ class ReportWriter {
 
         CsvTable csv = parseCsv(csvText);
         float tableWidth = geometry_.width - 2 * geometry_.margin;
-        Table table = buildTable(csv, style_, tableWidth);
+        Table table = buildTable(csv, style_, tableWidth, fonts_);
         std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
         int pageCount = static_cast<int>(tablePages.size()) + 1;
-        std::string title = toCodePage(options_.title, kLatinCodePage);
+        const std::string& title = options_.title;
         std::string footer = "pdfbytes-report, " + time.readable;
 
         std::vector<PlacedPicture> placed;

@@ -6,6 +6,7 @@
 #include "column_types.h"
 #include "fonts.h"
 #include "pdfbytes.h"
+#include "run_lines.h"
 
 namespace report {
 
@@ -36,6 +37,35 @@ std::string normaliseLineEnds(const std::string& text) {
     return out;
 }
 
+// The lines of a cell as its text holds them (CR LF, LF or CR end one).
+std::vector<std::string> paragraphs(const std::string& utf8) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' || utf8[i] == '\n') {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+                ++i;
+            }
+            out.emplace_back();
+        } else {
+            out.back() += utf8[i];
+        }
+    }
+    return out;
+}
+
+bool holdsLineBreak(const std::string& utf8) {
+    return utf8.find_first_of("\r\n") != std::string::npos;
+}
+
+// The widest line of a cell, each run measured in its own face.
+float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts) {
+    float widest = 0;
+    for (const std::string& line : paragraphs(utf8)) {
+        widest = std::max(widest, measuredLine(fonts.runs(toUtf16(line), bold), fonts, size).width);
+    }
+    return widest;
+}
+
 std::string visualOrder(const std::string& logical, int32_t codePage) {
     std::string visual(logical.size(), '\0');
     if (!logical.empty()) {
@@ -47,7 +77,8 @@ std::string visualOrder(const std::string& logical, int32_t codePage) {
 
 }  // namespace
 
-Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold) {
+Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,
+                Fonts& fonts) {
     Cell cell;
     cell.script = scriptOf(utf8);
     int32_t codePage = codePageOf(cell.script);
@@ -57,7 +88,24 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         std::string text = formatAmount(utf8);
         cell.rightAligned = true;
         cell.negative = text.front() == '-';
-        cell.lines.push_back({text, textWidth(text, font, codePage)});
+        RunLine line = measuredLine(fonts.runs(toUtf16(text), bold), fonts, style.size);
+        cell.lines.push_back({"", line, line.width});
+        return cell;
+    }
+    if (cell.script == Script::latin) {
+        for (const std::string& paragraph : paragraphs(utf8)) {
+            std::vector<TextRun> runs = fonts.runs(toUtf16(paragraph), bold);
+            std::vector<RunLine> lines;
+            if (column.wraps) {
+                lines = wrapRuns(runs, fonts, style.size, room);
+            } else {
+                lines.push_back(trimRuns(runs, fonts, style.size, room));
+            }
+            for (RunLine& line : lines) {
+                float width = line.width;
+                cell.lines.push_back({"", std::move(line), width});
+            }
+        }
         return cell;
     }
     std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
@@ -83,12 +131,12 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
             continue;
         }
         std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        cell.lines.push_back({shown, textWidth(line, font, codePage)});
+        cell.lines.push_back({shown, {}, textWidth(line, font, codePage)});
     }
     return cell;
 }
 
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth) {
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth, Fonts& fonts) {
     Table table;
     table.rowCount = csv.rows.size();
     size_t count = csv.header.size();
@@ -100,22 +148,28 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
     std::vector<ColumnNeeds> needs(count);
     for (size_t c = 0; c < count; ++c) {
         Column column;
-        column.title = toCodePage(csv.header[c], kLatinCodePage);
+        column.title = csv.header[c];
         column.numeric = isNumericColumn(csv, c);
         size_t measured = std::min(csv.rows.size(), kRowsMeasured);
         size_t bytes = 0;
-        float widest =
-            textWidth(column.title, styleFor(Script::latin, style, true), kLatinCodePage);
+        float widest = naturalWidth(column.title, style.size, true, fonts);
         for (size_t r = 0; r < measured; ++r) {
             const std::string& utf8 = csv.rows[r][c];
             Script script = scriptOf(utf8);
-            std::string text = column.numeric && !utf8.empty()
-                                   ? formatAmount(utf8)
-                                   : toCodePage(utf8, codePageOf(script));
-            bytes += text.size();
-            widest =
-                std::max(widest, textWidth(normaliseLineEnds(text), styleFor(script, style, false),
-                                           codePageOf(script)));
+            if (column.numeric && !utf8.empty()) {
+                std::string text = formatAmount(utf8);
+                bytes += text.size();
+                widest = std::max(widest, naturalWidth(text, style.size, false, fonts));
+            } else if (script == Script::latin) {
+                bytes += toUtf16(utf8).size();
+                widest = std::max(widest, naturalWidth(utf8, style.size, false, fonts));
+            } else {
+                std::string text = toCodePage(utf8, codePageOf(script));
+                bytes += text.size();
+                widest =
+                    std::max(widest, textWidth(normaliseLineEnds(text),
+                                               styleFor(script, style, false), codePageOf(script)));
+            }
         }
         if (column.numeric) {
             // The totals row must fit as well.
@@ -123,7 +177,12 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
             widest = std::max(
                 widest, textWidth(total, styleFor(Script::latin, style, true), kLatinCodePage));
         }
-        column.wraps = !column.numeric && measured > 0 && bytes / measured > kWrapAverage;
+        // Every line of a cell is shown, so a column with a line break in
+        // any cell wraps.
+        bool lineBreaks = std::any_of(csv.rows.begin(), csv.rows.end(),
+                                      [c](const CsvRow& row) { return holdsLineBreak(row[c]); });
+        column.wraps =
+            !column.numeric && ((measured > 0 && bytes / measured > kWrapAverage) || lineBreaks);
         needs[c] = {std::max(kMinimumColumn, widest + 2 * style.padding + 1), column.numeric,
                     column.wraps};
         table.columns.push_back(column);
@@ -133,14 +192,15 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
         table.columns[c].width = widths[c];
     }
     for (Column& column : table.columns) {
-        column.title = trimText(column.title, styleFor(Script::latin, style, true), kLatinCodePage,
-                                std::max(1.0f, column.width - 2 * style.padding));
+        std::string firstLine = paragraphs(column.title).front();
+        column.heading = trimRuns(fonts.runs(toUtf16(firstLine), true), fonts, style.size,
+                                  std::max(1.0f, column.width - 2 * style.padding));
     }
 
     for (const CsvRow& row : csv.rows) {
         std::vector<Cell> cells;
         for (size_t c = 0; c < count; ++c) {
-            cells.push_back(layoutCell(row[c], table.columns[c], style, false));
+            cells.push_back(layoutCell(row[c], table.columns[c], style, false, fonts));
         }
         table.rows.push_back(std::move(cells));
     }
@@ -151,12 +211,13 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth)
             Cell cell;
             if (table.columns[c].numeric) {
                 ColumnTotal total = columnTotal(csv, c);
-                FontStyle bold = styleFor(Script::latin, style, true);
                 cell.rightAligned = true;
                 cell.negative = total.negative;
-                cell.lines.push_back({total.text, textWidth(total.text, bold, kLatinCodePage)});
+                RunLine line =
+                    measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
+                cell.lines.push_back({"", line, line.width});
             } else if (c == 0) {
-                cell = layoutCell("Total", table.columns[c], style, true);
+                cell = layoutCell("Total", table.columns[c], style, true, fonts);
             }
             table.totals.push_back(std::move(cell));
         }

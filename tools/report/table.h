@@ -1,6 +1,8 @@
-// The report's table: the CSV cells turned into the code-page text the
-// library measures, columns sized to the page, and every cell broken into the
+// The report's table: the CSV cells turned into runs of text in the faces
+// that draw them, columns sized to the page, and every cell broken into the
 // lines it is drawn with (wrapped, trimmed with an ellipsis, or a number).
+// Every line of a cell is kept: a column holding a cell of several lines
+// wraps.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +12,15 @@
 #include "code_pages.h"
 #include "csv_reader.h"
 #include "text_measure.h"
+#include "text_runs.h"
 
 namespace report {
 
+class Fonts;
+
 struct CellLine {
-    std::string text;  // code-page bytes; right-to-left lines in visual order
+    std::string text;  // right-to-left lines: code-page bytes in visual order
+    RunLine runs;      // every other line
     float width = 0;   // points
 };
 
@@ -26,7 +32,8 @@ struct Cell {
 };
 
 struct Column {
-    std::string title;  // code page 1252
+    std::string title;  // UTF-8
+    RunLine heading;    // the title as drawn, cut to the width
     bool numeric = false;
     bool wraps = false;  // long text wraps; short text is trimmed
     float width = 0;     // points, padding included
@@ -49,9 +56,10 @@ struct Table {
 
 // Lays the table out for tableWidth points. Numeric columns (every cell empty
 // or a number) are formatted with two decimals and summed in the totals row.
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth);
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth, Fonts& fonts);
 
 // Lines and widths of a cell's text, as buildTable makes them.
-Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold);
+Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,
+                Fonts& fonts);
 
 }  // namespace report
