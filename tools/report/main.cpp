@@ -15,9 +15,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: pdfbytes-report [data.csv] [-o report.pdf] [--title TEXT] [--font FACE] [--size PT]\n"
     "                       [--encrypt USER:OWNER | --encrypt -] [--rc4-40]\n"
-    "                       [--pdf-version 1.4|1.7] [--deterministic] [--quiet]\n"
+    "                       [--pdf-version 1.4|1.7] [--deterministic] [--quiet] [--strict]\n"
     "Without data.csv the built-in sample is used. --encrypt - reads USER:OWNER from the\n"
-    "first line of standard input, which keeps the passwords out of the process list.\n";
+    "first line of standard input, which keeps the passwords out of the process list.\n"
+    "A character that no installed font has is named on standard error; --strict makes\n"
+    "it an error (no output written).\n";
 
 struct UsageError {
     std::string message;
@@ -87,6 +89,8 @@ report::ReportOptions parseArguments(int argc, char** argv) {
             options.deterministic = true;
         } else if (arg == "--quiet") {
             options.progress = false;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             std::exit(0);

@@ -17,6 +17,7 @@
 #include "content_buffer.h"
 #include "csv_reader.h"
 #include "fonts.h"
+#include "missing_characters.h"
 #include "page_layout.h"
 #include "page_painter.h"
 #include "pdf_file.h"
@@ -146,6 +147,7 @@ class ReportWriter {
             writePage(content, "");
             progress(static_cast<int>(i) + 2, pageCount);
         }
+        reportMissingCharacters(fonts_.missing(), options_.strict);
         fonts_.writeObjects(pdf_, work_, [this](int32_t object, const std::string& path) {
             writeStreamFile(object, path);
         });
