@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     pdfbytes::text::CodeMap codeMap(pdfbytes::text::kUnicodeMapInitialBuckets);
     uint16_t code = 1;
-    for (uint16_t unit : {0x20, 0x41, 0xC0, 0x627, 0x5D0, 0x4E2D, 0xF041, 0xFFFF}) {
+    for (uint16_t unit :
+         {0x20, 0x41, 0xC0, 0x627, 0x5D0, 0x4E2D, 0xF041, 0xFFFF, 0xFED5, 0xFE92, 0xFE8E}) {
         codeMap.emplace(unit, code++);
     }
     auto unicode = std::make_unique<TrueTypeFont>(read);

@@ -598,7 +598,14 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *  mode 10  Unicode subset of the characters of the code map mapHandle (_mo_MUSInit /
  *           _mo_MakeUnicodeString), with a (1,0) format 6 cmap from the low byte of each
  *           code to its glyph; a character the font lacks (symbol fonts: also at U+F000 +
- *           its value) gets the space's glyph. Writes the subset to fontPath; with n the
+ *           its value) gets the space's glyph. An Arabic presentation form (U+FE80-U+FEFC,
+ *           one letter in one joining form) that the font does not map but whose letter it
+ *           maps takes the glyph the font's own GSUB gives that letter for the form (its
+ *           isol, init, medi or fina feature in the arab script, else DFLT; one-glyph
+ *           substitutions only), else the letter's own glyph; its record then holds the
+ *           letter's Unicode value. Lam-alef ligatures are not decomposed: a font without
+ *           them gets the space for them. Fonts that map the forms are unaffected.
+ *           Writes the subset to fontPath; with n the
  *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
  *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
  *           (2n + 4 entries). out[0] = M, out[1..M] = the Unicode values without a glyph
@@ -892,8 +899,11 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *                        "Mask" with "ITSMASKIMAGE" adds "/ImageMask true". May be null.
  *   page                 JBIG2 page number, from 1.
  *
- * Temporary file: PNG re-encoding inflates the image data into inputPath + ".idat.raw"
- * (replaced when it exists, removed on every way out).
+ * Temporary file: PNG re-encoding inflates the image data into a new file in outputPath's
+ * folder, named "pdfbytes-", 16 random hexadecimal digits and ".idat.raw", created
+ * exclusively (never an existing file, and no link is followed), readable and writable by
+ * its owner only, and removed on every way out. No other name is touched: the output or
+ * the soft mask may be named inputPath + ".idat.raw".
  *
  * Returns the number of stream data bytes written (the dictionary is not counted), or:
  *   -500  the input cannot be opened or read, or the output cannot be created (also an
@@ -913,10 +923,13 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  *   -40, -41, -42  PNG re-encoding: the decompressor could not be set up or ended, the
  *         image data is corrupt or inflates to fewer rows than the header promises
  *   -44   PNG re-encoding: the temporary file cannot be created or used, or its name would
- *         exceed 259 characters
+ *         exceed 259 characters (outputPath's folder and 34 characters)
  *   -601  the stream data outgrew 2^31 - 1 bytes
  *   -602  writing the output or the soft mask file failed (a full disk)
- *   -603  memory for the picture's buffers could not be had
+ *   -603  memory for the picture's buffers could not be had, or they would pass
+ *         PDFBYTES_CALL_MEMORY_BUDGET (a block of rows of the picture's width)
+ * Memory: a few rows of the picture, whatever its declared size (run-length bitmaps are
+ * decoded a block of rows at a time; a bottom-up one twice, its blocks from the last).
  * After a failure once the output was opened, the output holds the dictionary and part of
  * the data: discard it. */
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,

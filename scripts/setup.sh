@@ -25,8 +25,14 @@ packages=(
   gzip xxd python3-matplotlib
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
-  # fonts the tests measure
-  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # Arabic faces that map only the letters and shape through their own GSUB
+  fonts-sil-scheherazade fonts-hosny-amiri
+  # fonts the tests must not see: installing them shows that the tests run on
+  # their own fonts alone (they would change substitutions and the
+  # Liberation faces otherwise)
+  fonts-urw-base35 fonts-croscore fonts-liberation2
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -66,6 +66,9 @@ void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uin
             glyph = addCharacterGlyph(tried, 0);
         }
         if (glyph < 0) {
+            glyph = addArabicFormGlyph(unit, tried);
+        }
+        if (glyph < 0) {
             missingCodes.push_back(tried);
             glyph = addCharacterGlyph(kSpace, kSpace);
         }

@@ -36,7 +36,6 @@ size_t behindSfntVersion(uint32_t position) {
     return size_t{position} + 4;
 }
 
-
 }  // namespace
 
 TrueTypeFont::TrueTypeFont(const char* faceName) {
@@ -131,6 +130,8 @@ bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
 
 void TrueTypeFont::readDirectory(size_t position) {
     tables.clear();
+    gsub_ = {};
+    joiningForms_.reset();
     auto reader = data_.reader(position);
     uint16_t numTables = reader.u16();
     reader.skip(6);
@@ -142,6 +143,9 @@ void TrueTypeFont::readDirectory(size_t position) {
         record.length = reader.u32();
         if (record.tag == makeTag("post")) {
             hasPost = 1;
+        }
+        if (record.tag == makeTag("GSUB") && gsub_.length == 0) {
+            gsub_ = record;
         }
         if (!isKnownTable(record.tag) || tables.size() >= kMaxKeptTables) {
             continue;

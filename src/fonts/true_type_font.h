@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -19,6 +20,7 @@
 
 #include "fonts/character_glyphs.h"
 #include "fonts/font_data.h"
+#include "fonts/joining_forms.h"
 #include "text/unicode_maps.h"
 #include "util/byte_writer.h"
 
@@ -90,6 +92,11 @@ class TrueTypeFont {
     // remembers `byteCode` as the first code that asked for it; -1 when the
     // font has none (nothing changes then).
     int32_t addCharacterGlyph(int32_t code, int32_t byteCode);
+    // For an Arabic presentation form the face does not map: the glyph of
+    // its letter in that form (from the face's own substitutions, else the
+    // letter's nominal glyph), which joins the used glyphs; `letter` becomes
+    // the letter. -1 when the face lacks the letter too (nothing changes).
+    int32_t addArabicFormGlyph(int32_t code, int32_t& letter);
     // Position c of `usage` holds '!' when the one-byte code c is used.
     void collectAnsiGlyphs(std::string_view usage, int32_t codePage);
     // Collects the code map's characters and fills `widths`: 0, n, glyph 1's
@@ -210,6 +217,9 @@ class TrueTypeFont {
     // Each glyph's data length in glyf as the source's loca gives it; 0 where
     // loca gives no sound range.
     std::vector<uint32_t> glyphLengths_;
+    // The face's substitution table, read only when a form is missing.
+    FontTableRecord gsub_;
+    std::optional<JoiningForms> joiningForms_;
     uint32_t glyfLength_ = 0;
     uint32_t glyphAlignment_ = 4;  // of each glyph in the subset's glyf
 };

@@ -267,6 +267,7 @@ int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& o
         return result::kUnsupported;
     }
     reader.output = util::File::openOutput(request.outputPath, {input.identity()}, "wb+");
+    reader.outputPath = request.outputPath;
     if (!reader.output) {
         reader.outputOpen = false;
         return result::kFileNotOpened;

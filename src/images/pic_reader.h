@@ -69,6 +69,7 @@ struct MaskDescriptor {
 
 struct PicReader {
     std::string inputPath;   // kept only when an output is open
+    std::string outputPath;  // the temporary file of re-encoding goes beside it
     util::PagedBytes input;  // the picture's bytes
     util::File output;       // absent when no output path was given
     int32_t inputSize = 0;

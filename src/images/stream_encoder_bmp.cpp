@@ -1,10 +1,8 @@
 // BMP pixels compressed for the FlateDecode filter. Uncompressed bitmaps are
-// read row by row from the file, so a picture of any size takes the same
-// small memory; only run-length data needs a whole index buffer.
+// read row by row from the file and run-length bitmaps decoded a block of
+// rows at a time, so a picture of any size takes the same small memory.
 #include <algorithm>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "images/bmp_pixels.h"
@@ -145,48 +143,132 @@ void packRow(std::span<const uint8_t> indices, bool rle4, std::vector<uint8_t>& 
     }
 }
 
-int encodeRunLengths(StreamEncoder& encoder, DeflateStager& stager) {
-    const PicReader& reader = encoder.reader();
-    bool rle4 = reader.compression == kRle4;
-    int64_t width = reader.width;
-    int64_t rows = reader.absoluteHeight();
-    std::vector<uint8_t> indices;
-    std::optional<MaskPlane> holes;
-    try {
-        indices.assign(static_cast<size_t>(width * rows), 0);
-        if (encoder.maskWanted()) {
-            holes.emplace(reader.width, reader.height);
+// A run-length bitmap is decoded a block of rows at a time. The rows go out
+// from the top, which for a bottom-up bitmap is the data's last block first:
+// a first pass notes where the data enters each block, and each block is
+// then decoded again from there.
+class RunLengthEncoding {
+  public:
+    RunLengthEncoding(StreamEncoder& encoder, DeflateStager& stager)
+        : encoder_(encoder),
+          stager_(stager),
+          reader_(encoder.reader()),
+          rows_(reader_.absoluteHeight()),
+          blockRows_(std::clamp<int64_t>(kBlockBytes / reader_.width, 1, rows_)),
+          blocks_((rows_ + blockRows_ - 1) / blockRows_),
+          in_(encoder.input(), reader_.pixelDataOffset),
+          decoder_(in_, reader_.compression == kRle4, reader_.width, rows_) {}
+
+    int run() {
+        if (!window_.allocate(reader_.width, blockRows_, encoder_.maskWanted())) {
+            return image_object_result::kOutOfMemory;
         }
-    } catch (const std::bad_alloc&) {
-        return image_object_result::kOutOfMemory;
-    } catch (const std::length_error&) {
-        return image_object_result::kOutOfMemory;
+        int status = reader_.height > 0 ? fromTheLastBlock() : inOrder();
+        return status != stream_result::kOk ? status : finishStream(encoder_, stager_);
     }
-    if (!encoder.input().seek(reader.pixelDataOffset)) {
-        return image_object_result::kFileAccessFailed;
-    }
-    ByteSource in(encoder.input());
-    decodeRle(in, rle4, reader.width, static_cast<int32_t>(rows), indices,
-              holes ? &*holes : nullptr);
-    if (in.failed()) {
-        return image_object_result::kFileAccessFailed;
-    }
-    if (holes && holes->anyCleared() && !encoder.writeMask(holes->bytes(), false)) {
-        return image_object_result::kFileAccessFailed;
-    }
-    holes.reset();
-    std::vector<uint8_t> packed;
-    for (int64_t r = 0; r < rows; ++r) {
-        int64_t fileRow = reader.height > 0 ? rows - 1 - r : r;
-        packRow(std::span<const uint8_t>(indices).subspan(static_cast<size_t>(fileRow * width),
-                                                          static_cast<size_t>(width)),
-                rle4, packed);
-        if (stager.stage(packed) != Z_OK) {
-            return stagingFailure(encoder);
+
+  private:
+    static constexpr int64_t kBlockBytes = 256 * 1024;
+
+    struct Entry {
+        int64_t block;
+        RleState state;
+    };
+
+    int inOrder() {
+        for (int64_t block = 0; block < blocks_; ++block) {
+            int status = decodeBlock(block);
+            for (int64_t row = window_.first(); status == stream_result::kOk && row < window_.end();
+                 ++row) {
+                status = emit(row);
+            }
+            if (status != stream_result::kOk) {
+                return status;
+            }
         }
+        return stream_result::kOk;
     }
-    return finishStream(encoder, stager);
-}
+
+    int fromTheLastBlock() {
+        if (!noteEntries()) {
+            return in_.failed() ? image_object_result::kFileAccessFailed
+                                : image_object_result::kOutOfMemory;
+        }
+        size_t entry = entries_.size() - 1;
+        for (int64_t block = blocks_ - 1; block >= 0; --block) {
+            while (entry > 0 && entries_[entry - 1].block >= block) {
+                --entry;
+            }
+            decoder_.restore(entries_[entry].state);
+            int status = decodeBlock(block);
+            for (int64_t row = window_.end() - 1;
+                 status == stream_result::kOk && row >= window_.first(); --row) {
+                status = emit(row);
+            }
+            if (status != stream_result::kOk) {
+                return status;
+            }
+        }
+        return stream_result::kOk;
+    }
+
+    // The state in which the data first enters each block it reaches, and
+    // the state at its end (for the blocks after it).
+    bool noteEntries() {
+        while (!decoder_.finished()) {
+            int64_t block = decoder_.row() / blockRows_;
+            if (!addEntry({block, decoder_.state()})) {
+                return false;
+            }
+            decoder_.decode(nullptr, block * blockRows_, (block + 1) * blockRows_);
+        }
+        return !in_.failed() && addEntry({blocks_, decoder_.state()});
+    }
+
+    bool addEntry(const Entry& entry) {
+        if (entries_.size() == entries_.capacity()) {
+            size_t grown = std::max<size_t>(64, entries_.capacity() * 2);
+            util::BudgetCharge charge(util::CheckedSize(grown) * sizeof(Entry));
+            if (!charge.granted()) {
+                return false;
+            }
+            entries_.reserve(grown);
+            entriesCharge_ = std::move(charge);
+        }
+        entries_.push_back(entry);
+        return true;
+    }
+
+    int decodeBlock(int64_t block) {
+        int64_t first = block * blockRows_;
+        window_.reset(first, std::min(blockRows_, rows_ - first));
+        decoder_.decode(&window_, window_.first(), window_.end());
+        return in_.failed() ? image_object_result::kFileAccessFailed : stream_result::kOk;
+    }
+
+    // Decoded row `row`, which is the next row from the top.
+    int emit(int64_t row) {
+        if (encoder_.maskWanted() &&
+            !encoder_.writeMask(window_.maskRow(row), window_.rowOpaque(row))) {
+            return image_object_result::kFileAccessFailed;
+        }
+        packRow(window_.indices(row), reader_.compression == kRle4, packed_);
+        return stager_.stage(packed_) == Z_OK ? stream_result::kOk : stagingFailure(encoder_);
+    }
+
+    StreamEncoder& encoder_;
+    DeflateStager& stager_;
+    const PicReader& reader_;
+    int64_t rows_;
+    int64_t blockRows_;
+    int64_t blocks_;
+    ByteSource in_;
+    RleDecoder decoder_;
+    RleRows window_;
+    std::vector<Entry> entries_;
+    util::BudgetCharge entriesCharge_;
+    std::vector<uint8_t> packed_;
+};
 
 }  // namespace
 
@@ -197,7 +279,7 @@ int encodeBmp(StreamEncoder& encoder) {
     }
     int32_t compression = encoder.reader().compression;
     if (compression == kRle8 || compression == kRle4) {
-        return encodeRunLengths(encoder, stager);
+        return RunLengthEncoding(encoder, stager).run();
     }
     return encodeRows(encoder, stager);
 }

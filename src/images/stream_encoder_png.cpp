@@ -1,8 +1,9 @@
 // PNG image data that PDF cannot take as it stands (an alpha channel, or
 // 16-bit samples before PDF 1.5): inflated into a temporary file beside the
-// picture, unfiltered row by row, split into colour and alpha, compressed
+// output, unfiltered row by row, split into colour and alpha, compressed
 // again.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "images/png_image_data.h"
 #include "images/stream_encoder.h"
 #include "platform/platform.h"
+#include "platform/secure_random.h"
+#include "util/call_budget.h"
 #include "util/zlib_stream.h"
 
 namespace pdfbytes::images {
@@ -20,18 +23,32 @@ namespace {
 
 constexpr size_t kTemporaryNameField = 260;
 constexpr const char* kTemporarySuffix = ".idat.raw";
+constexpr int kTemporaryNameTries = 8;
 constexpr size_t kInflateArea = 65000;
 constexpr int kReencodingLevel = 9;
 constexpr uint8_t kGreyAlpha = 4;
 constexpr uint8_t kRgbAlpha = 6;
-// Rows longer than this are not a picture anyone can have made.
-constexpr int64_t kLongestRow = int64_t{1} << 30;
+constexpr int64_t kRowBuffers = 5;
 
-// The inflated image data; the file is removed on every way out.
+// The inflated image data, in a new file of a random name in the output's
+// folder (which the call can write): made exclusively, so that no file or
+// link already there is followed or overwritten, and removed on every way
+// out.
 class TemporaryFile {
   public:
-    explicit TemporaryFile(std::string name) : name_(std::move(name)) {
-        file_ = util::File::open(name_.c_str(), "wb+");
+    explicit TemporaryFile(const std::string& outputPath) {
+        std::string folder = folderOf(outputPath);
+        for (int i = 0; i < kTemporaryNameTries && !file_; ++i) {
+            std::array<uint8_t, 8> random{};
+            if (!platform::fillSecureRandom(random)) {
+                return;
+            }
+            name_ = folder + "pdfbytes-" + hex(random) + kTemporarySuffix;
+            if (name_.size() >= kTemporaryNameField) {
+                return;
+            }
+            file_ = util::File::createNew(name_.c_str());
+        }
     }
     ~TemporaryFile() {
         if (file_) {
@@ -45,6 +62,24 @@ class TemporaryFile {
     util::File& file() { return file_; }
 
   private:
+    static std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+        size_t slash = path.find_last_of("/\\:");
+#else
+        size_t slash = path.find_last_of('/');
+#endif
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }
+    static std::string hex(std::span<const uint8_t> bytes) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string text;
+        for (uint8_t b : bytes) {
+            text += kDigits[b >> 4];
+            text += kDigits[b & 0x0F];
+        }
+        return text;
+    }
+
     std::string name_;
     util::File file_;
 };
@@ -225,11 +260,7 @@ int compressRows(StreamEncoder& encoder, util::File& rows, const RowGeometry& g)
 
 int reencodePng(StreamEncoder& encoder) {
     const PicReader& reader = encoder.reader();
-    std::string name = reader.inputPath + kTemporarySuffix;
-    if (name.size() >= kTemporaryNameField) {
-        return stream_result::kTemporaryFileFailed;
-    }
-    TemporaryFile temporary(name);
+    TemporaryFile temporary(reader.outputPath);
     if (!temporary.file()) {
         return stream_result::kTemporaryFileFailed;
     }
@@ -238,12 +269,14 @@ int reencodePng(StreamEncoder& encoder) {
         return static_cast<int>(inflated);
     }
     RowGeometry g = rowGeometry(reader);
-    if (g.rowBytes > kLongestRow) {
-        return image_object_result::kOutOfMemory;
-    }
     // Image data that ends before the last row is damaged, not a picture.
     if (inflated / (g.rowBytes + 1) < reader.height) {
         return stream_result::kInflateDataFailed;
+    }
+    // The filter's rows, the row read and its colour and alpha parts.
+    util::BudgetCharge rows(util::CheckedSize::of(g.rowBytes + 1) * kRowBuffers);
+    if (!rows.granted()) {
+        return image_object_result::kOutOfMemory;
     }
     return compressRows(encoder, temporary.file(), g);
 }

@@ -139,6 +139,10 @@ class FontSelection {
     // Width in pixels of a run; false when the platform fails.
     bool textExtent(std::span<const char> text, int32_t& cx) const;
     bool textExtent(std::span<const char16_t> text, int32_t& cx) const;
+    // True when the font reads byte text one byte per character (its code
+    // page has no lead bytes), so that a byte run converts as its bytes do
+    // one by one.
+    bool readsBytesSingly() const;
     // Bytes of table `tag` (0: the whole font; kCollectionTag: the whole
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/measure_context.h"
+#include "text/measured_font_cache.h"
+#include "text/running_extent.h"
 #include "text/trim_to_width.h"
 #include "text/word_wrap.h"
 
@@ -16,34 +17,20 @@ namespace pdfbytes::text {
 
 namespace {
 
-constexpr char kEllipsisByte = '\x85';
-
-// Runs `measure` with the font selected; the whole protocol is undone
-// before the result goes back.
+// Runs `measure` with the thread's font for the request.
 template <class Measure>
-int32_t withSession(const FontRequest& font, Measure&& measure) {
-    auto session = MeasureSession::open(font.faceName, tenTimesSize(font.size), font.italic,
-                                        font.bold, font.codePage);
-    return session ? measure(*session) : kNoMeasurement;
+int32_t withFont(const FontRequest& request, Measure&& measure) {
+    MeasuredFont* font = measuredFont(request);
+    return font ? measure(*font) : kNoMeasurement;
 }
 
-// The selected font's extent of a run, in pixels.
-struct FontExtent {
-    const platform::FontSelection& font;
-
-    template <class Char>
-    bool operator()(std::basic_string_view<Char> run, int32_t& cx) const {
-        return font.textExtent(std::span<const Char>(run.data(), run.size()), cx);
-    }
-};
-
 template <class Char>
-int32_t wrapMeasured(MeasureSession& session, const TextCharacters<Char>& characters,
-                     float maxWidth, bool rescan, int32_t* out) {
-    const int32_t pixelsPerInchX = session.context().deviceCaps(platform::DeviceCap::LogPixelsX);
-    const int32_t pixelsPerInchY = session.context().deviceCaps(platform::DeviceCap::LogPixelsY);
+int32_t wrapMeasured(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
+                     bool rescan, int32_t* out) {
+    const int32_t pixelsPerInchX = font.pixelsPerInchX();
+    const int32_t pixelsPerInchY = font.pixelsPerInchY();
     platform::TextMetrics metrics;
-    if (pixelsPerInchX <= 0 || pixelsPerInchY <= 0 || !session.font().textMetrics(metrics)) {
+    if (pixelsPerInchX <= 0 || pixelsPerInchY <= 0 || !font.textMetrics(metrics)) {
         return kNoMeasurement;
     }
     out[0] = metricUnits(metrics.height, pixelsPerInchY);
@@ -52,23 +39,23 @@ int32_t wrapMeasured(MeasureSession& session, const TextCharacters<Char>& charac
     LineRecords records(
         std::span<int32_t>(out + 3, LineRecords::roomFor(characters.text().size())));
     const WrapOptions options{maxWidth, rescan, pixelsPerInchX};
-    if (!wrapLines(characters, options, FontExtent{session.font()}, records)) {
+    if (!wrapLines(characters, options, RunningExtent<Char>(font, characters), records)) {
         return kNoMeasurement;
     }
     return static_cast<int32_t>(records.count());
 }
 
 template <class Char>
-int32_t trimMeasured(MeasureSession& session, const TextCharacters<Char>& characters,
-                     float maxWidth, int16_t mode) {
-    const int32_t pixelsPerInch = session.context().deviceCaps(platform::DeviceCap::LogPixelsX);
+int32_t trimMeasured(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
+                     int16_t mode) {
+    const int32_t pixelsPerInch = font.pixelsPerInchX();
     int32_t ellipsis = 0;
-    if (pixelsPerInch <= 0 ||
-        !session.font().textExtent(std::span<const char>(&kEllipsisByte, 1), ellipsis)) {
+    if (pixelsPerInch <= 0 || !font.ellipsisExtent(ellipsis)) {
         return kNoMeasurement;
     }
     const TrimOptions options{mode, maxWidth, trimWidth(ellipsis, pixelsPerInch), pixelsPerInch};
-    return trimToWidth(characters, options, FontExtent{session.font()}).value_or(kNoMeasurement);
+    return trimToWidth(characters, options, RunningExtent<Char>(font, characters))
+        .value_or(kNoMeasurement);
 }
 
 std::string_view byteText(const char* text) {
@@ -105,8 +92,8 @@ int32_t wrapByteText(const char* text, const FontRequest& font, float maxWidth, 
     if (!out) {
         return kNoMeasurement;
     }
-    return withSession(font, [&](MeasureSession& session) {
-        return wrapMeasured(session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
+    return withFont(font, [&](MeasuredFont& measured) {
+        return wrapMeasured(measured, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
                             rescan, out);
     });
 }
@@ -116,23 +103,23 @@ int32_t wrapWideText(const char* text, const FontRequest& font, float maxWidth, 
     if (!out) {
         return kNoMeasurement;
     }
-    return withSession(font, [&](MeasureSession& session) {
+    return withFont(font, [&](MeasuredFont& measured) {
         const std::u16string units = wideText(text, font.codePage);
-        return wrapMeasured(session, TextCharacters<char16_t>(units), maxWidth, rescan, out);
+        return wrapMeasured(measured, TextCharacters<char16_t>(units), maxWidth, rescan, out);
     });
 }
 
 int32_t trimByteText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
-    return withSession(font, [&](MeasureSession& session) {
-        return trimMeasured(session, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
+    return withFont(font, [&](MeasuredFont& measured) {
+        return trimMeasured(measured, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
                             mode);
     });
 }
 
 int32_t trimWideText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
-    return withSession(font, [&](MeasureSession& session) {
+    return withFont(font, [&](MeasuredFont& measured) {
         const std::u16string units = wideText(text, font.codePage);
-        return trimMeasured(session, TextCharacters<char16_t>(units), maxWidth, mode);
+        return trimMeasured(measured, TextCharacters<char16_t>(units), maxWidth, mode);
     });
 }
 

@@ -3,9 +3,10 @@
 // (false when the platform fails), so the same scan runs on GDI, on the Linux
 // layer and on the fixed-width measure of the tests.
 //
-// Every non-space character measures the whole line from its start again,
-// rather than adding widths, so that kerning-free but hinted extents give the
-// same line ends that the platform's own drawing would.
+// Every non-space character asks for the extent of the whole line from its
+// start, never for a character alone, so that the extent decides each line
+// end as the platform's own drawing would; the measure may answer from a
+// running sum where it knows the extents add up.
 #pragma once
 
 #include <cstddef>

@@ -3,10 +3,14 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace pdfbytes::util {
@@ -84,6 +88,29 @@ File File::open(const char* path, const char* mode) {
         return File();
     }
     return file;
+}
+
+File File::createNew(const char* path) {
+    if (!path) {
+        return File();
+    }
+#ifdef _WIN32
+    // _O_EXCL creates with CREATE_NEW, which fails on any existing name.
+    int fd =
+        _open(path, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    std::FILE* stream = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+    if (fd >= 0 && !stream) {
+        _close(fd);
+    }
+#else
+    // O_EXCL also refuses a dangling link; O_NOFOLLOW says so twice.
+    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+    if (fd >= 0 && !stream) {
+        ::close(fd);
+    }
+#endif
+    return File(stream);
 }
 
 File File::openOutput(const char* path, std::initializer_list<std::optional<FileIdentity>> inputs,

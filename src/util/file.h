@@ -34,6 +34,10 @@ class File {
     static File openOutput(const char* path,
                            std::initializer_list<std::optional<FileIdentity>> inputs,
                            const char* mode = "wb");
+    // A new file, open for reading and writing: refused when anything, a
+    // link included, already has that name, so nothing is ever overwritten
+    // and no link is followed. Readable and writable by the owner only.
+    static File createNew(const char* path);
     ~File() { close(); }
     File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
     File& operator=(File&& other) noexcept;

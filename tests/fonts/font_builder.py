@@ -80,6 +80,16 @@ no_glyf.otf                  a CFF font: no glyf, no loca, post present
 embedding_restricted.ttf     fsType 0x0002 (no embedding)
 embedding_preview.ttf        fsType 0x0004 (preview and print)
 units_per_em_zero.ttf        head.unitsPerEm 0
+arabic_gsub.ttf              Arabic letters mapped without their presentation forms (but U+FE91,
+                             beh initial, mapped to A), shaped by a hand-made GSUB whose arab
+                             script's default language has: init (type 1 format 2, coverage
+                             format 1) beh 10 -> 11, qaf 14 -> 15, teh 21 -> 999 (no such glyph);
+                             medi (format 1, delta +2, coverage format 2) beh -> 12, qaf -> 16;
+                             fina (type 7 over type 1) beh -> 13, qaf -> 17, alef 19 -> 20; isol
+                             (type 2) qaf -> [18], beh -> [10, 1] (two glyphs); the DFLT script's
+                             isol maps qaf -> A (not to be taken). Glyphs 10.. are beh, beh.init,
+                             beh.medi, beh.fina, qaf, qaf.init, qaf.medi, qaf.fina, qaf.isol,
+                             alef, alef.fina, teh, each 1000 + 10 * index units wide
 Damaged fonts (the readers must give a defined result, in bounded time and memory):
 damaged_composite_loop.ttf   glyph 13 is a composite whose only component is itself
 damaged_loca.ttf             long loca whose entry 4 is below entry 3 and whose entries 8 to 10 lie
@@ -596,6 +606,80 @@ def units_per_em_zero():
     return tables
 
 
+ARABIC_ORDER = BASE_GLYPHS + ["beh", "beh.init", "beh.medi", "beh.fina", "qaf", "qaf.init",
+                              "qaf.medi", "qaf.fina", "qaf.isol", "alef", "alef.fina", "teh"]
+
+
+def coverage1(glyphs):
+    return struct.pack(">HH%dH" % len(glyphs), 1, len(glyphs), *glyphs)
+
+
+def coverage2(ranges):
+    body = b"".join(struct.pack(">HHH", *r) for r in ranges)
+    return struct.pack(">HH", 2, len(ranges)) + body
+
+
+def lookup(kind, subtables):
+    """A lookup whose subtables follow its header, in order."""
+    header = 6 + 2 * len(subtables)
+    offsets, body = [], b""
+    for subtable in subtables:
+        offsets.append(header + len(body))
+        body += subtable
+    return struct.pack(">HHH%dH" % len(offsets), kind, 0, len(offsets), *offsets) + body
+
+
+def offset_list(items, head=b"", entry=lambda offset, index: struct.pack(">H", offset)):
+    """A count, one record per item and the items behind them."""
+    size = len(head) + 2 + len(entry(0, 0)) * len(items)
+    records, body = b"", b""
+    for index, item in enumerate(items):
+        records += entry(size + len(body), index)
+        body += item
+    return head + struct.pack(">H", len(items)) + records + body
+
+
+def arabic_gsub():
+    single2 = lambda cover, out: (struct.pack(">HHH%dH" % len(out), 2, 6 + 2 * len(out), len(out),
+                                              *out) + cover)
+    init = single2(coverage1([10, 14, 21]), [11, 15, 999])
+    medi = struct.pack(">HHh", 1, 6, 2) + coverage2([(10, 10, 0), (14, 14, 1)])
+    fina = struct.pack(">HHI", 1, 1, 8) + single2(coverage1([10, 14, 19]), [13, 17, 20])
+    beh_seq, qaf_seq = struct.pack(">HHH", 2, 10, 1), struct.pack(">HH", 1, 18)
+    isol = struct.pack(">HHHHH", 1, 10 + len(beh_seq) + len(qaf_seq), 2, 10, 10 + len(beh_seq)) + \
+        beh_seq + qaf_seq + coverage1([10, 14])
+    wrong = single2(coverage1([14]), [2])
+    lookups = [lookup(1, [init]), lookup(1, [medi]), lookup(7, [fina]), lookup(2, [isol]),
+               lookup(1, [wrong])]
+    features = [("init", 0), ("medi", 1), ("fina", 2), ("isol", 3), ("isol", 4)]
+    feature_tables = [struct.pack(">HHH", 0, 1, index) for _, index in features]
+    feature_list = offset_list(feature_tables, entry=lambda offset, i: struct.pack(
+        ">4sH", features[i][0].encode(), offset))
+    lang_sys = lambda indices: struct.pack(">HHH%dH" % len(indices), 0, 0xFFFF, len(indices),
+                                           *indices)
+    script = lambda indices: struct.pack(">HH", 4, 0) + lang_sys(indices)
+    scripts = [("DFLT", script([4])), ("arab", script([3, 0, 1, 2]))]
+    script_list = offset_list([body for _, body in scripts], entry=lambda offset, i: struct.pack(
+        ">4sH", scripts[i][0].encode(), offset))
+    lookup_list = offset_list(lookups)
+    head = 10
+    return struct.pack(">HHHHH", 1, 0, head, head + len(script_list),
+                       head + len(script_list) + len(feature_list)) + script_list + \
+        feature_list + lookup_list
+
+
+def arabic_forms():
+    glyphs = {name: simple_glyph(i) for i, name in enumerate(ARABIC_ORDER)}
+    advances = {**ADVANCES, **{name: 1000 + 10 * i for i, name in enumerate(ARABIC_ORDER)
+                               if i >= len(BASE_GLYPHS)}}
+    codes = {**BASE_CODES, 0x0628: "beh", 0x0642: "qaf", 0x0627: "alef", 0x062A: "teh",
+             0xFE91: "A"}
+    tables = basic_tables(glyphs=glyphs, order=ARABIC_ORDER, codes=codes, advances=advances,
+                          names=english_names("Fixture Arabic"))
+    tables["GSUB"] = arabic_gsub()
+    return tables
+
+
 # name -> (bytes maker, fuzz seed)
 FIXTURES = {
     "basic.ttf": (lambda: sfnt(basic_tables()), True),
@@ -628,6 +712,7 @@ FIXTURES = {
     "embedding_restricted.ttf": (lambda: sfnt(with_fs_type(0x0002)), False),
     "embedding_preview.ttf": (lambda: sfnt(with_fs_type(0x0004)), False),
     "units_per_em_zero.ttf": (lambda: sfnt(units_per_em_zero()), True),
+    "arabic_gsub.ttf": (lambda: sfnt(arabic_forms()), True),
     "damaged_composite_loop.ttf": (lambda: sfnt(damaged_composite_loop()), True),
     "damaged_loca.ttf": (lambda: sfnt(damaged_loca()), True),
     "damaged_cmap_full.ttf": (lambda: sfnt(damaged_cmap_full()), True),

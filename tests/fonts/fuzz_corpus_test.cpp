@@ -42,6 +42,9 @@ TEST(FuzzCorpus, EverySeedGivesWellFormedSubsets) {
         for (uint16_t unit = 0x20; unit < 0x120; ++unit) {
             codeMap.emplace(unit, static_cast<uint16_t>(unit - 0x1F));
         }
+        for (uint16_t form : {0xFED5, 0xFE92, 0xFE8E}) {  // found through the face's GSUB
+            codeMap.emplace(form, static_cast<uint16_t>(form - 0xFE00));
+        }
         auto unicode = readBytes(bytes);
         unicode->unicodeMode = 1;
         unicode->glyphIdOutput = 1;

@@ -2,7 +2,10 @@
 // replacement glyphs and the missing codes.
 #include <gtest/gtest.h>
 
+#include "fixture_fonts.h"
 #include "fonts/font_test_support.h"
+#include "fonts/joining_forms.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -175,6 +178,78 @@ TEST(UnicodeCollection, CodesSharingALowByteKeepTheFirstMet) {
     EXPECT_EQ(wide->unicodeRecords.size(), 300u);
     EXPECT_EQ(wide->characterMap.size(), 256u);  // byte 0 from code 256 included
     EXPECT_TRUE(wide->characterMap.count(0));
+}
+
+// Glyphs of arabic_gsub.ttf (font_builder.py): the letters' forms come from
+// its own substitutions where it maps no presentation form.
+constexpr int32_t kBeh = 10, kQaf = 14, kAlef = 19, kTeh = 21;
+
+std::unique_ptr<TrueTypeFont> arabicFixture() {
+    return readBytes(pdfbytes::testing::readFile(pdfbytes::testing::fixtureFont("arabic_gsub.ttf")),
+                     "Fixture Arabic");
+}
+
+TEST(UnicodeCollection, PresentationFormsComeFromTheFacesOwnSubstitutions) {
+    struct Case {
+        const char* name;
+        uint16_t form;
+        int32_t glyph;
+        uint16_t unicode;  // the record's: the letter when the form came from it
+    };
+    const Case cases[] = {
+        {"mapped form wins over the table", 0xFE91, 2, 0xFE91},
+        {"init, format 2 single", 0xFED7, kQaf + 1, 0x0642},
+        {"medi, delta single", 0xFE92, kBeh + 2, 0x0628},
+        {"fina behind an extension", 0xFED6, kQaf + 3, 0x0642},
+        {"fina of a two-form letter", 0xFE8E, kAlef + 1, 0x0627},
+        {"isol, one-glyph sequence; arab before DFLT", 0xFED5, kQaf + 4, 0x0642},
+        {"isol as two glyphs stays nominal", 0xFE8F, kBeh, 0x0628},
+        {"isol not covered stays nominal", 0xFE8D, kAlef, 0x0627},
+        {"init to a glyph the face lacks stays nominal", 0xFE97, kTeh, 0x062A},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = arabicFixture();
+        font->unicodeMode = 1;
+        std::vector<uint16_t> widths(6, 0xAAAA);
+        font->collectUnicodeMap(codeMap({{c.form, 1}}), widths);
+        EXPECT_TRUE(font->missingCodes.empty());
+        ASSERT_EQ(font->unicodeRecords.size(), 1u);
+        EXPECT_EQ(font->unicodeRecords[0].glyph, c.glyph);
+        EXPECT_EQ(font->unicodeRecords[0].unicode, c.unicode);
+        EXPECT_EQ(font->characterMap.at(1), c.glyph);
+        EXPECT_EQ(font->usedGlyphs, std::vector<int32_t>{c.glyph});
+        EXPECT_EQ(widths[3], font->glyphWidth(static_cast<uint32_t>(c.glyph)));
+    }
+}
+
+TEST(UnicodeCollection, FormsOfLettersTheFaceLacksStayMissing) {
+    auto font = arabicFixture();
+    std::vector<uint16_t> widths(8);
+    // lam initial (no lam in the face) and a lam-alef ligature (no one letter)
+    font->collectUnicodeMap(codeMap({{0xFEDF, 1}, {0xFEFB, 2}}), widths);
+    EXPECT_EQ(font->finishMissingCodes(0), 2);
+    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0xFEDF, 0xFEFB}));
+    EXPECT_EQ(font->characterMap, (std::map<int32_t, int32_t>{{1, 1}, {2, 1}}));
+}
+
+// Every cut of the table either still gives the substitution or leaves the
+// nominal glyph; none reads outside it.
+TEST(JoiningForms, DamagedTablesGiveTheNominalGlyphOrTheSubstitution) {
+    std::vector<uint8_t> font =
+        pdfbytes::testing::readFile(pdfbytes::testing::fixtureFont("arabic_gsub.ttf"));
+    std::vector<uint8_t> gsub = tableOf(font, "GSUB");
+    ASSERT_FALSE(gsub.empty());
+    for (size_t cut = 0; cut <= gsub.size(); ++cut) {
+        std::vector<uint8_t> part(gsub.begin(), gsub.begin() + static_cast<ptrdiff_t>(cut));
+        JoiningForms forms(part);
+        uint16_t fina = forms.substitute(JoiningForm::Final, kQaf);
+        EXPECT_TRUE(fina == kQaf || fina == kQaf + 3) << cut;
+        uint16_t medi = forms.substitute(JoiningForm::Medial, kBeh);
+        EXPECT_TRUE(medi == kBeh || medi == kBeh + 2) << cut;
+    }
+    JoiningForms whole(gsub);
+    EXPECT_EQ(whole.substitute(JoiningForm::Initial, kQaf), kQaf + 1);
 }
 
 TEST(CharacterSetCollection, MissingUnitsTakeTheSmallestUnitsGlyph) {

@@ -27,7 +27,7 @@ TEST(ImageObjectCorpus, EveryPictureEndsWithADocumentedResult) {
                 runDobmp({.input = input, .maskNumber = 0, .pdfVersion = version}, folder);
             EXPECT_TRUE(run.result >= 0 || kDocumentedFailures.contains(run.result))
                 << input << " gave " << run.result;
-            EXPECT_FALSE(fileExists(input + ".idat.raw")) << input;
+            EXPECT_TRUE(temporaryFiles(folder).empty()) << input;
         }
     }
     EXPECT_GT(pictures, 0u) << "no pictures in " << corpus;

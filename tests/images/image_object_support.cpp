@@ -57,6 +57,17 @@ DobmpRun runDobmp(const DobmpArgs& args, const std::string& folder) {
     return run;
 }
 
+std::vector<std::string> temporaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".idat.raw") == 0) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 Bytes inflateAll(const Bytes& compressed) {
     z_stream stream{};
     EXPECT_EQ(inflateInit(&stream), Z_OK);

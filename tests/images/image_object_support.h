@@ -60,6 +60,9 @@ enum class Space { Grey, Indexed, Rgb };
 Bytes samplesAsRgb(const Bytes& samples, int width, int height, Space space, int bits,
                    const Bytes& palette = {});
 
+// Names of the files in `folder` that end as dobmp's temporary file does.
+std::vector<std::string> temporaryFiles(const std::string& folder);
+
 std::string writtenPicture(const std::string& folder, const std::string& name, const Bytes& bytes);
 
 }  // namespace pdfbytes::testing

@@ -1,9 +1,13 @@
 // PNG pictures with alpha, or 16-bit samples before PDF 1.5: inflated,
 // unfiltered, split into colour and soft mask, compressed again, through a
-// temporary file beside the picture that never stays behind.
+// new temporary file beside the output that never stays behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdfbytes.h"
 
 #include "image_object_support.h"
 #include "support/test_support.h"
@@ -71,7 +75,7 @@ TEST_P(PngReencoding, ColourAndMaskAreTheSamplesOfThePicture) {
             EXPECT_EQ(colour, highBytes(readFile(picture(c.file) + ".colour")));
         }
     }
-    EXPECT_FALSE(fileExists(input + ".idat.raw"));
+    EXPECT_TRUE(temporaryFiles(folder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngReencoding,
@@ -121,18 +125,60 @@ TEST(PngReencodingTemporaryFile, GoneAfterSuccessAndAfterFailure) {
     std::string folder = scratchDir();
     std::string good = folder + "/good.png";
     std::filesystem::copy_file(picture("rgba8.png"), good);
-    // A file of that name is replaced, not appended to.
-    writeFile(good + ".idat.raw", Bytes(100000, 0x11));
     DobmpRun ok = runDobmp({.input = good, .maskNumber = 0}, folder);
     EXPECT_GT(ok.result, 0);
     EXPECT_EQ(ok.maskSamples, pillowPixels(good).alpha);
-    EXPECT_FALSE(fileExists(good + ".idat.raw"));
+    EXPECT_TRUE(temporaryFiles(folder).empty());
 
     std::string bad = writtenPicture(folder, "bad.png", damagedImageData(readFile(good)));
     DobmpRun failed = runDobmp({.input = bad, .maskNumber = 0}, folder);
     EXPECT_EQ(failed.result, -42);
-    EXPECT_FALSE(fileExists(bad + ".idat.raw"));
+    EXPECT_TRUE(temporaryFiles(folder).empty());
 }
+
+// The name beside the input that the temporary file once had is the
+// caller's: a file there is left alone, and it may be the output or the
+// soft mask itself.
+TEST(PngReencodingTemporaryFile, TheNameBesideTheInputIsTheCallers) {
+    std::string folder = scratchDir();
+    std::string input = folder + "/in.png";
+    std::filesystem::copy_file(picture("rgba8.png"), input);
+    std::string oldName = input + ".idat.raw";
+    writeFile(oldName, Bytes(100000, 0x11));
+    DobmpRun kept = runDobmp({.input = input, .maskNumber = 0}, folder);
+    EXPECT_GT(kept.result, 0);
+    EXPECT_EQ(readFile(oldName), Bytes(100000, 0x11));
+
+    DobmpRun asMask = runDobmp({.input = input, .maskNumber = 0, .softMask = oldName}, folder);
+    EXPECT_GT(asMask.result, 0);
+    EXPECT_EQ(asMask.maskSamples, pillowPixels(input).alpha);
+
+    std::string output = oldName;
+    int32_t mask = 0;
+    std::string softMask = folder + "/mask.out";
+    int32_t written = dobmp(input.c_str(), output.c_str(), 10, nullptr, nullptr, 0, 0, "", "",
+                            nullptr, softMask.c_str(), &mask, 17, "SMask", 1);
+    EXPECT_GT(written, 0);
+    Bytes body = readFile(output);
+    EXPECT_GT(body.size(), size_t(written));
+    EXPECT_EQ(temporaryFiles(folder), std::vector<std::string>{"in.png.idat.raw"});
+}
+
+#ifndef _WIN32
+// A link planted at the old name beside the input is not followed.
+TEST(PngReencodingTemporaryFile, PlantedLinkIsNotFollowed) {
+    std::string folder = scratchDir();
+    std::string input = folder + "/in.png";
+    std::filesystem::copy_file(picture("rgba8.png"), input);
+    std::string victim = folder + "/victim";
+    writeFile(victim, std::string("precious"));
+    std::filesystem::create_symlink(victim, input + ".idat.raw");
+    DobmpRun run = runDobmp({.input = input, .maskNumber = 0}, folder);
+    EXPECT_GT(run.result, 0);
+    EXPECT_EQ(readText(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(input + ".idat.raw"));
+}
+#endif
 
 TEST(PngReencodingTemporaryFile, ShortImageDataIsAnInflateFailure) {
     std::string folder = scratchDir();
@@ -145,16 +191,23 @@ TEST(PngReencodingTemporaryFile, ShortImageDataIsAnInflateFailure) {
     std::string input = writtenPicture(folder, "short.png", png);
     DobmpRun run = runDobmp({.input = input, .maskNumber = 0}, folder);
     EXPECT_EQ(run.result, -42);
-    EXPECT_FALSE(fileExists(input + ".idat.raw"));
+    EXPECT_TRUE(temporaryFiles(folder).empty());
 }
 
+// "pdfbytes-", 16 hexadecimal digits and ".idat.raw" in the output's folder.
 TEST(PngReencodingTemporaryFile, NameTooLongForItsFieldIsRefused) {
     std::string folder = scratchDir();
-    std::string name = folder + "/" + std::string(255 - folder.size(), 'p') + ".png";
-    ASSERT_GE(name.size() + 9, 260u);
-    std::filesystem::copy_file(picture("rgba8.png"), name);
-    DobmpRun run = runDobmp({.input = name, .maskNumber = 0}, folder);
-    EXPECT_EQ(run.result, -44);
+    std::string deep = folder + "/" + std::string(240 - folder.size(), 'p');
+    std::filesystem::create_directory(deep);
+    ASSERT_GE(deep.size() + 1 + 34, 260u);
+    std::string output = deep + "/o";
+    int32_t mask = 0;
+    std::string input = picture("rgba8.png");
+    std::string softMask = folder + "/mask.out";
+    EXPECT_EQ(dobmp(input.c_str(), output.c_str(), 10, nullptr, nullptr, 0, 0, "", "", nullptr,
+                    softMask.c_str(), &mask, 17, "SMask", 1),
+              -44);
+    EXPECT_TRUE(temporaryFiles(deep).empty());
 }
 
 }  // namespace

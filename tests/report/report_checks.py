@@ -6,7 +6,7 @@ mutool.
     report_checks.py GROUP --tool PATH [--runner WRAPPER] [--other-tool PATH
                      --other-runner WRAPPER] [--fonts-embedded]
 
-GROUP is one of sample, encrypted, large, errors, parity."""
+GROUP is one of sample, encrypted, large, errors, parity, wide, types."""
 import argparse
 import csv
 import hashlib
@@ -248,6 +248,23 @@ def expect_pictures(pdf, version):
     check(kinds == expected, f"pdfimages lists {kinds}, expected {expected}")
 
 
+PLACED = re.compile(NUMBER + r" 0 0 " + NUMBER + r" " + NUMBER + r" " + NUMBER + r" cm\b")
+
+
+def expect_pictures_inside_margins(pdf, folder, margin=36):
+    """The title page's five pictures all lie inside the page's margins."""
+    width, height = page_size(pdf)
+    qdf = qdf_copy(pdf, folder)
+    first = re.search(r"%% Contents for page 1\n.*?stream\n(.*?)endstream", qdf, re.S).group(1)
+    placed = [tuple(float(v) for v in m.groups()) for m in PLACED.finditer(first)]
+    check(len(placed) == 5, f"{len(placed)} pictures placed on the title page, not 5")
+    for w, h, x, y in placed:
+        check(x >= margin and x + w <= width - margin and y >= margin and
+              y + h <= height - margin,
+              f"a picture at ({x:.1f},{y:.1f}) of {w:.1f} x {h:.1f} leaves the margins of a "
+              f"{width} x {height} page")
+
+
 def expect_fonts(pdf, fonts_embedded):
     fonts = font_list(pdf)
     check(fonts, "pdffonts lists no font")
@@ -293,6 +310,10 @@ def sample_group(tool, folder, opts):
     check(read(folder, "a.pdf") == read(folder, "b.pdf"), "--deterministic runs differ")
     tool.report(["-o", "c.pdf", "--quiet"], folder)
     check(read(folder, "c.pdf") != read(folder, "a.pdf"), "a plain run repeats the ID")
+    for args in ([], ["--landscape"], ["--page-size", "Letter"]):
+        sub = tempfile.mkdtemp(dir=folder)
+        tool.report(["-o", "report.pdf", "--quiet"] + args, sub)
+        expect_pictures_inside_margins(os.path.join(sub, "report.pdf"), sub)
 
 
 def read(folder, name):
@@ -451,8 +472,141 @@ def parity_group(tool, folder, opts):
             raise Failure(f"{name}: the .so and the DLL write different bytes from offset {at}")
 
 
+# ---- wide tables and column kinds -------------------------------------------------------------
+
+RED_FILL = re.compile(r"0\.75 0\.00? 0\.00? rg")
+
+
+def words_multiset(pdf):
+    code, out, err = tool_output(["pdftotext", "-enc", "UTF-8", pdf, "-"])
+    check(code == 0, f"pdftotext on {pdf}: {err}")
+    counts = {}
+    for word in out.split():
+        counts[word] = counts.get(word, 0) + 1
+    return counts, out
+
+
+def no_overlapping_words(pdf, folder):
+    for number, words in enumerate(word_boxes(pdf, folder), 1):
+        boxes = sorted(words)
+        for i, ((x0, y0, x1, y1), word) in enumerate(boxes):
+            for (u0, v0, u1, v1), other in boxes[i + 1:]:
+                if u0 >= x1 - 0.1:
+                    break
+                overlap = min(x1, u1) - max(x0, u0) > 0.1 and min(y1, v1) - max(y0, v0) > 0.1
+                check(not overlap, f"page {number}: '{word}' and '{other}' overlap")
+
+
+def page_size(pdf):
+    code, out, _ = tool_output(["pdfinfo", pdf])
+    match = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", out)
+    check(code == 0 and match, f"pdfinfo gives no page size for {pdf}")
+    return round(float(match.group(1))), round(float(match.group(2)))
+
+
+def write_csv(path, header, rows):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        out = csv.writer(f)
+        out.writerow(header)
+        out.writerows(rows)
+
+
+def expect_whole_values(pdf, rows, first_column_copies):
+    """Every value of the table is a word of the text, as often as the table
+    holds it (the first column once per column group)."""
+    counts, text = words_multiset(pdf)
+    check("\u2026" not in text, "a value is cut with the ellipsis")
+    wanted = {}
+    for row in rows:
+        for i, value in enumerate(row):
+            wanted[value] = wanted.get(value, 0) + (first_column_copies if i == 0 else 1)
+    short = [v for v, n in wanted.items() if counts.get(v, 0) < n]
+    check(not short, f"values not shown whole: {short[:8]}")
+
+
+def wide_group(tool, folder, opts):
+    random.seed(24)
+    header = ["Station"] + [f"Reading {i}" for i in range(1, 24)]
+    rows = [[f"S{r:03d}"] + [f"{random.uniform(-180, 180):.6f}" for _ in range(23)]
+            for r in range(70)]
+    write_csv(os.path.join(folder, "data.csv"), header, rows)
+    sizes = [([], (595, 842)), (["--landscape"], (842, 595)),
+             (["--page-size", "A3", "--landscape"], (1191, 842)),
+             (["--page-size", "letter"], (612, 792)), (["--page-size", "Legal"], (612, 1008))]
+    groups_seen = []
+    for args, size in sizes:
+        sub = tempfile.mkdtemp(dir=folder)
+        shutil.copy(os.path.join(folder, "data.csv"), sub)
+        tool.report(["data.csv", "-o", "report.pdf", "--quiet"] + args, sub)
+        pdf = os.path.join(sub, "report.pdf")
+        qpdf_clean(pdf)
+        check(page_size(pdf) == size, f"{args}: pages of {page_size(pdf)}, not {size}")
+        counts, text = words_multiset(pdf)
+        groups = counts.get("Station", 0)
+        check(groups >= 1, f"{args}: the first column's title is not shown")
+        groups_seen.append(groups)
+        # The title row is repeated on every page of a group: count groups by
+        # the rows' first cells instead.
+        copies = counts.get(rows[0][0], 0)
+        check(copies >= 1, f"{args}: {rows[0][0]} is missing")
+        expect_whole_values(pdf, rows, copies)
+        check("Total" not in counts, f"{args}: measurements are totalled")
+        check(not RED_FILL.search(qdf_copy(pdf, sub)), f"{args}: measurements drawn in red")
+        no_overlapping_words(pdf, sub)
+        no_text_overflows(pdf, tempfile.mkdtemp(dir=sub))
+        if not args:
+            renders_quietly(pdf, tempfile.mkdtemp(dir=sub))
+    check(groups_seen[0] > groups_seen[2], f"A3 landscape needs as many groups as A4: "
+          f"{groups_seen}")
+    # Two hundred columns: still whole values in readable columns.
+    header = ["Key"] + [f"C{i}" for i in range(1, 200)]
+    rows = [[f"K{r}"] + [f"{random.uniform(-99, 99):.6f}" for _ in range(199)] for r in range(12)]
+    many = os.path.join(folder, "many")
+    os.makedirs(many)
+    write_csv(os.path.join(many, "data.csv"), header, rows)
+    tool.report(["data.csv", "-o", "report.pdf", "--quiet"], many)
+    pdf = os.path.join(many, "report.pdf")
+    qpdf_clean(pdf)
+    counts, _ = words_multiset(pdf)
+    expect_whole_values(pdf, rows, counts.get("K0", 0))
+    check(counts.get("K0", 0) >= 199 // 12, f"200 columns in only {counts.get('K0')} groups")
+    no_overlapping_words(pdf, many)
+
+
+def types_group(tool, folder, opts):
+    from decimal import Decimal
+    random.seed(3)
+    header = ["Place", "Latitude", "Year", "Amount"]
+    rows = [[f"Place {r}", f"{random.uniform(-90, 90):.6f}", str(1990 + r),
+             f"{random.uniform(-500, 500):.2f}".replace(".00", "") if r % 7 else "12.5"]
+            for r in range(40)]
+    rows[0][1] = "40.922326"
+    write_csv(os.path.join(folder, "data.csv"), header, rows)
+    amount_total = f"{sum(Decimal(r[3]) for r in rows):.2f}"
+    latitude_total = str(sum(Decimal(r[1]) for r in rows))
+    year_total = str(sum(int(r[2]) for r in rows))
+    cases = [([], {amount_total, "Total", "40.922326"}, {latitude_total, year_total}, True),
+             (["--sum", "Latitude", "--sum", "Year"],
+              {amount_total, latitude_total, year_total}, set(), True),
+             (["--no-totals"], {"40.922326"}, {"Total", amount_total}, True)]
+    for args, present, absent, red in cases:
+        sub = tempfile.mkdtemp(dir=folder)
+        shutil.copy(os.path.join(folder, "data.csv"), sub)
+        tool.report(["data.csv", "-o", "report.pdf", "--quiet"] + args, sub)
+        pdf = os.path.join(sub, "report.pdf")
+        counts, _ = words_multiset(pdf)
+        check(present <= set(counts), f"{args}: missing {sorted(present - set(counts))}")
+        check(not absent & set(counts), f"{args}: shows {sorted(absent & set(counts))}")
+        for row in rows:
+            shown = f"{Decimal(row[3]):.2f}"
+            check(row[1] in counts and row[2] in counts and shown in counts,
+                  f"{args}: row {row} is not shown as it stands")
+        check(bool(RED_FILL.search(qdf_copy(pdf, sub))) == red, f"{args}: red amounts")
+
+
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
-          "errors": errors_group, "parity": parity_group}
+          "errors": errors_group, "parity": parity_group, "wide": wide_group,
+          "types": types_group}
 
 
 def main():

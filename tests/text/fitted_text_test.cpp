@@ -10,10 +10,13 @@
 #include "text/fitted_text.h"
 #include "text/measure_context.h"
 #include "text/measure_units.h"
+#include "text/trim_to_width.h"
+#include "text/word_wrap.h"
 
 namespace {
 
 using namespace pdfbytes::text;
+namespace platform = pdfbytes::platform;
 
 constexpr const char* kFace = "Liberation Sans";
 constexpr float kSize = 10;
@@ -367,6 +370,110 @@ TEST(TrimExports, JapaneseCountsEndBetweenCharacters) {
         if (middle > 0) {
             EXPECT_EQ(middle / 100000 % 2, 0) << maxWidth;
             EXPECT_EQ(middle % 100000 % 2, 0) << maxWidth;
+        }
+    }
+}
+
+// The exports answer from running sums of remembered character extents; the
+// scans with every run measured whole by a fresh session must give the very
+// same records and counts, also where a character is two bytes or two units
+// and on one line far longer than a prefix-by-prefix scan could afford.
+struct SummedCase {
+    const char* name;
+    std::string text;
+    uint16_t codePage;
+    float maxWidth;
+};
+
+std::vector<SummedCase> summedCases() {
+    std::string longLine;
+    while (longLine.size() < 6000) {
+        longLine += "account balance carried forward ";
+    }
+    return {
+        {"paragraph", kParagraph, 1252, 1500},
+        {"long line", longLine, 1252, 1e9f},
+        {"long line wrapped", longLine, 1252, 2600},
+        {"utf-8 with a supplementary character",
+         "Invoice \xf0\x9d\x84\x9e total \xe2\x82\xac 12,50 "
+         "\xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c "
+         "\xf0\x9f\x98\x80 fin",
+         65001, 700},
+        {"japanese", "\x8e\x6c\x94\xbc\x8a\xfa\x82\xcc\x94\x84 \x91\x4f\x94\x4e \x82\x54\x81\x93",
+         932, 500},
+    };
+}
+
+template <class Char>
+struct WholeRuns {
+    MeasureSession& session;
+    bool operator()(std::basic_string_view<Char> run, int32_t& cx) const {
+        return session.font().textExtent(std::span<const Char>(run.data(), run.size()), cx);
+    }
+};
+
+template <class Char>
+std::vector<int32_t> wholeRunWrap(const TextCharacters<Char>& characters, uint16_t codePage,
+                                  float maxWidth, bool rescan) {
+    auto session = MeasureSession::open(kFace, tenTimesSize(kSize), 0, 0, codePage);
+    EXPECT_TRUE(session);
+    platform::TextMetrics metrics;
+    EXPECT_TRUE(session->font().textMetrics(metrics));
+    const int32_t dpi = session->context().deviceCaps(platform::DeviceCap::LogPixelsY);
+    std::vector<int32_t> out = {metricUnits(metrics.height, dpi),
+                                metricUnits(metrics.externalLeading, dpi),
+                                metricUnits(metrics.ascent, dpi)};
+    std::vector<int32_t> room(LineRecords::roomFor(characters.text().size()));
+    LineRecords records(room);
+    const WrapOptions options{maxWidth, rescan, dpi};
+    EXPECT_TRUE(wrapLines(characters, options, WholeRuns<Char>{*session}, records));
+    out.insert(out.end(), room.begin(), room.begin() + 3 * records.count());
+    return out;
+}
+
+template <class Char>
+int32_t wholeRunTrim(const TextCharacters<Char>& characters, uint16_t codePage, float maxWidth,
+                     int16_t mode) {
+    auto session = MeasureSession::open(kFace, tenTimesSize(kSize), 0, 0, codePage);
+    int32_t ellipsis = 0;
+    const char ellipsisByte = '\x85';
+    EXPECT_TRUE(session->font().textExtent(std::span<const char>(&ellipsisByte, 1), ellipsis));
+    const int32_t dpi = session->context().deviceCaps(platform::DeviceCap::LogPixelsX);
+    const TrimOptions options{mode, maxWidth, trimWidth(ellipsis, dpi), dpi};
+    return trimToWidth(characters, options, WholeRuns<Char>{*session}).value_or(kNoMeasurement);
+}
+
+std::vector<int32_t> exportWrap(const SummedCase& c, bool rescan) {
+    auto out = outFor(c.text.size());
+    const int32_t count =
+        ww(c.text.c_str(), kFace, kSize, 0, 0, c.maxWidth, out.data(), rescan, c.codePage, 0);
+    EXPECT_GT(count, 0) << c.name;
+    out.resize(3 + 3 * static_cast<size_t>(std::max(count, 0)));
+    return out;
+}
+
+TEST(SummedExtents, SameLinesAndCountsAsRunsMeasuredWhole) {
+    for (const SummedCase& c : summedCases()) {
+        const bool wide = measuresAsUtf16(c.codePage);
+        const auto units = toWideString(c.text.c_str(), c.codePage).value_or(std::u16string());
+        const TextCharacters<char16_t> wideCharacters(units);
+        const TextCharacters<char> byteCharacters(c.text, c.codePage);
+        for (bool rescan : {false, true}) {
+            const auto expected =
+                wide ? wholeRunWrap(wideCharacters, c.codePage, c.maxWidth, rescan)
+                     : wholeRunWrap(byteCharacters, c.codePage, c.maxWidth, rescan);
+            EXPECT_EQ(exportWrap(c, rescan), expected) << c.name << (rescan ? " rescan" : "");
+        }
+        for (int16_t mode : {0, 2, 3, 4, 5}) {
+            for (float width : {c.maxWidth, 900.0f}) {
+                const int32_t expected =
+                    wide ? wholeRunTrim(wideCharacters, c.codePage, width, mode)
+                         : wholeRunTrim(byteCharacters, c.codePage, width, mode);
+                EXPECT_EQ(
+                    _qvTrimA(c.text.c_str(), kFace, kSize, 0, 0, width, 0, c.codePage, mode, 0),
+                    expected)
+                    << c.name << " mode " << mode << " width " << width;
+            }
         }
     }
 }

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "page_size.h"
 #include "report.h"
 #include "utf8_arguments.h"
 
@@ -47,6 +49,14 @@ report::Passwords readPasswords(const std::string& argument) {
     return splitPasswords(line);
 }
 
+void checkPageSize(const std::string& name) {
+    try {
+        report::pageSizeNamed(name, false);
+    } catch (const std::invalid_argument& error) {
+        throw UsageError{error.what()};
+    }
+}
+
 float parseSize(const std::string& text) {
     char* end = nullptr;
     float size = std::strtof(text.c_str(), &end);
@@ -78,6 +88,15 @@ report::ReportOptions parseArguments(int argc, char** argv) {
             options.size = parseSize(value());
         } else if (arg == "--encrypt") {
             options.encryption = readPasswords(value());
+        } else if (arg == "--page-size") {
+            options.pageSize = value();
+            checkPageSize(options.pageSize);
+        } else if (arg == "--landscape") {
+            options.landscape = true;
+        } else if (arg == "--sum") {
+            options.totals.sumColumns.push_back(value());
+        } else if (arg == "--no-totals") {
+            options.totals.totals = false;
         } else if (arg == "--rc4-40") {
             options.rc4_40 = true;
         } else if (arg == "--pdf-version") {
@@ -102,6 +121,9 @@ report::ReportOptions parseArguments(int argc, char** argv) {
             options.csvPath = std::string(arg);
             haveCsv = true;
         }
+    }
+    if (!options.totals.totals && !options.totals.sumColumns.empty()) {
+        throw UsageError{"--sum and --no-totals exclude each other"};
     }
     if (options.rc4_40 && !options.encryption) {
         throw UsageError{"--rc4-40 needs --encrypt"};

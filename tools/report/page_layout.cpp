@@ -7,10 +7,10 @@ namespace report {
 
 namespace {
 
-size_t tallestCell(const std::vector<Cell>& cells) {
+size_t tallestCell(const std::vector<Cell>& cells, const ColumnGroup& group) {
     size_t lines = 1;
-    for (const Cell& cell : cells) {
-        lines = std::max(lines, cell.lines.size());
+    for (size_t c : group.columns) {
+        lines = std::max(lines, cells[c].lines.size());
     }
     return lines;
 }
@@ -21,14 +21,17 @@ float headerHeight(const Table& table, float padding) {
     return table.lineHeight + 2 * padding;
 }
 
-std::vector<TablePage> paginate(const Table& table, const PageFrame& frame, float padding) {
-    std::vector<TablePage> pages(1);
+namespace {
+
+void paginateGroup(const Table& table, size_t group, const PageFrame& frame, float padding,
+                   std::vector<TablePage>& pages) {
+    pages.push_back({group, {}});
     float bodyTop = frame.tableTop - headerHeight(table, padding);
     float y = bodyTop;
     size_t total = table.rows.size() + (table.totals.empty() ? 0 : 1);
     for (size_t row = 0; row < total; ++row) {
         const std::vector<Cell>& cells = row < table.rows.size() ? table.rows[row] : table.totals;
-        size_t lines = tallestCell(cells);
+        size_t lines = tallestCell(cells, table.groups[group]);
         size_t first = 0;
         while (first < lines) {
             float room = y - frame.tableBottom - 2 * padding;
@@ -38,7 +41,7 @@ std::vector<TablePage> paginate(const Table& table, const PageFrame& frame, floa
             if (fit < left && !(pageEmpty && fit >= 1)) {
                 if (!pageEmpty) {
                     // Whole rows move to the next page while they fit on one.
-                    pages.emplace_back();
+                    pages.push_back({group, {}});
                     y = bodyTop;
                     continue;
                 }
@@ -55,10 +58,19 @@ std::vector<TablePage> paginate(const Table& table, const PageFrame& frame, floa
             y -= slice.height;
             first += shown;
             if (first < lines) {
-                pages.emplace_back();
+                pages.push_back({group, {}});
                 y = bodyTop;
             }
         }
+    }
+}
+
+}  // namespace
+
+std::vector<TablePage> paginate(const Table& table, const PageFrame& frame, float padding) {
+    std::vector<TablePage> pages;
+    for (size_t group = 0; group < table.groups.size(); ++group) {
+        paginateGroup(table, group, frame, padding, pages);
     }
     return pages;
 }

@@ -1,6 +1,6 @@
-// Splits the table's rows into pages: a row that does not fit moves to the
-// next page, where the header row is repeated; a row taller than a whole
-// page is split between its lines.
+// Splits the table's rows into pages, one column group after another: a row
+// that does not fit moves to the next page, where the header row is
+// repeated; a row taller than a whole page is split between its lines.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@ struct RowSlice {
 };
 
 struct TablePage {
+    size_t group = 0;  // index into Table::groups
     std::vector<RowSlice> slices;
 };
 

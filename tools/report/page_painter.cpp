@@ -121,11 +121,13 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
     }
 }
 
-void PagePainter::headerRow(ContentBuffer& out, const Table& table, float top) {
+void PagePainter::headerRow(ContentBuffer& out, const Table& table, const ColumnGroup& group,
+                            float top) {
     float height = headerHeight(table, style_.padding);
     float x = geometry_.margin;
     fillColour(out, {255, 255, 255});
-    for (const Column& column : table.columns) {
+    for (size_t c : group.columns) {
+        const Column& column = table.columns[c];
         box(out, x, top, column.width, height, 1, &kHeaderFill, kSolid, {255, 255, 255});
         float baseline = top - style_.padding - table.ascent;
         runsText(out, column.heading, style_.size, x + style_.padding, baseline);
@@ -136,13 +138,14 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, float top) {
 
 void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page) {
     PageFrame frame = this->frame();
-    headerRow(out, table, frame.tableTop);
+    const ColumnGroup& group = table.groups[page.group];
+    headerRow(out, table, group, frame.tableTop);
     float bottom = frame.tableTop - headerHeight(table, style_.padding);
     for (const RowSlice& slice : page.slices) {
         bool totals = slice.row >= table.rows.size();
         const std::vector<Cell>& cells = totals ? table.totals : table.rows[slice.row];
         float x = geometry_.margin;
-        for (size_t c = 0; c < table.columns.size(); ++c) {
+        for (size_t c : group.columns) {
             const Column& column = table.columns[c];
             const Rgb* fill = slice.row % 2 == 1 && !totals ? &kStripeFill : nullptr;
             box(out, x, slice.top, column.width, slice.height, 0.5f, fill, kDotted, kGridLine);
@@ -152,8 +155,8 @@ void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TableP
         bottom = slice.top - slice.height;
     }
     float width = 0;
-    for (const Column& column : table.columns) {
-        width += column.width;
+    for (size_t c : group.columns) {
+        width += table.columns[c].width;
     }
     box(out, geometry_.margin, frame.tableTop, width, frame.tableTop - bottom, 1.5f, nullptr,
         kSolid, {0, 0, 0});

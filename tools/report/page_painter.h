@@ -51,7 +51,7 @@ class PagePainter {
     // One line of UTF-8 text (its first line only), cut to maxWidth.
     void plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size, float x,
                    float y, float maxWidth);
-    void headerRow(ContentBuffer& out, const Table& table, float top);
+    void headerRow(ContentBuffer& out, const Table& table, const ColumnGroup& group, float top);
     void cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left, float top,
                   size_t firstLine, size_t lineCount, const Table& table);
 

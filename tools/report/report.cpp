@@ -20,8 +20,10 @@
 #include "missing_characters.h"
 #include "page_layout.h"
 #include "page_painter.h"
+#include "page_size.h"
 #include "pdf_file.h"
 #include "pdfbytes.h"
+#include "picture_row.h"
 #include "pictures.h"
 #include "table.h"
 #include "work_folder.h"
@@ -95,6 +97,14 @@ std::string utf16TextString(const std::string& utf8) {
     return out;
 }
 
+PageGeometry pageGeometry(const ReportOptions& options) {
+    PageSize size = pageSizeNamed(options.pageSize, options.landscape);
+    PageGeometry geometry;
+    geometry.width = size.width;
+    geometry.height = size.height;
+    return geometry;
+}
+
 class ReportWriter {
   public:
     ReportWriter(const ReportOptions& options, PdfFile& pdf)
@@ -104,6 +114,7 @@ class ReportWriter {
           pages_(pdf.reserve()),
           info_(pdf.reserve()),
           fonts_(options.face, pdf),
+          geometry_(pageGeometry(options)),
           style_{options.face, options.size, 3},
           painter_(fonts_, geometry_, style_) {}
 
@@ -121,7 +132,7 @@ class ReportWriter {
 
         CsvTable csv = parseCsv(csvText);
         float tableWidth = geometry_.width - 2 * geometry_.margin;
-        Table table = buildTable(csv, style_, tableWidth, fonts_);
+        Table table = buildTable(csv, style_, tableWidth, options_.totals, fonts_);
         std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
         int pageCount = static_cast<int>(tablePages.size()) + 1;
         const std::string& title = options_.title;
@@ -129,9 +140,12 @@ class ReportWriter {
 
         std::vector<PlacedPicture> placed;
         std::string xobjects = writePictures(placed);
+        std::string groups = table.groups.size() > 1
+                                 ? " (" + std::to_string(table.groups.size()) + " column groups)"
+                                 : "";
         std::vector<std::string> summary = {
             std::to_string(table.rowCount) + " rows in " + std::to_string(table.columns.size()) +
-                " columns, " + std::to_string(pageCount) + " pages",
+                " columns" + groups + ", " + std::to_string(pageCount) + " pages",
             "Made " + time.readable,
         };
         {
@@ -211,8 +225,9 @@ class ReportWriter {
         }
         resources += " >>";
         pdf_.writeObject(page, "<< /Type /Page /Parent " + std::to_string(pages_) +
-                                   " 0 R /MediaBox [0 0 595 842] /Resources " + resources +
-                                   " /Contents " + std::to_string(stream) + " 0 R >>");
+                                   " 0 R /MediaBox [0 0 " + formatNumber("%.0f", geometry_.width) +
+                                   " " + formatNumber("%.0f", geometry_.height) + "] /Resources " +
+                                   resources + " /Contents " + std::to_string(stream) + " 0 R >>");
         kids_.push_back(page);
     }
 
@@ -221,17 +236,23 @@ class ReportWriter {
             pdf_, work_, options_.pdfVersion == "1.4" ? 14 : 17,
             [this](int32_t object, const std::string& path) { writeStreamFile(object, path); });
         std::string dictionary = "<<";
-        float x = geometry_.margin + 20;
+        std::vector<Picture> pictures = samplePictures();
+        std::vector<WrittenPicture> written;
         int n = 0;
-        for (const Picture& picture : samplePictures()) {
-            WrittenPicture written = writer.write(picture, "pic" + std::to_string(++n));
-            std::string resource = "/Im" + std::to_string(n);
-            dictionary += " " + resource + " " + std::to_string(written.object) + " 0 R";
-            float height = 72;
-            float width =
-                height * static_cast<float>(written.width) / static_cast<float>(written.height);
-            placed.push_back({resource, picture.caption, x, 520, width, height});
-            x += width + 12;
+        for (const Picture& picture : pictures) {
+            written.push_back(writer.write(picture, "pic" + std::to_string(++n)));
+            dictionary +=
+                " /Im" + std::to_string(n) + " " + std::to_string(written.back().object) + " 0 R";
+        }
+        // Inset from the margins, below the title band and the summary.
+        float inset = 20;
+        std::vector<PictureBox> boxes =
+            pictureRow(written, geometry_.margin + inset,
+                       geometry_.width - geometry_.margin - inset, geometry_.height - 250);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const PictureBox& box = boxes[i];
+            placed.push_back({"/Im" + std::to_string(i + 1), pictures[i].caption, box.x, box.y,
+                              box.width, box.height});
         }
         return dictionary + " >>";
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "column_types.h"
 #include "security.h"
 
 namespace report {
@@ -14,6 +15,9 @@ struct ReportOptions {
     std::string title = "Accounts receivable";
     std::string face = "Liberation Sans";
     float size = 9;
+    std::string pageSize = "A4";
+    bool landscape = false;
+    TotalsChoice totals;
     std::optional<Passwords> encryption;
     bool rc4_40 = false;
     std::string pdfVersion = "1.7";

@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "column_plan.h"
 #include "column_types.h"
@@ -85,9 +86,9 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
     FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
     if (column.numeric && !utf8.empty()) {
-        std::string text = formatAmount(utf8);
+        std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
         cell.rightAligned = true;
-        cell.negative = text.front() == '-';
+        cell.negative = column.money && text.front() == '-';
         RunLine line = measuredLine(fonts.runs(toUtf16(text), bold), fonts, style.size);
         cell.lines.push_back({"", line, line.width});
         return cell;
@@ -136,7 +137,97 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
     return cell;
 }
 
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth, Fonts& fonts) {
+namespace {
+
+// The widest of a compact column's values over every row, from the widths
+// of the characters numbers and dates are made of: a table of a million
+// rows costs one measurement per distinct character.
+class CompactWidths {
+  public:
+    explicit CompactWidths(const FontStyle& font) : font_(font) { widths_.fill(-1); }
+
+    float width(const std::string& text) {
+        float sum = 0;
+        for (char c : text) {
+            auto byte = static_cast<unsigned char>(c);
+            if (widths_[byte] < 0) {
+                widths_[byte] = textWidth(std::string(1, c), font_, kLatinCodePage);
+            }
+            sum += widths_[byte];
+        }
+        return sum;
+    }
+
+  private:
+    FontStyle font_;
+    std::array<float, 256> widths_;
+};
+
+float widestLine(const std::string& text, const FontStyle& font, int32_t codePage) {
+    float widest = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find('\r', start);
+        widest = std::max(widest, textWidth(text.substr(start, end - start), font, codePage));
+        if (end == std::string::npos) {
+            return widest;
+        }
+        start = end + 1;
+    }
+}
+
+ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
+                          const ColumnKind& kind, const TableStyle& style, Fonts& fonts) {
+    ColumnNeeds need;
+    FontStyle bold = styleFor(Script::latin, style, true);
+    size_t measured = std::min(csv.rows.size(), kRowsMeasured);
+    size_t bytes = 0;
+    float values = 0;
+    for (size_t r = 0; r < measured; ++r) {
+        const std::string& utf8 = csv.rows[r][c];
+        Script script = scriptOf(utf8);
+        need.multiline = need.multiline || holdsLineBreak(utf8);
+        if (column.numeric && !utf8.empty()) {
+            std::string text = shownNumber(utf8, kind);
+            bytes += text.size();
+            values = std::max(values, naturalWidth(text, style.size, false, fonts));
+        } else if (script == Script::latin) {
+            bytes += toUtf16(utf8).size();
+            values = std::max(values, naturalWidth(utf8, style.size, false, fonts));
+        } else {
+            std::string text = normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
+            bytes += text.size();
+            values = std::max(values,
+                              widestLine(text, styleFor(script, style, false), codePageOf(script)));
+        }
+    }
+    if (kind.compact) {
+        // Never cut, so every row counts, not the first ones alone.
+        CompactWidths widths(styleFor(Script::latin, style, false));
+        for (const CsvRow& row : csv.rows) {
+            values =
+                std::max(values, widths.width(column.numeric ? shownNumber(row[c], kind) : row[c]));
+        }
+    }
+    if (kind.totalled) {
+        values = std::max(values, textWidth(columnTotal(csv, c, kind).text, bold, kLatinCodePage));
+    }
+    for (size_t r = measured; r < csv.rows.size() && !need.multiline; ++r) {
+        need.multiline = csv.rows[r][c].find_first_of("\r\n") != std::string::npos;
+    }
+    float title = naturalWidth(column.title, style.size, true, fonts);
+    float padding = 2 * style.padding + 1;
+    need.values = values + padding;
+    need.natural = std::max(kMinimumColumn, std::max(values, title) + padding);
+    need.longText = !kind.compact && measured > 0 && bytes / measured > kWrapAverage;
+    need.compact = kind.compact;
+    return need;
+}
+
+}  // namespace
+
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
+                 const TotalsChoice& totals, Fonts& fonts) {
     Table table;
     table.rowCount = csv.rows.size();
     size_t count = csv.header.size();
@@ -145,52 +236,23 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
     table.lineHeight = probe.lineHeight;
     table.ascent = probe.ascent;
 
-    std::vector<ColumnNeeds> needs(count);
+    std::vector<ColumnKind> kinds = classifyColumns(csv, totals);
+    std::vector<ColumnNeeds> needs;
     for (size_t c = 0; c < count; ++c) {
         Column column;
         column.title = csv.header[c];
-        column.numeric = isNumericColumn(csv, c);
-        size_t measured = std::min(csv.rows.size(), kRowsMeasured);
-        size_t bytes = 0;
-        float widest = naturalWidth(column.title, style.size, true, fonts);
-        for (size_t r = 0; r < measured; ++r) {
-            const std::string& utf8 = csv.rows[r][c];
-            Script script = scriptOf(utf8);
-            if (column.numeric && !utf8.empty()) {
-                std::string text = formatAmount(utf8);
-                bytes += text.size();
-                widest = std::max(widest, naturalWidth(text, style.size, false, fonts));
-            } else if (script == Script::latin) {
-                bytes += toUtf16(utf8).size();
-                widest = std::max(widest, naturalWidth(utf8, style.size, false, fonts));
-            } else {
-                std::string text = toCodePage(utf8, codePageOf(script));
-                bytes += text.size();
-                widest =
-                    std::max(widest, textWidth(normaliseLineEnds(text),
-                                               styleFor(script, style, false), codePageOf(script)));
-            }
-        }
-        if (column.numeric) {
-            // The totals row must fit as well.
-            std::string total = columnTotal(csv, c).text;
-            widest = std::max(
-                widest, textWidth(total, styleFor(Script::latin, style, true), kLatinCodePage));
-        }
-        // Every line of a cell is shown, so a column with a line break in
-        // any cell wraps.
-        bool lineBreaks = std::any_of(csv.rows.begin(), csv.rows.end(),
-                                      [c](const CsvRow& row) { return holdsLineBreak(row[c]); });
-        column.wraps =
-            !column.numeric && ((measured > 0 && bytes / measured > kWrapAverage) || lineBreaks);
-        needs[c] = {std::max(kMinimumColumn, widest + 2 * style.padding + 1), column.numeric,
-                    column.wraps};
+        column.numeric = kinds[c].numeric;
+        column.money = kinds[c].money;
+        column.totalled = kinds[c].totalled;
+        needs.push_back(measureColumn(csv, c, column, kinds[c], style, fonts));
         table.columns.push_back(column);
     }
-    std::vector<float> widths = planColumnWidths(needs, tableWidth);
+    ColumnPlan plan = planColumns(needs, tableWidth);
     for (size_t c = 0; c < count; ++c) {
-        table.columns[c].width = widths[c];
+        table.columns[c].width = plan.widths[c];
+        table.columns[c].wraps = plan.wraps[c];
     }
+    table.groups = plan.groups;
     for (Column& column : table.columns) {
         std::string firstLine = paragraphs(column.title).front();
         column.heading = trimRuns(fonts.runs(toUtf16(firstLine), true), fonts, style.size,
@@ -204,20 +266,22 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
         }
         table.rows.push_back(std::move(cells));
     }
-    bool anyNumeric = std::any_of(table.columns.begin(), table.columns.end(),
-                                  [](const Column& c) { return c.numeric; });
-    if (anyNumeric) {
+    bool anyTotal = std::any_of(table.columns.begin(), table.columns.end(),
+                                [](const Column& c) { return c.totalled; });
+    if (anyTotal) {
         for (size_t c = 0; c < count; ++c) {
             Cell cell;
-            if (table.columns[c].numeric) {
-                ColumnTotal total = columnTotal(csv, c);
+            if (table.columns[c].totalled) {
+                ColumnTotal total = columnTotal(csv, c, kinds[c]);
                 cell.rightAligned = true;
-                cell.negative = total.negative;
+                cell.negative = table.columns[c].money && total.negative;
                 RunLine line =
                     measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
                 cell.lines.push_back({"", line, line.width});
             } else if (c == 0) {
-                cell = layoutCell("Total", table.columns[c], style, true, fonts);
+                Column label = table.columns[c];
+                label.numeric = false;
+                cell = layoutCell("Total", label, style, true, fonts);
             }
             table.totals.push_back(std::move(cell));
         }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code_pages.h"
+#include "column_plan.h"
+#include "column_types.h"
 #include "csv_reader.h"
 #include "text_measure.h"
 #include "text_runs.h"
@@ -32,10 +34,12 @@ struct Cell {
 };
 
 struct Column {
-    std::string title;  // UTF-8
-    RunLine heading;    // the title as drawn, cut to the width
-    bool numeric = false;
-    bool wraps = false;  // long text wraps; short text is trimmed
+    std::string title;     // UTF-8
+    RunLine heading;       // the title as drawn, cut to the width
+    bool numeric = false;  // right-aligned numbers, never cut
+    bool money = false;    // amounts: two decimals, negatives in red
+    bool totalled = false;
+    bool wraps = false;  // long or multi-line text wraps; short text is trimmed
     float width = 0;     // points, padding included
 };
 
@@ -48,15 +52,18 @@ struct TableStyle {
 struct Table {
     std::vector<Column> columns;
     std::vector<std::vector<Cell>> rows;
-    std::vector<Cell> totals;  // empty when no column is numeric
+    std::vector<Cell> totals;         // empty when no column is totalled
+    std::vector<ColumnGroup> groups;  // printed one after another
     float lineHeight = 0;
     float ascent = 0;
     size_t rowCount = 0;
 };
 
-// Lays the table out for tableWidth points. Numeric columns (every cell empty
-// or a number) are formatted with two decimals and summed in the totals row.
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth, Fonts& fonts);
+// Lays the table out for tableWidth points, in as many column groups as it
+// needs. Numbers keep their digits; amounts (two decimals at most) are shown
+// with two and summed in the totals row, as are the columns totals names.
+Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
+                 const TotalsChoice& totals, Fonts& fonts);
 
 // Lines and widths of a cell's text, as buildTable makes them.
 Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,

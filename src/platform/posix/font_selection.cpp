@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/char_sets.h"
+#include "platform/posix/code_page_tables.h"
 #include "platform/posix/font_face.h"
 #include "platform/posix/font_file_data.h"
 #include "platform/posix/font_resolver.h"
@@ -131,6 +132,10 @@ bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) cons
     int64_t sum = font_.impl().face->extent(text);
     cx = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     return true;
+}
+
+bool FontSelection::readsBytesSingly() const {
+    return codepages::singleByteTable(font_.impl().codePage) != nullptr;
 }
 
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {

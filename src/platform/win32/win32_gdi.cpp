@@ -235,6 +235,17 @@ bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) cons
     return true;
 }
 
+bool FontSelection::readsBytesSingly() const {
+    CHARSETINFO info;
+    const auto charSet = static_cast<UINT_PTR>(GetTextCharset(dc_.impl().dc));
+    CPINFO codePage;
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(charSet), &info, TCI_SRCCHARSET) ||
+        !GetCPInfo(info.ciACP, &codePage)) {
+        return false;
+    }
+    return codePage.MaxCharSize == 1;
+}
+
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
     DWORD got = GetFontData(dc_.impl().dc, tag, offset, out.empty() ? nullptr : out.data(),
                             static_cast<DWORD>(out.size()));

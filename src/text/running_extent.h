@@ -1,0 +1,115 @@
+// The extent of the runs a scan asks for, from running sums: word wrap and
+// trim ask for a run that grows by a character at a time from a fixed start
+// (or, for the tail of a middle ellipsis, toward a fixed end), so the text's
+// extents from its start are summed once, as far as the scan reaches, and a
+// run's extent is the difference of two sums.
+// Where the font's extents do not add up, each run is measured whole.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "text/measured_font.h"
+#include "text/text_characters.h"
+
+namespace pdfbytes::text {
+
+template <class Char>
+class RunningExtent {
+  public:
+    RunningExtent(MeasuredFont& font, const TextCharacters<Char>& characters)
+        : font_(font), characters_(characters), text_(characters.text()), sums_(summing()) {
+        if (sums_) {
+            fromStart_.reserve(text_.size() + 1);
+            fromStart_.push_back(0);
+        }
+    }
+
+    // `run` lies within the text the scan was given.
+    bool operator()(std::basic_string_view<Char> run, int32_t& cx) {
+        const auto first = static_cast<size_t>(run.data() - text_.data());
+        const size_t end = first + run.size();
+        if (sums_ && end >= fromStart_.size() &&
+            !sumTo(std::min(text_.size(), std::max(end, fromStart_.size() - 1 + kAhead)))) {
+            sums_ = false;
+        }
+        if (!sums_) {
+            return font_.font().textExtent(std::span<const Char>(run.data(), run.size()), cx);
+        }
+        cx = static_cast<int32_t>(fromStart_[end] - fromStart_[first]);
+        return true;
+    }
+
+  private:
+    // Below this every difference of two sums is the extent itself; a text
+    // that goes further is measured run by run, as the platform clamps.
+    static constexpr int64_t kLargestSum = INT32_MAX;
+    // Sums are taken this many units ahead of the run asked for, so the
+    // scan's next runs find them ready.
+    static constexpr size_t kAhead = 256;
+
+    bool summing() const;
+    bool extentAt(size_t i, size_t& next, int32_t& cx);
+
+    // Extends the sums to `end`; false when a character cannot be measured
+    // alone or the sums outgrow 32 bits.
+    bool sumTo(size_t end) {
+        size_t i = fromStart_.size() - 1;
+        int64_t total = fromStart_.back();
+        fromStart_.resize(end + 1);
+        while (i < end) {
+            size_t next = i + 1;
+            int32_t cx = 0;
+            if (!extentAt(i, next, cx)) {
+                return false;
+            }
+            total += cx;
+            if (total > kLargestSum || total < 0) {
+                return false;
+            }
+            // The second unit of a surrogate pair ends no run of its own.
+            for (++i; i < next; ++i) {
+                fromStart_[i] = static_cast<int32_t>(total - cx);
+            }
+            fromStart_[i] = static_cast<int32_t>(total);
+        }
+        return true;
+    }
+
+    MeasuredFont& font_;
+    const TextCharacters<Char>& characters_;
+    std::basic_string_view<Char> text_;
+    bool sums_;
+    std::vector<int32_t> fromStart_;  // extent of text_[0, i)
+};
+
+template <>
+inline bool RunningExtent<char>::summing() const {
+    return font_.sumsBytes();
+}
+
+template <>
+inline bool RunningExtent<char16_t>::summing() const {
+    return font_.sumsUnits();
+}
+
+// The font reads bytes one by one, so a double-byte character of the text's
+// code page is the sum of its two bytes.
+template <>
+inline bool RunningExtent<char>::extentAt(size_t i, size_t& next, int32_t& cx) {
+    next = i + 1;
+    return font_.byteExtent(static_cast<uint8_t>(text_[i]), cx);
+}
+
+template <>
+inline bool RunningExtent<char16_t>::extentAt(size_t i, size_t& next, int32_t& cx) {
+    next = characters_.end(i);
+    return next == i + 2 ? font_.pairExtent(text_[i], text_[i + 1], cx)
+                         : font_.unitExtent(text_[i], cx);
+}
+
+}  // namespace pdfbytes::text
