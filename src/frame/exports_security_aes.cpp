@@ -48,6 +48,8 @@ int32_t streamResult(security::AesStreamResult result) {
             return kCryptoFailed;
         case security::AesStreamResult::damaged:
             return kDamaged;
+        case security::AesStreamResult::roomTooSmall:
+            return kRoomTooSmall;
     }
     return kCryptoFailed;
 }
@@ -161,17 +163,11 @@ int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* outpu
     }
     return guarded<int32_t>(kNoMemory, [&] {
         auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
-        std::vector<uint8_t> plain;
-        auto result =
-            security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)), plain);
-        if (result != security::AesStreamResult::done) {
-            return streamResult(result);
-        }
-        if (plain.size() > static_cast<size_t>(room)) {
-            return kRoomTooSmall;
-        }
-        std::copy(plain.begin(), plain.end(), output);
-        return static_cast<int32_t>(plain.size());
+        size_t plainSize = 0;
+        auto result = security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)),
+                                           std::span(output, static_cast<size_t>(room)), plainSize);
+        return result == security::AesStreamResult::done ? static_cast<int32_t>(plainSize)
+                                                         : streamResult(result);
     });
 }
 

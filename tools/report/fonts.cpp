@@ -16,7 +16,9 @@ namespace report {
 
 namespace {
 
-constexpr int16_t kUnicodeSubset = 10;
+// Compact subsets: a viewer needs neither the hinting nor the glyph slots
+// past the text's last glyph.
+constexpr int16_t kUnicodeSubset = 10 | PDFBYTES_FPARAM_COMPACT_SUBSET;
 constexpr int32_t kSymbolic = 4;
 constexpr int32_t kUtf8 = 65001;
 constexpr char16_t kSpace = u' ';
