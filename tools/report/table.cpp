@@ -89,7 +89,9 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
         cell.rightAligned = true;
         cell.negative = column.money && text.front() == '-';
-        RunLine line = measuredLine(fonts.runs(toUtf16(text), bold), fonts, style.size);
+        // Only a number wider than the whole page is ever cut, and then
+        // visibly.
+        RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
         cell.lines.push_back({"", line, line.width});
         return cell;
     }
