@@ -384,11 +384,13 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
     pdf.writeObject(descriptorObject, descriptorBody(descriptor, baseFont, kSymbolic, fileObject));
     writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
-    pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
-                                     " /FirstChar 1 /LastChar " + std::to_string(kept) +
-                                     " /Widths " + widthArray(widths, 3, 2 + kept) +
-                                     " /FontDescriptor " + std::to_string(descriptorObject) +
-                                     " 0 R /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+    const char* subtype = descriptor.openType ? "Type1" : "TrueType";
+    pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +
+                                     " /BaseFont /" + baseFont + " /FirstChar 1 /LastChar " +
+                                     std::to_string(kept) + " /Widths " +
+                                     widthArray(widths, 3, 2 + kept) + " /FontDescriptor " +
+                                     std::to_string(descriptorObject) + " 0 R /ToUnicode " +
+                                     std::to_string(toUnicode) + " 0 R >>");
 }
 
 }  // namespace report
