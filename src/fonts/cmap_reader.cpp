@@ -106,6 +106,17 @@ void TrueTypeFont::getFormat4(size_t position) {
         v = reader.u16();
     }
 
+    if (deferred_.active) {
+        std::vector<Format4Lookup::Segment> segments(segCount);
+        for (size_t i = 0; i < segCount; ++i) {
+            segments[i] = {startCode[i], endCode[i], idDelta[i], idRangeOffset[i]};
+        }
+        Format4Lookup lookup;
+        if (lookup.take(std::move(segments), std::move(glyphIdArray))) {
+            cmapLookup_ = std::move(lookup);
+            return;
+        }
+    }
     auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
         if (idRangeOffset[i] == 0) {
             return static_cast<uint16_t>(c + idDelta[i]);
