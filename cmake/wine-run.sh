@@ -11,8 +11,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix is made once, by the first of the programs that start at the same
+# time in it; the others wait for it. The tests give each font set a prefix of
+# its own (cmake/test_fonts.cmake), made under the set's fontconfig file.
+ready="$WINEPREFIX/.pdfbytes-ready"
+if [ ! -f "$ready" ]; then
   mkdir -p "$WINEPREFIX"
-  "$wine" wineboot -i >/dev/null 2>&1 || true
+  (
+    flock 9
+    if [ ! -f "$ready" ]; then
+      "$wine" wineboot -i >/dev/null 2>&1 || true
+      touch "$ready"
+    fi
+  ) 9>"$WINEPREFIX/.pdfbytes-lock"
 fi
 exec "$wine" "$@"

@@ -41,11 +41,36 @@
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
  *    no live object is treated as 0 by the content-buffer and MUS exports.
+ *    A process can have up to 4 194 303 MUS maps and font processors alive at
+ *    once and create about 2^31 of them in its life; past that their
+ *    constructors fail as for no memory (content buffers: 2^32 - 1 alive, no
+ *    practical limit on how many are created).
  *  - Memory follows the work: a size a file declares never makes a buffer larger than
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
- *  - Nothing outlives a call except objects reached through handles and the
- *    log folder. The library starts no threads and takes no locks: calls must
- *    not overlap (one call at a time, from any thread).
+ *  - What outlives a call: objects reached through handles, the log folder,
+ *    and caches that change no result (installed faces and their metrics,
+ *    code page tables, and, per thread, the fonts that word wrap and the
+ *    trims measured with lately; the DLL keeps a display context and font of
+ *    its own for each of those, released when the thread ends).
+ *  - Threads. The library starts no threads. Any number of threads may call
+ *    any exports at once, with these rules for the host:
+ *      - Calls that name the same handle must not overlap: one call at a time
+ *        per content buffer, per font processor and per MUS map (a map is
+ *        named by _mo_MakeUnicodeString, _mo_MUSRelease and getFParam modes
+ *        10 and 21). This includes the destructor: release a handle only when
+ *        no other call is using it. Calls on distinct handles never wait for
+ *        each other.
+ *      - The pointer from _zuFSO_GetMemoryPointer may be read while no call
+ *        on that buffer changes it.
+ *      - Files are not locked: two calls at once must not write the same file,
+ *        nor may one call write a file that another is reading. Many calls may
+ *        read the same input at once (dobmp's temporary files have names of
+ *        their own).
+ *      - SetLogFolder may be called from any thread at any time; calls made
+ *        at once leave one of the folders, whole.
+ *    Everything else (handle tables, caches, the log folder) is the
+ *    library's to guard, and measuring, compressing, subsetting and image
+ *    work on different threads run side by side, not one after another.
  */
 #ifndef PDFBYTES_H
 #define PDFBYTES_H
@@ -87,6 +112,7 @@ extern "C" {
 PDFBYTES_API int32_t getVersion(void);
 
 /* Stores folder as the process-wide log folder, replacing the previous one; returns 0.
+ * Any thread, at any time (see Threads above).
  *   folder  zero-terminated text; only its first 271 bytes are kept (longer text is cut).
  *           "" or NULL empties the folder. Nothing is checked or created, no separator is
  *           added, and no export reads the folder or writes log files. */
@@ -570,6 +596,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
  * while its file is cut and written. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
+/* Beside the contract: non-zero compact makes the later WriteFontFiles calls write compact
+ * subsets (see PDFBYTES_FPARAM_COMPACT_SUBSET under getFParam: no hinting tables, a cmap of
+ * the recorded characters alone, no glyph slots after the last kept glyph); 0 the ordinary
+ * ones again. Returns 1, or 0 for handle 0, a destroyed handle or one of another family. */
+PDFBYTES_API int32_t _zu_fontProcessor_SetCompact(int32_t handle, int32_t compact);
+
 /* Releases the font processor (the handle no longer resolves); returns 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 
@@ -640,6 +672,17 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
+ * PDFBYTES_FPARAM_COMPACT_SUBSET (0x1000) with mode 8 or 10 asks for a compact subset, for a
+ * PDF viewer rather than a font engine: glyph ids stay, but the glyph slots after the last
+ * kept glyph are cut (maxp numGlyphs = that glyph + 1; loca, hmtx and hhea follow), the
+ * hinting tables (cvt, prep, fpgm) and post are dropped as hdmx, VDMX, LTSH and kern always
+ * are, glyph 0 is kept, the slots left empty get advance and side bearing 0 (the PDF's
+ * /Widths give the widths), mode 8's cmap becomes one format 4 subtable (3,1), or (3,0) for
+ * a font read through its symbol map, holding only the characters collected, and every
+ * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
+ * codes and glyph ids are those of the same call without the bit. A font without glyf
+ * outlines gets the ordinary subset. Other modes ignore the bit.
+ *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
  * read or holds no font (no TrueType or OpenType offset table whose directory has a whole
  * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
@@ -657,6 +700,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
  * written only once it is complete. */
+/* getFParam modeWord bit: a compact subset (modes 8 and 10; see above). */
+#define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
+
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,

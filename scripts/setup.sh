@@ -22,13 +22,17 @@ packages=(
   # the AES tests' independent AES
   python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot
-  gzip xxd python3-matplotlib
+  gzip xxd python3-matplotlib python3-img2pdf
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
-  # fonts the tests measure
-  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
   # Arabic faces that map only the letters and shape through their own GSUB
   fonts-sil-scheherazade fonts-hosny-amiri
+  # fonts the tests must not see: installing them shows that the tests run on
+  # their own fonts alone (they would change substitutions and the
+  # Liberation faces otherwise)
+  fonts-urw-base35 fonts-croscore fonts-liberation2
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 logs=build/linux/valgrind
 mkdir -p "$logs"
 scratch=$PWD/build/linux/test-scratch-valgrind
+# The font set that ctest gives the test programs (cmake/test_fonts.cmake).
+fonts=$PWD/build/linux/test-fonts/standard
 
 if [ "$#" -gt 0 ]; then
   programs=("$@")
@@ -20,7 +22,8 @@ fi
 run_one() {
   local program=$1 name
   name=$(basename "$program")
-  if PDFBYTES_TEST_SCRATCH="$scratch/$name" valgrind --tool=memcheck --error-exitcode=99 \
+  if PDFBYTES_TEST_SCRATCH="$scratch/$name" FONTCONFIG_FILE="$fonts/fonts.conf" \
+     PDFBYTES_WINEPREFIX="$fonts/wineprefix" PDFBYTES_TEST_FONTS="$fonts/fonts" valgrind --tool=memcheck --error-exitcode=99 \
        --leak-check=full --show-leak-kinds=definite,indirect,possible \
        --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
        --log-file="$logs/$name.log" \
@@ -34,5 +37,5 @@ run_one() {
   fi
 }
 export -f run_one
-export logs scratch
+export logs scratch fonts
 printf '%s\n' "${programs[@]}" | xargs -P "${VALGRIND_JOBS:-4}" -I{} bash -c 'run_one {}'

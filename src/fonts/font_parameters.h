@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pdfbytes.h"
+
 namespace pdfbytes::fonts {
 
 // Modes of the low byte of the mode word; every other value asks for widths.
@@ -20,6 +22,7 @@ enum FontParamMode : int32_t {
 
 inline constexpr int16_t kModeGlyphIdsBit = 0x200;
 inline constexpr int16_t kModeFontFileBit = 0x400;
+inline constexpr int16_t kModeCompactBit = PDFBYTES_FPARAM_COMPACT_SUBSET;
 
 inline constexpr int32_t kFontParamFailed = -1;
 inline constexpr int32_t kFontNotEmbeddable = -500;  // also: no live code map for mode 10

@@ -68,6 +68,10 @@ void TrueTypeFont::useFontBytes(std::vector<uint8_t> bytes) {
     data_.useBytes(std::move(bytes));
 }
 
+void TrueTypeFont::useFontView(std::span<const uint8_t> bytes) {
+    data_.useView(bytes);
+}
+
 int32_t TrueTypeFont::readFont() {
     isCollection = data_.load() ? 1 : 0;
     resetFields();

@@ -13,7 +13,7 @@
 namespace pdfbytes::testing {
 namespace {
 
-const std::string kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+const std::string kFontFolder = PDFBYTES_TEST_FONTS "/";
 const std::string kFace = "DejaVu Sans";
 
 using Values = std::map<std::string, std::vector<std::string>>;

@@ -3,14 +3,11 @@
 // from the face's own substitutions for that form, with its advance, and
 // FreeType loads it from the subset with the source's outline.
 //
-// The faces are seen through a private fontconfig configuration listing just
-// them (Wine reads fonts through it as well). setup.sh installs them;
-// PDFBYTES_FONT_ROOT, when set, is a folder that holds the same /usr/share
-// tree unpacked from the packages.
+// The faces are seen through the arabic test font set (the joining_forms
+// test), which holds just them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -20,28 +17,10 @@
 namespace pdfbytes::testing {
 namespace {
 
-std::string installedFont(const std::string& relative) {
-    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
-    return std::string(root ? root : "") + "/usr/share/fonts/" + relative;
+std::string setFont(const std::string& name) {
+    const char* folder = std::getenv("PDFBYTES_TEST_FONTS");
+    return std::string(folder ? folder : "") + "/" + name;
 }
-
-// FONTCONFIG_FILE for the tools run while it lives.
-class PrivateFonts {
-  public:
-    PrivateFonts(const std::string& dir, const std::vector<std::string>& files) {
-        std::string conf =
-            "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
-        for (const std::string& file : files) {
-            conf += "  <dir>" + std::filesystem::path(file).parent_path().string() + "</dir>\n";
-        }
-        conf += "  <cachedir>" + dir + "/fontconfig-cache</cachedir>\n</fontconfig>\n";
-        writeFile(dir + "/fonts.conf", conf);
-        setEnvironment("FONTCONFIG_FILE", dir + "/fonts.conf");
-    }
-    ~PrivateFonts() { clearEnvironment("FONTCONFIG_FILE"); }
-    PrivateFonts(const PrivateFonts&) = delete;
-    PrivateFonts& operator=(const PrivateFonts&) = delete;
-};
 
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& name) {
     std::vector<std::string> lines;
@@ -70,15 +49,13 @@ TEST(JoiningFormsCommand, LettersTakeTheFormsOfTheFacesOwnSubstitutions) {
         std::string file;
     };
     const Face faces[] = {
-        {"Scheherazade", installedFont("truetype/scheherazade/Scheherazade-Regular.ttf")},
-        {"Amiri Quran", installedFont("opentype/fonts-hosny-amiri/AmiriQuran.ttf")},
+        {"Scheherazade", setFont("Scheherazade-Regular.ttf")},
+        {"Amiri Quran", setFont("AmiriQuran.ttf")},
     };
     for (const Face& face : faces) {
-        ASSERT_TRUE(fileExists(face.file))
-            << face.file << ": scripts/setup.sh installs the faces (or set PDFBYTES_FONT_ROOT)";
+        ASSERT_TRUE(fileExists(face.file)) << face.file << ": run as the joining_forms test";
     }
     const std::string dir = scratchDir();
-    PrivateFonts fonts(dir, {faces[0].file, faces[1].file});
     // Visual order, as the host hands it over: qaf alone, then beh qaf qaf
     // read right to left, so beh is final and the qafs medial and initial.
     // The file keeps the text out of the ANSI command line of the DLL's tool.

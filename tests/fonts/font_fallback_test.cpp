@@ -15,6 +15,12 @@ namespace {
 
 constexpr const char* kFontConfigVariable = "FONTCONFIG_FILE";
 
+// The answers below hold for the faces of the fallback font set only.
+bool onFallbackFonts() {
+    const char* config = std::getenv(kFontConfigVariable);
+    return config && std::strstr(config, "test-fonts/fallback/");
+}
+
 struct Answer {
     int32_t result = 0;
     std::string face;
@@ -37,8 +43,8 @@ Answer fallback(const char* face, const std::u16string& text, int16_t bold = 0) 
     return out;
 }
 
-TEST(FontFallback, DISABLED_ChoosesByCoverageThenName) {
-    ASSERT_TRUE(std::getenv(kFontConfigVariable)) << "run as the font_fallback test";
+TEST(FontFallback, ChoosesByCoverageThenName) {
+    ASSERT_TRUE(onFallbackFonts()) << "run as the font_fallback test";
     struct Case {
         const char* why;
         const char* face;
@@ -82,8 +88,8 @@ TEST(FontFallback, DISABLED_ChoosesByCoverageThenName) {
     }
 }
 
-TEST(FontFallback, DISABLED_RefusesAndWritesNothing) {
-    ASSERT_TRUE(std::getenv(kFontConfigVariable)) << "run as the font_fallback test";
+TEST(FontFallback, RefusesAndWritesNothing) {
+    ASSERT_TRUE(onFallbackFonts()) << "run as the font_fallback test";
     const uint16_t text[] = {0x4e2d};
     struct Case {
         const char* why;

@@ -113,7 +113,7 @@ TEST(FontProcessorFiles, OneSubsetPerFontNamedByNumber) {
     const Expected expected[] = {
         {"font1.ttf", kLiberationSans, {'H', 'e', 'l', 'o', ' ', 'W', 'r', 'd'}},
         {"font2.ttf",
-         "/usr/share/fonts/truetype/liberation/LiberationSans-BoldItalic.ttf",
+         PDFBYTES_TEST_FONTS "/LiberationSans-BoldItalic.ttf",
          {'C', 'a', 'f', 0xE9, ' '}},
         {"font3.ttf", kLiberationSerif, {'Z', 'o'}},
     };

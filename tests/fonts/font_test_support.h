@@ -20,14 +20,11 @@ inline std::unique_ptr<TrueTypeFont> readBytes(std::vector<uint8_t> bytes,
     return font;
 }
 
-inline constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kLiberationSans =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-inline constexpr const char* kLiberationSerif =
-    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf";
-inline constexpr const char* kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
-inline constexpr const char* kDroidFallback =
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+inline constexpr const char* kDejaVuSans = PDFBYTES_TEST_FONTS "/DejaVuSans.ttf";
+inline constexpr const char* kLiberationSans = PDFBYTES_TEST_FONTS "/LiberationSans-Regular.ttf";
+inline constexpr const char* kLiberationSerif = PDFBYTES_TEST_FONTS "/LiberationSerif-Regular.ttf";
+inline constexpr const char* kZenHei = PDFBYTES_TEST_FONTS "/wqy-zenhei.ttc";
+inline constexpr const char* kDroidFallback = PDFBYTES_TEST_FONTS "/DroidSansFallbackFull.ttf";
 
 // Big-endian fields of a subset file.
 inline uint16_t u16At(const std::vector<uint8_t>& b, size_t at) {

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kChildVariable = "PDFBYTES_INSTALLED_FONTS_CHILD";
 constexpr const char* kFontConfigVariable = "FONTCONFIG_FILE";
-constexpr const char* kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+constexpr const char* kDejaVuSansMono = PDFBYTES_TEST_FONTS "/DejaVuSansMono.ttf";
 const char* const kTags[] = {"embed-restricted", "embed-preview", "embed-reserved",
                              "embed-editable", "symbol"};
 
@@ -44,13 +44,14 @@ class InstalledFonts {
             installed_.push_back(fonts / name);
         }
 #else
+        // The test's own fonts on top of the ones the whole program runs on.
+        const char* outer = std::getenv(kFontConfigVariable);
+        outer_ = outer ? outer : "";
+        const std::string base = outer_.empty() ? "/etc/fonts/fonts.conf" : outer_;
         const std::string conf = dir + "/fonts.conf";
-        support::writeFile(conf,
-                           "<?xml version=\"1.0\"?>\n<fontconfig>\n"
-                           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-                           "  <dir>" +
-                               dir + "</dir>\n  <cachedir>" + dir +
-                               "/cache</cachedir>\n</fontconfig>\n");
+        support::writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig>\n  <include>" + base +
+                                     "</include>\n  <dir>" + dir + "</dir>\n  <cachedir>" + dir +
+                                     "/cache</cachedir>\n</fontconfig>\n");
         support::setEnvironment(kFontConfigVariable, conf);
 #endif
     }
@@ -60,12 +61,17 @@ class InstalledFonts {
             fs::remove(path, ignored);
         }
 #ifndef _WIN32
-        support::clearEnvironment(kFontConfigVariable);
+        if (outer_.empty()) {
+            support::clearEnvironment(kFontConfigVariable);
+        } else {
+            support::setEnvironment(kFontConfigVariable, outer_);
+        }
 #endif
     }
 
   private:
     std::vector<fs::path> installed_;
+    std::string outer_;
 };
 
 TEST(InstalledFonts, ChildRunOnFontsOfItsOwn) {

@@ -24,8 +24,9 @@ from PIL import Image
 # Its own default, the URW base fonts, would change which faces fontconfig
 # serves for names such as Helvetica to the font tests, so the Liberation
 # fonts that those tests already use stand in.
+FONTS = os.environ.get("PDFBYTES_TEST_FONTS", "/usr/share/fonts/truetype/liberation")
 FONTMAP = "".join(
-    f"/{name} (/usr/share/fonts/truetype/liberation/Liberation{face}-Regular.ttf) ;\n"
+    f"/{name} ({FONTS}/Liberation{face}-Regular.ttf) ;\n"
     for name, face in (("Times-Roman", "Serif"), ("Helvetica", "Sans"), ("Courier", "Mono")))
 
 STANDARD_MASKS = struct.pack("<3I", 0x00FF0000, 0x0000FF00, 0x000000FF)

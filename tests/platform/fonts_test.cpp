@@ -18,9 +18,8 @@ using platform::AbcWidth;
 using platform::FontSelection;
 using platform::TextMetrics;
 
-constexpr const char* kLiberationSans =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-constexpr const char* kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+constexpr const char* kLiberationSans = PDFBYTES_TEST_FONTS "/LiberationSans-Regular.ttf";
+constexpr const char* kZenHei = PDFBYTES_TEST_FONTS "/wqy-zenhei.ttc";
 constexpr const char* kSentence = "The quick brown fox jumps over the lazy dog, 1234567890!";
 
 // A font selected into a display context, released in the protocol's order.

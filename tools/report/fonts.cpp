@@ -14,8 +14,10 @@ namespace report {
 
 namespace {
 
-constexpr int16_t kOneByteSubset = 8;
-constexpr int16_t kUnicodeSubset = 10;
+// Compact subsets: a viewer needs neither the hinting nor the glyph slots
+// past the text's last glyph.
+constexpr int16_t kOneByteSubset = 8 | PDFBYTES_FPARAM_COMPACT_SUBSET;
+constexpr int16_t kUnicodeSubset = 10 | PDFBYTES_FPARAM_COMPACT_SUBSET;
 constexpr int32_t kNonsymbolic = 32;
 constexpr int32_t kSymbolic = 4;
 // One-byte codes of a Unicode subset: 1 to 255.
