@@ -178,7 +178,8 @@ class FontObjectJob {
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
     font.glyphIdOutput = (request_.modeWord & kModeGlyphIdsBit) ? 1 : 0;
-    font.compactSubset = (request_.modeWord & kModeCompactBit) != 0;
+    font.compactSubset = (mode_ == kModeAnsiSubset || mode_ == kModeUnicodeSubset) &&
+                         (request_.modeWord & kModeCompactBit) != 0;
     font.unicodeMode = mode_ == kModeUnicodeSubset ? 1 : 0;
     if (mode_ != kModeWholeFont) {
         if (source_) {
