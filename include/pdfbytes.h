@@ -43,8 +43,12 @@
  *    no live object is treated as 0 by the content-buffer and MUS exports.
  *  - Memory follows the work: a size a file declares never makes a buffer larger than
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
- *  - Nothing outlives a call except objects reached through handles and the
- *    log folder. The library starts no threads and takes no locks: calls must
+ *  - Nothing outlives a call except objects reached through handles, the
+ *    log folder and, on each calling thread, the fonts that word wrap and trim
+ *    measured with last: at most 8 a thread (face, size, style and code page
+ *    alike; in the DLL a display context and a font object each) with the
+ *    widths of the characters measured in them, released when the thread
+ *    ends. Results are the same as with a font made afresh for every call. The library starts no threads and takes no locks: calls must
  *    not overlap (one call at a time, from any thread).
  */
 #ifndef PDFBYTES_H
