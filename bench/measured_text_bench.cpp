@@ -7,8 +7,8 @@
 //
 // ratio: BM_ww/* | BM_GreedyWrap/* | 0.5 | greedy wrap over a cached advance table
 // ratio: BM_wwW/* | BM_GreedyWrap/* | 0.5 | greedy wrap over a cached advance table
-// ratio: BM_qvTrimA/* | BM_GreedyCut/* | 0.5 | greedy cut over a cached advance table
-// ratio: BM_qvTrimW/* | BM_GreedyCut/* | 0.5 | greedy cut over a cached advance table
+// ratio: BM_qvTrimA | BM_GreedyCut | 0.5 | greedy cut over a cached advance table
+// ratio: BM_qvTrimW | BM_GreedyCut | 0.5 | greedy cut over a cached advance table
 // ratio: BM_ww/8388608 | BM_ww/65536 | 0.8 | ww on 64 KiB (flat in the length)
 // ratio: BM_wwOneLine/1000000 | BM_wwOneLine/1000 | 0.8 | ww on a line of 1 000 (flat)
 // ratio: BM_qvTrimAOneLine/1000000 | BM_qvTrimAOneLine/1000 | 0.8 | _qvTrimA on a line of 1 000
