@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.mapHandle = codeMap();
         request.widths = widths.data();
         int32_t result = getFontParameters(request);
-        if (mode == kModeDescriptor && result != 0) {
+        // A file that holds no font is refused as a file that cannot be read.
+        if (mode == kModeDescriptor && result != 0 && result != kFontParamFailed) {
             __builtin_trap();
         }
     }

@@ -41,15 +41,39 @@
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
  *    no live object is treated as 0 by the content-buffer and MUS exports.
+ *    A process can have up to 4 194 303 MUS maps and font processors alive at
+ *    once and create about 2^31 of them in its life; past that their
+ *    constructors fail as for no memory (content buffers: 2^32 - 1 alive, no
+ *    practical limit on how many are created).
  *  - Memory follows the work: a size a file declares never makes a buffer larger than
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
- *  - Nothing outlives a call except objects reached through handles, the
- *    log folder and, on each calling thread, the fonts that word wrap and trim
- *    measured with last: at most 8 a thread (face, size, style and code page
- *    alike; in the DLL a display context and a font object each) with the
- *    widths of the characters measured in them, released when the thread
- *    ends. Results are the same as with a font made afresh for every call. The library starts no threads and takes no locks: calls must
- *    not overlap (one call at a time, from any thread).
+ *  - What outlives a call: objects reached through handles, the log folder,
+ *    and caches that change no result (installed faces and their metrics,
+ *    code page tables, and, per thread, the fonts that word wrap and the
+ *    trims measured with lately, at most 8 a thread; the DLL keeps a display context and font of
+ *    its own for each of those, released when the thread ends).
+ *  - Threads. The library starts no threads. Any number of threads may call
+ *    any exports at once, with these rules for the host:
+ *      - Calls that name the same handle must not overlap: one call at a time
+ *        per content buffer, per font processor and per MUS map (a map is
+ *        named by _mo_MakeUnicodeString, _mo_MUSRelease and getFParam modes
+ *        10 and 21). This includes the destructor: release a handle only when
+ *        no other call is using it. Calls on distinct handles do not wait
+ *        for each other's work: the library's own locks are held only to
+ *        look up, add or remove a table entry.
+ *      - The pointer from _zuFSO_GetMemoryPointer may be read while no call
+ *        on that buffer changes it.
+ *      - Files are not locked: two calls at once must not write the same file,
+ *        nor may one call write a file that another is reading. Many calls may
+ *        read the same input at once (dobmp's temporary files have names of
+ *        their own).
+ *      - SetLogFolder may be called from any thread at any time; calls made
+ *        at once leave one of the folders, whole.
+ *    Everything else (handle tables, caches, the log folder) is the
+ *    library's to guard, and measuring, compressing, subsetting and image
+ *    work on different threads run side by side, not one after another, as
+ *    far as the system lets them (the DLL's fonts and files go through the
+ *    system's own services, which under Wine serve one thread at a time).
  */
 #ifndef PDFBYTES_H
 #define PDFBYTES_H
@@ -91,6 +115,7 @@ extern "C" {
 PDFBYTES_API int32_t getVersion(void);
 
 /* Stores folder as the process-wide log folder, replacing the previous one; returns 0.
+ * Any thread, at any time (see Threads above).
  *   folder  zero-terminated text; only its first 271 bytes are kept (longer text is cut).
  *           "" or NULL empties the folder. Nothing is checked or created, no separator is
  *           added, and no export reads the folder or writes log files. */
@@ -632,9 +657,14 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           108 weight class, 112 xHeight, 116-128 head bbox (ascent .. bbox in 1/1000 em),
  *           132 italic angle (16.16), 136 symbol font, 140 has (3,1) cmap, 144 has (3,0)
  *           cmap, 148 full name (200 bytes UTF-16BE), 352 family name (200 bytes); bytes
- *           348-351 and 552-555 are not written; from 556 the platform's face name,
- *           zero-terminated, at most 199 characters (with 0x400: the 200 full-name bytes).
- *           out needs 756 bytes. Returns 0.
+ *           348-351 and 552-555 are not written, except with PDFBYTES_FPARAM_FONT_FILE_FORM
+ *           (0x800): 348 the font file form, PDFBYTES_FONT_FILE_TRUETYPE (2: glyf outlines,
+ *           embed as /FontFile2), PDFBYTES_FONT_FILE_OPENTYPE (3: CFF outlines, embed as
+ *           /FontFile3 of /Subtype /OpenType) or PDFBYTES_FONT_FILE_NONE (0: CFF2 outlines,
+ *           not embeddable), and 552 the dominant vertical stem (the CFF Private DICT's
+ *           StdVW in 1/1000 em; 0 when the font gives none, as TrueType fonts do); from 556
+ *           the platform's face name, zero-terminated, at most 199 characters (with 0x400:
+ *           the 200 full-name bytes). out needs 756 bytes. Returns 0.
  *  mode 21  inserts each (character code -> glyph) of the font's cmap into the glyph map
  *           mapHandle (codes already there keep their glyph); out[0] = mapHandle. Handle 0:
  *           nothing inserted. Returns 0.
@@ -647,6 +677,16 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * then the font file as one zlib stream (default level, 2000-byte chunks, a sync flush
  * after each chunk but the last); the caller writes "<< /Length <result>" before it and
  * "endstream" after it. Their result is the compressed length, 0 without streamPath.
+ * For an OpenType font with CFF outlines (a 'CFF ' table and no glyf) the second line is
+ * "/Subtype /OpenType\r\n" instead: the file is an OpenType font ('OTTO', keeping head,
+ * hhea, hmtx, maxp, OS/2, name, post and, as above, cmap), to be referenced as /FontFile3
+ * (mode 20 with PDFBYTES_FPARAM_FONT_FILE_FORM says which form a font takes). Its subsets
+ * keep glyph ids as the TrueType ones do: every glyph program stays at its place (glyph 0,
+ * the used glyphs and the glyphs their accents draw with their own, the others a bare
+ * endchar), and a subroutine that no kept glyph calls becomes a bare return, so no
+ * subroutine number, bias or FDSelect entry changes. A CFF table that cannot be read gives
+ * -666; fonts with CFF2 outlines (variable fonts, which no PDF font file form takes) give
+ * PDFBYTES_FPARAM_CFF2_REFUSED (-700) in modes 8, 9 and 10 and write nothing.
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
@@ -670,7 +710,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
- * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
+ * mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines
+ * (modes 8-10); -666 no font data
  * (subset not written or empty, or the platform gives no font); -30 the compressor cannot
  * be set up; -555 the last chunk did not end the stream; another zlib code when an earlier
  * chunk or the end of the compressor failed.
@@ -678,6 +719,15 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
  * written only once it is complete. */
+/* getFParam: the mode-word bit that asks mode 20 for the font file form (bytes 348 and 552
+ * of the record), the forms it reports, and the result of modes 8, 9 and 10 for a font
+ * whose outlines are CFF2. */
+#define PDFBYTES_FPARAM_FONT_FILE_FORM 0x800
+#define PDFBYTES_FONT_FILE_NONE 0
+#define PDFBYTES_FONT_FILE_TRUETYPE 2
+#define PDFBYTES_FONT_FILE_OPENTYPE 3
+#define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
+
 /* getFParam modeWord bit: a compact subset (modes 8 and 10; see above). */
 #define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
 

@@ -79,6 +79,20 @@ void TrueTypeFont::readCmap(uint32_t offset) {
     }
 }
 
+namespace {
+
+// Values past the end of the data are zeros, as the reader gives them; only
+// those the data holds are read one by one.
+void readValues(util::BigEndianReader& reader, std::vector<uint16_t>& values) {
+    size_t held = std::min(values.size(), (reader.remaining() + 1) / 2);
+    for (size_t i = 0; i < held; ++i) {
+        values[i] = reader.u16();
+    }
+    reader.skip(2 * (values.size() - held));
+}
+
+}  // namespace
+
 void TrueTypeFont::getFormat4(size_t position) {
     auto reader = data_.reader(position);
     uint16_t length = reader.u16();
@@ -87,41 +101,64 @@ void TrueTypeFont::getFormat4(size_t position) {
     reader.skip(6);  // searchRange, entrySelector, rangeShift
     std::vector<uint16_t> endCode(segCount), startCode(segCount), idDelta(segCount),
         idRangeOffset(segCount);
-    for (auto& v : endCode) {
-        v = reader.u16();
-    }
+    readValues(reader, endCode);
     reader.skip(2);  // reservedPad
-    for (auto& v : startCode) {
-        v = reader.u16();
-    }
-    for (auto& v : idDelta) {
-        v = reader.u16();
-    }
-    for (auto& v : idRangeOffset) {
-        v = reader.u16();
-    }
+    readValues(reader, startCode);
+    readValues(reader, idDelta);
+    readValues(reader, idRangeOffset);
     int64_t arrayCount = int64_t{length} / 2 - 8 - 4 * static_cast<int64_t>(segCount);
     std::vector<uint16_t> glyphIdArray(arrayCount > 0 ? static_cast<size_t>(arrayCount) : 0);
-    for (auto& v : glyphIdArray) {
-        v = reader.u16();
+    readValues(reader, glyphIdArray);
+    if (segCount == 0) {
+        return;
     }
 
+    if (deferred_.active) {
+        std::vector<Format4Lookup::Segment> segments(segCount);
+        for (size_t i = 0; i < segCount; ++i) {
+            segments[i] = {startCode[i], endCode[i], idDelta[i], idRangeOffset[i]};
+        }
+        Format4Lookup lookup;
+        if (lookup.take(std::move(segments), std::move(glyphIdArray))) {
+            cmapLookup_ = std::move(lookup);
+            return;
+        }
+    }
+    auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
+        if (idRangeOffset[i] == 0) {
+            return static_cast<uint16_t>(c + idDelta[i]);
+        }
+        int64_t index = idRangeOffset[i] / 2 + int64_t{c} - startCode[i] + static_cast<int64_t>(i) -
+                        static_cast<int64_t>(segCount);
+        // An index outside the array (a damaged font) reads as glyph 0.
+        bool inside = index >= 0 && index < static_cast<int64_t>(glyphIdArray.size());
+        uint16_t g = inside ? glyphIdArray[static_cast<size_t>(index)] : 0;
+        return g == 0 ? 0 : static_cast<uint16_t>(g + idDelta[i]);
+    };
+    // Segments in ascending order that do not overlap, as the format has
+    // them, name each code once and are read directly; only others need the
+    // record of the codes already given a glyph.
+    bool disjoint = true;
+    int64_t lastEnd = -1;
+    for (size_t i = 0; i < segCount && disjoint; ++i) {
+        if (startCode[i] <= endCode[i]) {
+            disjoint = startCode[i] > lastEnd;
+            lastEnd = endCode[i];
+        }
+    }
+    if (disjoint) {
+        for (size_t i = 0; i < segCount; ++i) {
+            for (uint32_t c = startCode[i]; c <= endCode[i] && c < 0xFFFF; ++c) {
+                glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+            }
+        }
+        return;
+    }
     UnfilledCodes unfilled;
     for (size_t i = 0; i < segCount; ++i) {
         for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;
              c = unfilled.from(c + 1)) {
-            uint16_t glyph = 0;
-            if (idRangeOffset[i] == 0) {
-                glyph = static_cast<uint16_t>(c + idDelta[i]);
-            } else {
-                int64_t index = idRangeOffset[i] / 2 + int64_t{c} - startCode[i] +
-                                static_cast<int64_t>(i) - static_cast<int64_t>(segCount);
-                // An index outside the array (a damaged font) reads as glyph 0.
-                bool inside = index >= 0 && index < static_cast<int64_t>(glyphIdArray.size());
-                uint16_t g = inside ? glyphIdArray[static_cast<size_t>(index)] : 0;
-                glyph = g == 0 ? 0 : static_cast<uint16_t>(g + idDelta[i]);
-            }
-            glyphs.insert(static_cast<uint16_t>(c), glyph);
+            glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             unfilled.fill(c);
         }
     }

@@ -178,7 +178,8 @@ class FontObjectJob {
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
     font.glyphIdOutput = (request_.modeWord & kModeGlyphIdsBit) ? 1 : 0;
-    font.compactSubset = (request_.modeWord & kModeCompactBit) != 0;
+    font.compactSubset = (mode_ == kModeAnsiSubset || mode_ == kModeUnicodeSubset) &&
+                         (request_.modeWord & kModeCompactBit) != 0;
     font.unicodeMode = mode_ == kModeUnicodeSubset ? 1 : 0;
     if (mode_ != kModeWholeFont) {
         if (source_) {
@@ -207,6 +208,9 @@ int32_t FontObjectJob::run() {
 int32_t FontObjectJob::descriptor(TrueTypeFont& font) {
     if (!out_) {
         return 0;
+    }
+    if (request_.modeWord & kModeFileFormBit) {
+        fillFileForm(font, out_.bytes());
     }
     if (source_) {
         fillDescriptor(font, font.fullName, false, out_.bytes());
@@ -259,9 +263,15 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
         return kFontParamFailed;
     }
     std::vector<uint8_t> bytes;
+    OutlineFormat format = font.outlineFormat;
     if (mode_ == kModeWholeFont) {
         bytes = wholePlatformFont(session_.font());
-    } else {
+        format = sfntOutlineFormat(bytes);
+    }
+    if (format == OutlineFormat::Cff2) {
+        return kCff2Refused;
+    }
+    if (mode_ != kModeWholeFont) {
         bytes = subsetBytes(font);
         if (!writeWhole(request_.fontPath, bytes)) {
             bytes.clear();
@@ -281,7 +291,9 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
     if (empty(request_.streamPath)) {
         return 0;
     }
-    return writeFontStreamFile(request_.streamPath, bytes);
+    return writeFontStreamFile(
+        request_.streamPath, bytes,
+        format == OutlineFormat::Cff ? FontFileForm::OpenType : FontFileForm::TrueType);
 }
 
 bool isFontObjectMode(int32_t mode) {

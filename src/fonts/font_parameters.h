@@ -22,11 +22,13 @@ enum FontParamMode : int32_t {
 
 inline constexpr int16_t kModeGlyphIdsBit = 0x200;
 inline constexpr int16_t kModeFontFileBit = 0x400;
+inline constexpr int16_t kModeFileFormBit = PDFBYTES_FPARAM_FONT_FILE_FORM;
 inline constexpr int16_t kModeCompactBit = PDFBYTES_FPARAM_COMPACT_SUBSET;
 
 inline constexpr int32_t kFontParamFailed = -1;
 inline constexpr int32_t kFontNotEmbeddable = -500;  // also: no live code map for mode 10
 inline constexpr int32_t kNoFontData = -666;
+inline constexpr int32_t kCff2Refused = PDFBYTES_FPARAM_CFF2_REFUSED;
 
 inline constexpr int32_t kSymbolicFlag = 4;
 inline constexpr int32_t kNonsymbolicFlag = 32;

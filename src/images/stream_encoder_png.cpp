@@ -247,6 +247,9 @@ int compressRows(StreamEncoder& encoder, util::File& rows, const RowGeometry& g)
             return image_object_result::kFileAccessFailed;
         }
         if (stager.stage(splitter.colour()) != Z_OK) {
+            if (encoder.overWorkLimit()) {
+                return image_object_result::kDataTooLong;
+            }
             return encoder.writeFailed() ? image_object_result::kFileAccessFailed : stepFailed;
         }
     }

@@ -18,10 +18,16 @@ struct FontDescriptor {
     std::string faceName;  // the face the platform selected
     int32_t ascent = 0, descent = 0, capHeight = 0, italicAngle = 0;
     int32_t bbox[4] = {0, 0, 0, 0};
+    bool openType = false;  // CFF outlines: a FontFile3 of subtype OpenType, a Type1 font
+    int32_t stemV = 0;      // 0 when the font gives none
 };
 
-// Descriptor values of face (mode 20); throws when the face is not installed.
-FontDescriptor describeFont(const std::string& face, bool bold);
+// Descriptor values of face (mode 20); throws when the face is not installed
+// (named faces only: a fallback face comes from the installed ones, whatever
+// full name it reports).
+enum class FaceOrigin { named, installed };
+FontDescriptor describeFont(const std::string& face, bool bold,
+                            FaceOrigin origin = FaceOrigin::named);
 
 // "ABCDEF+Name": a tag made from what the subset holds, so that equal
 // reports get equal names.
