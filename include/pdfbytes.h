@@ -49,9 +49,10 @@
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
  *  - What outlives a call: objects reached through handles, the log folder,
  *    and caches that change no result (installed faces and their metrics,
- *    code page tables, and, per thread, the fonts that word wrap and the
- *    trims measured with lately; the DLL keeps a display context and font of
- *    its own for each of those, released when the thread ends).
+ *    code page tables, and the fonts that word wrap and the trims measured
+ *    with lately: up to 32 not in use, each lent to one call at a time, with
+ *    the widths of the characters measured in it; in the DLL each holds a
+ *    display context and a font of its own until the process ends).
  *  - Threads. The library starts no threads. Any number of threads may call
  *    any exports at once, with these rules for the host:
  *      - Calls that name the same handle must not overlap: one call at a time
@@ -698,8 +699,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * /Widths give the widths), mode 8's cmap becomes one format 4 subtable (3,1), or (3,0) for
  * a font read through its symbol map, holding only the characters collected, and every
  * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
- * codes and glyph ids are those of the same call without the bit. A font without glyf
- * outlines gets the ordinary subset. Other modes ignore the bit.
+ * codes and glyph ids are those of the same call without the bit. A font with CFF outlines
+ * keeps every glyph slot and its post (the CFF table is the ordinary subset's); the other
+ * tables are cut as above. Other modes ignore the bit.
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
  * read or holds no font (no TrueType or OpenType offset table whose directory has a whole
