@@ -60,7 +60,7 @@ int32_t extractFromBmp(const char* inputPath, const char* outputPath) {
     if (reader.input.failed()) {
         return kPicFileNotOpened;
     }
-    if (result != probe_result::kOk) {
+    if (result != PDFBYTES_PROBE_DONE) {
         return result;
     }
     util::File output = util::File::openOutput(outputPath, {inputIdentity}, "wb+");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "images/jbig2_reader.h"
+#include "pdfbytes.h"
 #include "util/file.h"
 #include "util/paged_bytes.h"
 
@@ -42,12 +43,7 @@ constexpr int32_t kRgb = 3;
 constexpr int32_t kCmyk = 4;
 }  // namespace colour_model
 
-// Results of probePic.
-namespace probe_result {
-constexpr int kOk = 0;
-constexpr int kUnsupported = -1;
-constexpr int kBadMetafile = -4;
-}  // namespace probe_result
+// probePic gives the PDFBYTES_PROBE_ results of the header.
 
 // BMP compression -3: a 1-bit OS/2 bitmap in modified Huffman (stored as 3).
 constexpr int32_t kOs2HuffmanCompression = -3;

@@ -20,8 +20,6 @@ namespace {
 using namespace pdfbytes::fonts::testing;
 namespace support = pdfbytes::testing;
 
-constexpr int16_t kGlyphIds = 0x200;
-
 struct Descriptor {
     int32_t ascent = 0, descent = 0;
     std::string bbox;
@@ -82,7 +80,7 @@ UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const
                           int32_t codeMap, bool glyphIds) {
     FParam p;
     p.face = face;
-    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
     p.mapHandle = codeMap;
     p.fontPath = dir + "/" + name + ".ttf";
     p.streamPath = dir + "/" + name + ".stream";
@@ -189,9 +187,9 @@ TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     support::writeFile(dir + "/layout.txt", layout);
 
     const std::string report = dir + "/report.txt";
-    const int status = support::runPython(
-        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/layout.txt", dir + "/fonts.pdf"},
-        report, report);
+    const int status = support::runPython({support::testScriptPath("fonts/pdf_font_check.py"),
+                                           dir + "/layout.txt", dir + "/fonts.pdf"},
+                                          report, report);
     EXPECT_EQ(status, 0) << support::readText(report);
     _mo_MUSRelease(codeMap, 0, 0);
     _mo_MUSRelease(arabicMap, 0, 0);

@@ -14,7 +14,6 @@ namespace report {
 
 namespace {
 
-constexpr int16_t kDescriptorMode = 20;
 constexpr size_t kDescriptorInts = 189;  // 756 bytes
 
 std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
@@ -43,8 +42,8 @@ std::string lowerCase(std::string text) {
 
 FontDescriptor describeFont(const std::string& face, bool bold) {
     std::vector<int32_t> out(kDescriptorInts, 0);
-    int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0, kDescriptorMode, out.data(),
-                               "", 1252, "", 0, nullptr);
+    int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0, PDFBYTES_FPARAM_DESCRIPTOR,
+                               out.data(), "", 1252, "", 0, nullptr);
     if (result != 0) {
         throw std::runtime_error("cannot read the font \"" + face + "\"");
     }

@@ -14,10 +14,6 @@ namespace report {
 
 namespace {
 
-constexpr int16_t kOneByteSubset = 8;
-constexpr int16_t kUnicodeSubset = 10;
-constexpr int32_t kNonsymbolic = 32;
-constexpr int32_t kSymbolic = 4;
 // One-byte codes of a Unicode subset: 1 to 255.
 constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
@@ -179,9 +175,9 @@ void Fonts::writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& w
     std::string subset = work.file(name + ".ttf");
     std::vector<int32_t> missing(257 + 8, 0);
     std::vector<uint16_t> widths(258, 0);
-    int32_t length =
-        getFParam(stream.c_str(), latinFace_.c_str(), kAnySize, bold ? 1 : 0, 0, kOneByteSubset,
-                  missing.data(), font.usage.c_str(), 1252, subset.c_str(), 0, widths.data());
+    int32_t length = getFParam(stream.c_str(), latinFace_.c_str(), kAnySize, bold ? 1 : 0, 0,
+                               PDFBYTES_FPARAM_BYTE_SUBSET, missing.data(), font.usage.c_str(),
+                               1252, subset.c_str(), 0, widths.data());
     if (length <= 0) {
         throw subsetError(latinFace_, length);
     }
@@ -191,7 +187,7 @@ void Fonts::writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& w
     int32_t fileObject = pdf.reserve();
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
     pdf.writeObject(descriptorObject,
-                    descriptorBody(descriptor, baseFont, kNonsymbolic, fileObject));
+                    descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_NONSYMBOLIC, fileObject));
     pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
                                      " /FirstChar 32 /LastChar 255 /Widths " +
                                      widthArray(widths, 2 + 32, 2 + 255) +
@@ -208,8 +204,8 @@ void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& wri
     std::vector<int32_t> out(4 + 3 * (codes + 300), 0);
     std::vector<uint16_t> widths(2 * codes + 8, 0);
     int32_t length =
-        getFParam(stream.c_str(), rtlFace(), kAnySize, 0, 0, kUnicodeSubset, out.data(), "",
-                  codePage, subset.c_str(), font.codeMap, widths.data());
+        getFParam(stream.c_str(), rtlFace(), kAnySize, 0, 0, PDFBYTES_FPARAM_UNICODE_SUBSET,
+                  out.data(), "", codePage, subset.c_str(), font.codeMap, widths.data());
     if (length <= 0 || codes == 0) {
         throw subsetError(rtlFace(), length);
     }
@@ -230,7 +226,8 @@ void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& wri
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
-    pdf.writeObject(descriptorObject, descriptorBody(descriptor, baseFont, kSymbolic, fileObject));
+    pdf.writeObject(descriptorObject,
+                    descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
     writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
     pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
                                      " /FirstChar 1 /LastChar " + std::to_string(kept) +
