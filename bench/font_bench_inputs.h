@@ -18,6 +18,7 @@ struct FontBenchCase {
 
 // 500 CJK ideographs spread over the unified block (U+4E00 + 41k), all in
 // Droid Sans Fallback; the 95 printable ASCII characters in DejaVu Sans.
+// Cases 0 and 1 are the plain subset's; all of them the compact subset's.
 inline const std::vector<FontBenchCase>& fontBenchCases() {
     static const std::vector<FontBenchCase> cases = [] {
         std::vector<uint32_t> cjk, ascii;
@@ -27,10 +28,21 @@ inline const std::vector<FontBenchCase>& fontBenchCases() {
         for (uint32_t c = 0x20; c < 0x7F; ++c) {
             ascii.push_back(c);
         }
+        const char* dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        const char* droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+        const char* liberation = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+        const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
         return std::vector<FontBenchCase>{
-            {"DroidSansFallback/500 CJK",
-             "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", cjk},
-            {"DejaVuSans/95 ASCII", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ascii},
+            {"DroidSansFallback/500 CJK", droid, cjk},
+            {"DejaVuSans/95 ASCII", dejaVu, ascii},
+            // The compact subsets' fonts, each with both texts (a Latin font
+            // lacks the ideographs: its subset holds what it has).
+            {"DroidSansFallback/95 ASCII", droid, ascii},
+            {"DejaVuSans/500 CJK", dejaVu, cjk},
+            {"LiberationSans/95 ASCII", liberation, ascii},
+            {"LiberationSans/500 CJK", liberation, cjk},
+            {"WenQuanYiZenHei/95 ASCII", zenHei, ascii},
+            {"WenQuanYiZenHei/500 CJK", zenHei, cjk},
         };
     }();
     return cases;

@@ -8,7 +8,13 @@
 // The peak of what our subset allocates (operator new, counted below) is
 // reported against the font file's size.
 //
-// ratio: BM_PdfbytesSubsetPlainFromFile/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset, retained glyph ids
+// The compact subset (the opt-in for PDF viewers) runs on eight cases, four
+// fonts with each text; its zlib_vs_harfbuzz counter is its stream's size over
+// HarfBuzz's subset compressed the same way (one zlib stream, default level).
+//
+// ratio: BM_PdfbytesSubsetPlainFromFile/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset,
+// retained glyph ids ratio: BM_PdfbytesCompactSubsetFromFile/* | BM_HarfBuzzSubsetRetainGids/*
+// | 1.0 | HarfBuzz subset, retained glyph ids
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +25,8 @@
 #include <new>
 #include <set>
 #include <vector>
+
+#include <zlib.h>
 
 #include "font_bench_inputs.h"
 #include "fonts/true_type_font.h"
@@ -103,7 +111,7 @@ void BM_HarfBuzzSubsetRetainGids(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
 }
 
-BENCHMARK(BM_HarfBuzzSubsetRetainGids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarfBuzzSubsetRetainGids)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 // One font operation of the font processor: open the file, read the font,
 // collect the characters, cut the plain subset.
@@ -162,5 +170,70 @@ void BM_PdfbytesSubsetPlainFromFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PdfbytesSubsetPlainFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// As the embedded stream holds it: one zlib stream at the default level.
+size_t zlibBytes(const std::vector<uint8_t>& data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<uint8_t> out(length);
+    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return 0;
+    }
+    return length;
+}
+
+// The compact subset of font bytes already in memory, as HarfBuzz gets them.
+std::vector<uint8_t> compactSubset(std::span<const uint8_t> bytes,
+                                   const std::set<int32_t>& characters) {
+    pdfbytes::fonts::TrueTypeFont font("");
+    font.compactSubset = true;
+    font.useFontView(bytes);
+    font.readFont();
+    font.collectCharacterSet(characters);
+    return font.buildSubsetFont({}, 0, pdfbytes::fonts::SubsetMode::Plain, {});
+}
+
+void BM_PdfbytesCompactSubset(benchmark::State& state) {
+    const auto& benchCase = fontBenchCases()[static_cast<size_t>(state.range(0))];
+    const std::set<int32_t> characters(benchCase.codepoints.begin(), benchCase.codepoints.end());
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(benchCase.path);
+    if (font.empty()) {
+        state.SkipWithError("font file missing");
+        return;
+    }
+    std::vector<uint8_t> subset;
+    for (auto _ : state) {
+        subset = compactSubset(font, characters);
+        if (subset.empty()) {
+            state.SkipWithError("no subset");
+            return;
+        }
+        benchmark::DoNotOptimize(subset.data());
+    }
+    std::vector<double> ours, reference;
+    for (int run = 0; run < 15; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(compactSubset(font, characters).data());
+        auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            pdfbytes::bench::hbSubsetRetainGids(font, benchCase.codepoints).data());
+        auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double>(middle - start).count());
+        reference.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    const size_t peer = zlibBytes(pdfbytes::bench::hbSubsetRetainGids(font, benchCase.codepoints));
+    state.SetLabel(benchCase.label);
+    state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
+    state.counters["subset_bytes"] = static_cast<double>(subset.size());
+    state.counters["zlib_bytes"] = static_cast<double>(zlibBytes(subset));
+    state.counters["harfbuzz_zlib_bytes"] = static_cast<double>(peer);
+    state.counters["zlib_vs_harfbuzz"] =
+        peer == 0 ? 0 : static_cast<double>(zlibBytes(subset)) / static_cast<double>(peer);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
+}
+
+BENCHMARK(BM_PdfbytesCompactSubset)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 }  // namespace

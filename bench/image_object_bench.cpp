@@ -1,12 +1,16 @@
 // dobmp on large pictures beside what bounds it: for a 24-bit BMP the bare
 // zlib calls of the stream data over the same RGB samples (the ratio should
-// stay within 1.15), for an RGBA PNG Pillow decoding it and compressing the
-// colour and alpha planes at the same level (ratio below 1). Peak resident
+// stay within 1.15); for an RGBA PNG of photo-like content (gradients and
+// noise) dobmp with its soft mask then compressed by zipFile, as a host
+// embeds it, against Pillow decoding it and compressing the colour plane at
+// dobmp's level (9) and the alpha plane at zipFile's (6). Peak resident
 // memory of one dobmp call on a 16000 × 12000 BMP beside a 1000 × 1000 one
 // shows that bitmaps are streamed. Pictures live in PDFBYTES_BENCH_DIR.
 //
 // ratio: BM_dobmp_bmp24 | BM_bare_zlib_rgb24 | 0.87 | bare zlib calls, same RGB (limit, 1.15x)
-// ratio: BM_dobmp_png_rgba | BM_pillow_png_rgba | 1.0 | Pillow decode + zlib planes
+// ratio: BM_dobmp_png_rgba | BM_pillow_png_rgba | 1.0 | Pillow decode + zlib planes (photo-like)
+// ratio: BM_dobmp_bmp24 | BM_img2pdf_bmp24 | - | img2pdf to a whole PDF (its pixels checked)
+// ratio: BM_dobmp_png_rgba | BM_img2pdf_png_rgba | - | img2pdf to a whole PDF (its pixels checked)
 // memory: BM_dobmp_peak_memory | 4096 | dobmp, 1000 x 1000 vs 16000 x 12000 24-bit BMP
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -14,6 +18,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,11 +155,48 @@ std::string peerScript() {
     return std::filesystem::path(__FILE__).parent_path() / "image_object_peer.py";
 }
 
+// Smooth gradients in every plane (alpha a vignette) with noise on top, as
+// a photograph with a soft edge has: neither side finds long repeats.
+std::vector<uint8_t> photoLikeRgba(int width, int height) {
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint32_t state = 7;
+    const auto noise = [&](int spread) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>(state >> 24) % (2 * spread + 1) - spread;
+    };
+    const auto clamp = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int dx = x - width / 2;
+            const int dy = y - height / 2;
+            const int edge = static_cast<int>(
+                255.0 * std::min(1.0, 1.6 - 1.6 *
+                                                std::sqrt(static_cast<double>(dx) * dx +
+                                                          static_cast<double>(dy) * dy) /
+                                                (width / 2.0)));
+            out.push_back(clamp(x * 255 / width + noise(12)));
+            out.push_back(clamp(y * 255 / height + noise(12)));
+            out.push_back(clamp((x + y) * 255 / (width + height) / 2 + 60 + noise(20)));
+            out.push_back(clamp(edge + noise(6)));
+        }
+    }
+    return out;
+}
+
 std::string rgbaPicture() {
-    std::string path = benchDir() + "/rgba_4000x3000.png";
+    std::string path = benchDir() + "/rgba_photo_4000x3000.png";
     if (!std::filesystem::exists(path)) {
-        std::string command = "/usr/bin/python3 " + peerScript() + " --make " + path + " 4000 3000";
-        if (std::system(command.c_str()) != 0) {
+        const std::string raw = path + ".rgba";
+        const std::vector<uint8_t> pixels = photoLikeRgba(4000, 3000);
+        std::ofstream(raw, std::ios::binary)
+            .write(reinterpret_cast<const char*>(pixels.data()),
+                   static_cast<std::streamsize>(pixels.size()));
+        std::string command =
+            "/usr/bin/python3 " + peerScript() + " --make " + path + " 4000 3000 " + raw;
+        const int status = std::system(command.c_str());
+        std::filesystem::remove(raw);
+        if (status != 0) {
             return "";
         }
     }
@@ -163,8 +206,15 @@ std::string rgbaPicture() {
 void BM_dobmp_png_rgba(benchmark::State& state) {
     std::string input = rgbaPicture();
     std::string output = benchDir() + "/rgba.obj";
+    std::string mask = output + ".smask";
+    std::string packed = mask + ".z";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(writeObject(input, output, 0));
+        int32_t length = 0;
+        if (writeObject(input, output, 0) <= 0 ||
+            zipFile(mask.c_str(), packed.c_str(), "FlateDecode", &length) != 1) {
+            state.SkipWithError("dobmp or zipFile failed");
+            return;
+        }
     }
 }
 
@@ -183,6 +233,37 @@ void BM_pillow_png_rgba(benchmark::State& state) {
             pclose(pipe);
         }
         state.SetIterationTime(seconds);
+    }
+}
+
+// img2pdf's time for the whole PDF, taken once by the script after it has
+// checked that the image in it holds the picture's pixels.
+double img2pdfSeconds(benchmark::State& state, const std::string& input) {
+    std::string command = "/usr/bin/python3 " + peerScript() + " --img2pdf " + input + " " +
+                          benchDir() + "/img2pdf.pdf";
+    double seconds = 0;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1) {
+        state.SkipWithError("img2pdf did not run, or its pixels differ");
+    }
+    if (pipe) {
+        pclose(pipe);
+    }
+    return seconds;
+}
+
+void BM_img2pdf_bmp24(benchmark::State& state) {
+    std::string input = bitmap(kWidth, kHeight);
+    for (auto _ : state) {
+        state.SetIterationTime(img2pdfSeconds(state, input));
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 3);
+}
+
+void BM_img2pdf_png_rgba(benchmark::State& state) {
+    std::string input = rgbaPicture();
+    for (auto _ : state) {
+        state.SetIterationTime(img2pdfSeconds(state, input));
     }
 }
 
@@ -216,6 +297,8 @@ BENCHMARK(BM_dobmp_bmp24)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_bare_zlib_rgb24)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_dobmp_png_rgba)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_pillow_png_rgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_img2pdf_bmp24)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_img2pdf_png_rgba)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_dobmp_peak_memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "pdfbytes.h"
 #include "platform/posix/font_face.h"
 #include "platform/posix/font_resolver.h"
+#include "report_text.h"
 #include "text/measure_context.h"
 #include "text/measure_units.h"
 
@@ -40,81 +41,10 @@ constexpr size_t kCells = 20000;
 constexpr int16_t kTrimMode = 3;  // an ellipsis after the last character that fits
 constexpr int32_t kPixelsPerInch = 96;
 
-const char* const kWords[] = {
-    "the",
-    "quarterly",
-    "figures",
-    "for",
-    "northern",
-    "region",
-    "show",
-    "a",
-    "steady",
-    "rise",
-    "in",
-    "orders,",
-    "while",
-    "K\xf6ln",
-    "Li\xe8ge",
-    "were",
-    "held",
-    "back",
-    "by",
-    "strike.",
-    "Totals:",
-    "1,234.5",
-    "EUR",
-    "(up",
-    "4.5%);",
-    "invoices",
-    "remain",
-    "below",
-    "agreed",
-    "limit",
-    "of",
-    "250,000",
-    "\xe9tat",
-    "Stra\xdf"
-    "e",
-    "no.",
-    "#2026",
-};
+using bench::reportText;
 
-// Words and single spaces, a CR LF every few sentences unless `oneLine`.
-std::string reportText(size_t length, bool oneLine = false) {
-    std::string text;
-    uint32_t state = 12345;
-    size_t sinceBreak = 0;
-    while (text.size() < length) {
-        state = state * 1103515245u + 12345u;
-        text += kWords[(state >> 16) % (sizeof kWords / sizeof *kWords)];
-        if (!oneLine && ++sinceBreak > 80 && (state >> 8) % 7 == 0) {
-            text += "\r\n";
-            sinceBreak = 0;
-        } else {
-            text += ' ';
-        }
-    }
-    text.resize(length);
-    return text;
-}
-
-// Cells of 5 to 64 characters cut from the report text.
 std::vector<std::string> cells() {
-    const std::string text = reportText(kCells * 40);
-    std::vector<std::string> out;
-    uint32_t state = 777;
-    size_t at = 0;
-    for (size_t k = 0; k < kCells; ++k) {
-        state = state * 1103515245u + 12345u;
-        const size_t length = 5 + (state >> 16) % 60;
-        if (at + length > text.size()) {
-            at = 0;
-        }
-        out.push_back(text.substr(at, length));
-        at += length;
-    }
-    return out;
+    return bench::reportCells(kCells);
 }
 
 // The face the exports resolve, opened with FreeType at the same pixel size;

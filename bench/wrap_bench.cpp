@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "report_text.h"
 #include "self_timing.h"
 
 namespace {
@@ -27,69 +28,7 @@ constexpr float kCellWidth = 1500;
 constexpr size_t kCells = 100000;
 constexpr double kMinimumSeconds = 0.5;
 
-const char* const kWords[] = {
-    "the",
-    "quarterly",
-    "figures",
-    "for",
-    "northern",
-    "region",
-    "show",
-    "a",
-    "steady",
-    "rise",
-    "in",
-    "orders,",
-    "while",
-    "K\xf6ln",
-    "Li\xe8ge",
-    "were",
-    "held",
-    "back",
-    "by",
-    "strike.",
-    "Totals:",
-    "1,234.5",
-    "EUR",
-    "(up",
-    "4.5%);",
-    "invoices",
-    "remain",
-    "below",
-    "agreed",
-    "limit",
-    "of",
-    "250,000",
-    "account",
-    "balance",
-    "carried",
-    "forward",
-    "\xe9tat",
-    "Stra\xdf"
-    "e",
-    "no.",
-    "#2026",
-};
-
-// Deterministic text: words and single spaces, a CR LF every few sentences.
-std::string reportText(size_t length) {
-    std::string text;
-    uint32_t state = 12345;
-    size_t sinceBreak = 0;
-    while (text.size() < length) {
-        state = state * 1103515245u + 12345u;
-        text += kWords[(state >> 16) % (sizeof kWords / sizeof *kWords)];
-        sinceBreak += 1;
-        if (sinceBreak > 80 && (state >> 8) % 7 == 0) {
-            text += "\r\n";
-            sinceBreak = 0;
-        } else {
-            text += ' ';
-        }
-    }
-    text.resize(length);
-    return text;
-}
+using pdfbytes::bench::reportText;
 
 std::string utf8Of(std::string_view latin1) {
     std::string out;
@@ -139,26 +78,8 @@ void benchWrap(size_t length, const char* label) {
            }));
 }
 
-// Cells of 5 to 64 characters, cut from the report text.
-std::vector<std::string> cells() {
-    const std::string text = reportText(kCells * 40);
-    std::vector<std::string> out;
-    uint32_t state = 777;
-    size_t at = 0;
-    for (size_t k = 0; k < kCells; ++k) {
-        state = state * 1103515245u + 12345u;
-        const size_t length = 5 + (state >> 16) % 60;
-        if (at + length > text.size()) {
-            at = 0;
-        }
-        out.push_back(text.substr(at, length));
-        at += length;
-    }
-    return out;
-}
-
 void benchTrim() {
-    const std::vector<std::string> all = cells();
+    const std::vector<std::string> all = pdfbytes::bench::reportCells(kCells);
     size_t characters = 0;
     for (const auto& cell : all) {
         characters += cell.size();

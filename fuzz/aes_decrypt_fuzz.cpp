@@ -38,14 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto key = std::span(kKey).first(data[0] & 1 ? 32 : 16);
     std::span<const uint8_t> stored(data + 1, size - 1);
-    std::vector<uint8_t> plain;
-    auto result = security::aesDecrypt(key, stored, plain);
+    // Plain bytes never need more than the stored size less the vector;
+    // the bytes after them are never written.
+    std::vector<uint8_t> plain(stored.size() > 16 ? stored.size() - 16 + 8 : 8, 0xA5);
+    size_t plainSize = 0;
+    auto result =
+        security::aesDecrypt(key, stored, std::span(plain).first(plain.size() - 8), plainSize);
     if (result == security::AesStreamResult::damaged) {
-        return plain.empty() ? 0 : (std::abort(), 0);
+        return std::all_of(plain.begin(), plain.end(), [](uint8_t b) { return b == 0xA5; })
+                   ? 0
+                   : (std::abort(), 0);
     }
-    if (result != security::AesStreamResult::done) {
+    if (result != security::AesStreamResult::done ||
+        !std::all_of(plain.begin() + static_cast<std::ptrdiff_t>(plainSize), plain.end(),
+                     [](uint8_t b) { return b == 0xA5; })) {
         std::abort();
     }
+    plain.resize(plainSize);
     if (security::aesEncryptedSize(plain.size()) != stored.size()) {
         std::abort();
     }

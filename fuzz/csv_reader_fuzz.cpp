@@ -1,6 +1,8 @@
 // The report tool's CSV reader on any bytes: it either refuses the text or
 // gives a table whose rows all have the header's width and which reads back
-// the same after being written out again with full quoting.
+// the same after being written out again with full quoting. The first byte
+// chooses the delimiter (detected, comma, semicolon or tab); the table is
+// written back with the delimiter read, which detection must find again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +13,10 @@
 
 namespace {
 
-std::string quoted(const report::CsvRow& row) {
+std::string quoted(const report::CsvRow& row, char delimiter) {
     std::string line;
     for (size_t i = 0; i < row.size(); ++i) {
-        line += i == 0 ? "\"" : ",\"";
+        line += i == 0 ? std::string("\"") : std::string(1, delimiter) + "\"";
         for (char c : row[i]) {
             line += c == '"' ? std::string("\"\"") : std::string(1, c);
         }
@@ -23,28 +25,40 @@ std::string quoted(const report::CsvRow& row) {
     return line + "\r\n";
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    report::CsvTable table;
-    try {
-        table = report::parseCsv(text);
-    } catch (const report::CsvError&) {
-        return 0;
-    }
-    std::string again = quoted(table.header);
-    for (const report::CsvRow& row : table.rows) {
-        if (row.size() != table.header.size()) {
-            std::abort();
-        }
-        again += quoted(row);
-    }
-    report::CsvTable reread = report::parseCsv(again);
+void expectSame(const report::CsvTable& table, const report::CsvTable& reread) {
     // In a one-column table a row of one empty field reads back as a blank
     // line, which is skipped.
     if (reread.header != table.header || (table.header.size() > 1 && reread.rows != table.rows)) {
         std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    static const char kDelimiters[] = {0, ',', ';', '\t'};
+    char delimiter = kDelimiters[data[0] % 4];
+    std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    report::CsvTable table;
+    try {
+        table = report::parseCsv(text, {delimiter});
+    } catch (const report::CsvError&) {
+        return 0;
+    }
+    char written = delimiter == 0 ? ',' : delimiter;
+    std::string again = quoted(table.header, written);
+    for (const report::CsvRow& row : table.rows) {
+        if (row.size() != table.header.size()) {
+            std::abort();
+        }
+        again += quoted(row, written);
+    }
+    expectSame(table, report::parseCsv(again, {written}));
+    if (table.header.size() > 1) {
+        expectSame(table, report::parseCsv(again, {}));
     }
     return 0;
 }

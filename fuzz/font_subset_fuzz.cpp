@@ -1,7 +1,8 @@
 // A font from the input, as a font file gives it: the directory, tables and
 // cmap are read, glyphs are collected from a fixed usage string, code map and
 // character set, and a subset is cut in each mode. Whatever the font, the
-// subset's tables must lie inside it.
+// subset's tables must lie inside it. The last input byte picks glyph ids
+// (bit 0) and compact subsets (bit 1).
 //
 // The font is read once and copied for each mode: reading fills two
 // 65 536-entry code tables, which under the fuzzer's instrumentation cost
@@ -49,6 +50,7 @@ void checkLayout(const std::vector<uint8_t>& subset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t glyphIds = size > 0 ? data[size - 1] & 1 : 0;
+    bool compact = size > 0 && (data[size - 1] & 2) != 0;
 
     std::string usage(256, '.');
     for (const char* used = " !09AZaz\x80\xC0\xE9\xFF"; *used; ++used) {
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> widths(2 * 256 + 4);
     const TrueTypeFont read = readInput(data, size, glyphIds);
     auto ansi = std::make_unique<TrueTypeFont>(read);
+    ansi->compactSubset = compact;
     checkLayout(ansi->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths));
     ansi->finishMissingCodes(1253);
 
@@ -68,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto unicode = std::make_unique<TrueTypeFont>(read);
     unicode->unicodeMode = 1;
+    unicode->compactSubset = compact;
     unicode->collectUnicodeMap(codeMap, widths);
     checkLayout(unicode->buildSubsetFont({}, 0, SubsetMode::Unicode, widths));
 
     auto plain = std::make_unique<TrueTypeFont>(read);
+    plain->compactSubset = compact;
     plain->collectCharacterSet({0x20, 0x41, 0x42, 0xC0, 0xC1, 0xC2, 0xC3, 0x4E2D, 0xF041});
     checkLayout(plain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
     return 0;

@@ -435,7 +435,10 @@ PDFBYTES_API int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, u
 /* Decrypts one string or stream encrypted with AES (by encryptPDFContentAES, encryptFileAES
  * or another writer): the first 16 bytes are the initialisation vector, the rest AES-CBC with
  * PKCS#7 padding. Arguments as for encryptPDFContentAES; output needs room for the plain
- * bytes, at most length - 17 (length - 16 always suffices).
+ * bytes, at most length - 17 (length - 16 always suffices). The last block is decrypted
+ * first: damaged padding (-5) and too little room (-2) are found before anything else is
+ * decrypted or written, and the rest is decrypted a small piece at a time, so memory does
+ * not grow with length.
  * Returns the number of plain bytes written (0 for length 0: an empty string stays empty);
  *     -5  the data is damaged or the key (or object number, generation, revision) is wrong:
  *         a length that is not 16 plus a whole number (at least 1) of 16-byte blocks, or a
@@ -617,6 +620,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_GetCount(int32_t handle);
  * while its file is cut and written. */
 PDFBYTES_API int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder);
 
+/* Beside the contract: non-zero compact makes the later WriteFontFiles calls write compact
+ * subsets (see PDFBYTES_FPARAM_COMPACT_SUBSET under getFParam: no hinting tables, a cmap of
+ * the recorded characters alone, no glyph slots after the last kept glyph); 0 the ordinary
+ * ones again. Returns 1, or 0 for handle 0, a destroyed handle or one of another family. */
+PDFBYTES_API int32_t _zu_fontProcessor_SetCompact(int32_t handle, int32_t compact);
+
 /* Releases the font processor (the handle no longer resolves); returns 0. */
 PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 
@@ -687,9 +696,24 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
+ * PDFBYTES_FPARAM_COMPACT_SUBSET (0x1000) with mode 8 or 10 asks for a compact subset, for a
+ * PDF viewer rather than a font engine: glyph ids stay, but the glyph slots after the last
+ * kept glyph are cut (maxp numGlyphs = that glyph + 1; loca, hmtx and hhea follow), the
+ * hinting tables (cvt, prep, fpgm) and post are dropped as hdmx, VDMX, LTSH and kern always
+ * are, glyph 0 is kept, the slots left empty get advance and side bearing 0 (the PDF's
+ * /Widths give the widths), mode 8's cmap becomes one format 4 subtable (3,1), or (3,0) for
+ * a font read through its symbol map, holding only the characters collected, and every
+ * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
+ * codes and glyph ids are those of the same call without the bit. A font without glyf
+ * outlines gets the ordinary subset. Other modes ignore the bit.
+ *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
- * read, 0x400 with modes 8-10, the stream file or the raw copy cannot be written, or (width
- * modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
+ * read or holds no font (no TrueType or OpenType offset table whose directory has a whole
+ * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
+ * file or the raw copy cannot be written, fontPath or streamPath (modes 8-10) names the file
+ * the platform selected the font from (the same path, another spelling or a link: nothing is
+ * written; the Linux library knows that file, the DLL cannot tell it, as GDI does not name
+ * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
  * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
@@ -713,6 +737,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 #define PDFBYTES_FPARAM_GLYPH_MAP 21
 #define PDFBYTES_FPARAM_GLYPH_IDS 0x200
 #define PDFBYTES_FPARAM_FONT_FILE 0x400
+/* a compact subset (modes 8 and 10; see above) */
+#define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
 #define PDFBYTES_FPARAM_SYMBOLIC 4
 #define PDFBYTES_FPARAM_NONSYMBOLIC 32
 #define PDFBYTES_FPARAM_DESCRIPTOR_BYTES 756

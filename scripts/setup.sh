@@ -22,7 +22,7 @@ packages=(
   # the AES tests' independent AES
   python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot
-  gzip xxd python3-matplotlib
+  gzip xxd python3-matplotlib python3-img2pdf
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
   # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)

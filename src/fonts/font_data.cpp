@@ -36,19 +36,31 @@ void FontData::useBytes(std::vector<uint8_t> bytes) {
     }
 }
 
+void FontData::useView(std::span<const uint8_t> bytes) {
+    source_ = Source::View;
+    view_ = bytes.first(std::min(bytes.size(), kMaxFontDataBytes));
+}
+
 bool FontData::load() {
+    bool collection = false;
     switch (source_) {
         case Source::Selection:
-            return loadSelection();
+            collection = loadSelection();
+            break;
         case Source::File:
-            return loadFile();
+            collection = loadFile();
+            break;
         case Source::Bytes:
-            return startsWithCollectionMagic(bytes_);
+            collection = startsWithCollectionMagic(bytes_);
+            break;
+        case Source::View:
+            return startsWithCollectionMagic(view_);
         case Source::None:
+            bytes_.clear();
             break;
     }
-    bytes_.clear();
-    return false;
+    view_ = bytes_;
+    return collection;
 }
 
 bool FontData::loadSelection() {

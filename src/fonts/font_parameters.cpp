@@ -130,6 +130,12 @@ bool writeWhole(const char* path, std::span<const uint8_t> bytes) {
     return file && file.write(bytes) && file.close();
 }
 
+// An output naming the file the font was selected from would replace the
+// installed font with its own subset.
+bool namesFontFile(const char* path, const std::optional<util::FileIdentity>& fontFile) {
+    return !empty(path) && fontFile && util::identityOfPath(path) == fontFile;
+}
+
 std::span<uint16_t> widthArea(uint16_t* widths, size_t entries) {
     return widths ? std::span<uint16_t>(widths, entries) : std::span<uint16_t>();
 }
@@ -172,6 +178,7 @@ class FontObjectJob {
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
     font.glyphIdOutput = (request_.modeWord & PDFBYTES_FPARAM_GLYPH_IDS) ? 1 : 0;
+    font.compactSubset = (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0;
     font.unicodeMode = mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET ? 1 : 0;
     if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         if (source_) {
@@ -180,7 +187,8 @@ int32_t FontObjectJob::run() {
             font.useDeviceContext(session_.font());
         }
         font.readFont();
-        if (source_ && source_->failed()) {
+        // A file that holds no font is refused as one that cannot be read.
+        if (source_ && (source_->failed() || !font.isFont())) {
             return PDFBYTES_FPARAM_FAILED;
         }
     }
@@ -244,6 +252,11 @@ std::vector<uint8_t> FontObjectJob::subsetBytes(TrueTypeFont& font) {
 int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
     if (embeddingForbidden(session_.font())) {
         return PDFBYTES_FPARAM_NOT_EMBEDDABLE;
+    }
+    auto fontFile = session_.font().fontFileIdentity();
+    if (namesFontFile(request_.fontPath, fontFile) ||
+        namesFontFile(request_.streamPath, fontFile)) {
+        return PDFBYTES_FPARAM_FAILED;
     }
     std::vector<uint8_t> bytes;
     if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT) {

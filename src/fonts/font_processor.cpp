@@ -57,7 +57,7 @@ std::string fontFilePath(const char* folder, int32_t number) {
 }
 
 int32_t writeFontFile(const std::string& path, const std::string& key,
-                      const std::set<int32_t>& characters, int32_t codePage) {
+                      const std::set<int32_t>& characters, int32_t codePage, bool compact) {
     FontKeyParts parts;
     if (!splitFontKey(key, parts)) {
         return -1;
@@ -71,6 +71,7 @@ int32_t writeFontFile(const std::string& path, const std::string& key,
     TrueTypeFont font(parts.face.c_str());
     font.unicodeMode = 1;
     font.glyphIdOutput = 0;
+    font.compactSubset = compact;
     font.useDeviceContext(session->font());
     font.readFont();
     font.collectCharacterSetGlyphs(characters, path.c_str());
@@ -97,7 +98,7 @@ int32_t FontProcessor::writeFontFiles(const char* folder) const {
     for (const auto& [key, entry] : fonts_) {
         std::string path = fontFilePath(folder, entry.number);
         if (!path.empty()) {
-            writeFontFile(path, key, entry.characters, entry.codePage);
+            writeFontFile(path, key, entry.characters, entry.codePage, compact_);
         }
     }
     return count();

@@ -39,7 +39,7 @@ std::string fontFilePath(const char* folder, int32_t number);
 // context or font can be had or the key is refused. A file that cannot be
 // written is skipped silently.
 int32_t writeFontFile(const std::string& path, const std::string& key,
-                      const std::set<int32_t>& characters, int32_t codePage);
+                      const std::set<int32_t>& characters, int32_t codePage, bool compact = false);
 
 class FontProcessor {
   public:
@@ -49,6 +49,8 @@ class FontProcessor {
     // Rewrites every font's file; returns the number of fonts, whether or not
     // each file could be written.
     int32_t writeFontFiles(const char* folder) const;
+    // Compact subsets (see TrueTypeFont::compactSubset) from the next write on.
+    void setCompact(bool compact) { compact_ = compact; }
 
     const std::set<int32_t>* charactersOf(const std::string& key) const {
         auto found = fonts_.find(key);
@@ -62,6 +64,7 @@ class FontProcessor {
         int32_t codePage = 0;  // the one passed with the key's first text
     };
     std::unordered_map<std::string, Entry> fonts_;
+    bool compact_ = false;
 };
 
 }  // namespace pdfbytes::fonts

@@ -26,6 +26,7 @@ int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
     }
     usedGlyphs.push_back(glyph);
     glyphCodes.try_emplace(glyph, byteCode);
+    keptCharacters_.emplace_back(static_cast<uint16_t>(code), static_cast<uint16_t>(glyph));
     return glyph;
 }
 

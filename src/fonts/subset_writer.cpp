@@ -4,6 +4,7 @@
 // The file is assembled in memory and written once.
 #include <algorithm>
 
+#include "fonts/sfnt_layout.h"
 #include "fonts/true_type_font.h"
 #include "fonts/width_buffer.h"
 #include "util/file.h"
@@ -21,10 +22,6 @@ constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
 // what the 32-bit offsets of the format can address.
 constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 
-uint64_t roundUp(uint64_t length, uint32_t alignment) {
-    return (length + alignment - 1) / alignment * alignment;
-}
-
 uint64_t roundUpToFour(uint64_t length) {
     return roundUp(length, 4);
 }
@@ -40,27 +37,6 @@ void dropFirst(std::vector<FontTableRecord>& tables, const Tag& tag) {
     if (found != tables.end()) {
         tables.erase(found);
     }
-}
-
-struct SearchFields {
-    uint16_t searchRange = 0;
-    uint16_t entrySelector = 0;
-    uint16_t rangeShift = 0;
-};
-
-SearchFields searchFields(size_t tableCount) {
-    SearchFields fields;
-    if (tableCount == 0) {
-        return fields;
-    }
-    size_t power = 1;
-    while (power * 2 <= tableCount) {
-        power *= 2;
-        ++fields.entrySelector;
-    }
-    fields.searchRange = static_cast<uint16_t>(16 * power);
-    fields.rangeShift = static_cast<uint16_t>(16 * tableCount - fields.searchRange);
-    return fields;
 }
 
 }  // namespace
@@ -91,17 +67,14 @@ int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
 }
 
 std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
+    if (compactSubset) {
+        return assembleCompactSubset(mode, widths);
+    }
     addComposites();
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     dropSubsetTables(mode);
-    // Short offsets end at 131070: glyphs padded to four bytes could pass
-    // that where the source's, padded to two, did not, and the offsets would
-    // wrap. Such a subset keeps the two-byte padding that short offsets need.
-    glyphAlignment_ = 4;
-    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
-        glyphAlignment_ = 2;
-    }
+    chooseGlyphAlignment();
 
     // Directory pass: offsets and lengths of the subset's tables.
     uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
@@ -172,6 +145,16 @@ void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
         dropFirst(tables, makeTag("cvt "));
         dropFirst(tables, makeTag("prep"));
         dropFirst(tables, makeTag("fpgm"));
+    }
+}
+
+// Short offsets end at 131070: glyphs padded to four bytes could pass that
+// where the source's, padded to two, did not, and the offsets would wrap.
+// Such a subset keeps the two-byte padding that short offsets need.
+void TrueTypeFont::chooseGlyphAlignment() {
+    glyphAlignment_ = 4;
+    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
+        glyphAlignment_ = 2;
     }
 }
 

@@ -31,6 +31,15 @@ Tag readTag(util::BigEndianReader& reader) {
     return tag;
 }
 
+// The sfnt versions of TrueType outlines (1.0, and 'true' of older Apple
+// fonts) and of CFF outlines ('OTTO').
+bool hasFontVersion(uint32_t version) {
+    return version == 0x00010000 || version == 0x74727565 || version == 0x4F54544F;
+}
+
+// The header table up to its last field read (glyphDataFormat).
+constexpr uint32_t kHeadTableBytes = 54;
+
 // Where the numTables field of the offset table at `position` lies.
 size_t behindSfntVersion(uint32_t position) {
     return size_t{position} + 4;
@@ -59,11 +68,19 @@ void TrueTypeFont::useFontBytes(std::vector<uint8_t> bytes) {
     data_.useBytes(std::move(bytes));
 }
 
+void TrueTypeFont::useFontView(std::span<const uint8_t> bytes) {
+    data_.useView(bytes);
+}
+
 int32_t TrueTypeFont::readFont() {
     isCollection = data_.load() ? 1 : 0;
     resetFields();
     uint32_t member = isCollection ? findCollectionMember() : 0;
     readDirectory(behindSfntVersion(member));
+    isFont_ = hasFontVersion(data_.reader(member).u32()) &&
+              std::any_of(tables.begin(), tables.end(), [](const FontTableRecord& record) {
+                  return record.tag == makeTag("head") && record.length >= kHeadTableBytes;
+              });
     readTables();
     if (symbolFont == 1 && usFirstCharIndex < 0xF000) {
         symbolFont = 0;

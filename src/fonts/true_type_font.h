@@ -16,6 +16,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fonts/character_glyphs.h"
@@ -82,9 +83,14 @@ class TrueTypeFont {
     void useDeviceContext(const platform::FontSelection& selection);
     void useFontFile(util::File& file);
     void useFontBytes(std::vector<uint8_t> bytes);
+    // Bytes the caller keeps alive and unchanged until the object is gone.
+    void useFontView(std::span<const uint8_t> bytes);
 
     // Parses the font; never fails (a damaged font leaves reset values).
     int32_t readFont();
+    // What readFont read was a font: an offset table of a TrueType or
+    // OpenType version whose directory has a whole header table in the data.
+    bool isFont() const { return isFont_; }
 
     // --- glyph collection ---
 
@@ -157,6 +163,10 @@ class TrueTypeFont {
     int32_t isCollection = 0;
     int32_t unicodeMode = 0;
     int32_t glyphIdOutput = 0;
+    // A subset for a PDF viewer alone: no hinting tables, a cmap of the
+    // collected characters only, no glyph slots after the last kept glyph,
+    // and the widths of the slots left empty at 0 (the PDF gives the widths).
+    bool compactSubset = false;
     uint16_t usFirstCharIndex = 0;
     uint16_t usLastCharIndex = 0;
     std::array<uint8_t, kNameFieldBytes> familyName{};  // UTF-16BE as stored
@@ -204,6 +214,18 @@ class TrueTypeFont {
         return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaTable.size();
     }
     std::vector<uint8_t> assembleSubset(SubsetMode mode, std::span<uint16_t> widths);
+    void chooseGlyphAlignment();
+    // compact subsets
+    std::vector<uint8_t> assembleCompactSubset(SubsetMode mode, std::span<uint16_t> widths);
+    struct CompactParts {
+        uint16_t glyphCount = 0;  // the last kept glyph + 1
+        uint16_t metrics = 0;     // long metrics in hmtx
+        std::vector<uint8_t> hmtx, glyf;
+    };
+    std::vector<uint8_t> compactTable(const FontTableRecord& record, SubsetMode mode,
+                                      const CompactParts& parts) const;
+    std::vector<uint8_t> buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const;
+    std::vector<uint8_t> buildCompactCmap() const;
     void dropSubsetTables(SubsetMode mode);
     uint32_t subsetGlyfLength() const;
     void fillAnsiWidths(std::span<uint16_t> widths) const;
@@ -213,6 +235,7 @@ class TrueTypeFont {
 
     std::array<uint8_t, 2 * kFaceNameMaxChars> faceName_{};
     size_t faceLength_ = 0;
+    bool isFont_ = false;
     FontData data_;
     // Each glyph's data length in glyf as the source's loca gives it; 0 where
     // loca gives no sound range.
@@ -220,6 +243,8 @@ class TrueTypeFont {
     // The face's substitution table, read only when a form is missing.
     FontTableRecord gsub_;
     std::optional<JoiningForms> joiningForms_;
+    // Every character code that found a glyph, and that glyph.
+    std::vector<std::pair<uint16_t, uint16_t>> keptCharacters_;
     uint32_t glyfLength_ = 0;
     uint32_t glyphAlignment_ = 4;  // of each glyph in the subset's glyf
 };

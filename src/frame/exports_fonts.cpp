@@ -48,6 +48,13 @@ int32_t _zu_fontProcessor_WriteFontFiles(int32_t handle, const char* folder) {
         handle, [&](FontProcessor& processor) { return processor.writeFontFiles(folder); });
 }
 
+int32_t _zu_fontProcessor_SetCompact(int32_t handle, int32_t compact) {
+    return withProcessor(handle, [&](FontProcessor& processor) {
+        processor.setCompact(compact != 0);
+        return 1;
+    });
+}
+
 int32_t _zu_fontProcessor_Destroy(int32_t handle) {
     return guarded<int32_t>(0, [&] {
         HandleRegistry::shared().remove<FontProcessor>(handle);

@@ -36,6 +36,8 @@ int32_t streamResult(security::AesStreamResult result) {
             return PDFBYTES_AES_CRYPTO_FAILED;
         case security::AesStreamResult::damaged:
             return PDFBYTES_AES_DAMAGED;
+        case security::AesStreamResult::roomTooSmall:
+            return PDFBYTES_AES_ROOM_TOO_SMALL;
     }
     return PDFBYTES_AES_CRYPTO_FAILED;
 }
@@ -150,17 +152,11 @@ int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* outpu
     }
     return guarded<int32_t>(PDFBYTES_AES_NO_MEMORY, [&] {
         auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
-        std::vector<uint8_t> plain;
-        auto result =
-            security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)), plain);
-        if (result != security::AesStreamResult::done) {
-            return streamResult(result);
-        }
-        if (plain.size() > static_cast<size_t>(room)) {
-            return PDFBYTES_AES_ROOM_TOO_SMALL;
-        }
-        std::copy(plain.begin(), plain.end(), output);
-        return static_cast<int32_t>(plain.size());
+        size_t plainSize = 0;
+        auto result = security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)),
+                                           std::span(output, static_cast<size_t>(room)), plainSize);
+        return result == security::AesStreamResult::done ? static_cast<int32_t>(plainSize)
+                                                         : streamResult(result);
     });
 }
 

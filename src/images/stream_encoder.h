@@ -50,8 +50,9 @@ class StreamEncoder {
     bool writeFailed_ = false;
 };
 
-// 0 or a negative code (stream_result, or image_object_result for write
-// failures and buffers that cannot be had).
+// stream_result::kOk or one of dobmp's PDFBYTES_DOBMP_ failures (the
+// compressor's and decompressor's steps, write failures, buffers that cannot
+// be had).
 int writeStreamData(StreamEncoder& encoder);
 
 // The kinds, one file each.

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "util/file.h"
 
 namespace pdfbytes::platform {
 
@@ -147,6 +150,10 @@ class FontSelection {
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
+    // The file the font's bytes come from, where the platform names it (the
+    // Linux layer does; GDI does not say), so that an export can refuse to
+    // write over it.
+    std::optional<util::FileIdentity> fontFileIdentity() const;
     // Whether the selected face maps each of `characters` (Basic Multilingual
     // Plane code points) to a glyph; out gets one entry per character.
     bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/crypto.h"
 
@@ -43,26 +45,88 @@ AesStreamResult aesEncrypt(std::span<const uint8_t> key, std::span<const uint8_t
     return AesStreamResult::done;
 }
 
+namespace {
+
+constexpr size_t kPieceBlocks = 4096;
+
+// Decrypts `blocks` in place, chained from `iv`.
+bool decryptInPlace(std::span<const uint8_t> key, std::span<const uint8_t, kAesBlockSize> iv,
+                    std::span<uint8_t> blocks) {
+    auto cipher = AesCbc::create(AesCbc::Direction::decrypt, key, iv);
+    return cipher && cipher->process(blocks, blocks);
+}
+
+// The body's blocks [first, first + count) decrypted into out, cut at the
+// plain size. `piece` holds the vector of the first block, then room for
+// the blocks; the blocks are read from `body` (the stored form after its
+// vector) before anything is written.
+bool decryptPiece(std::span<const uint8_t> key, std::span<const uint8_t> body,
+                  std::vector<uint8_t>& piece, size_t first, size_t count, std::span<uint8_t> out) {
+    std::span<uint8_t> blocks = std::span(piece).subspan(kAesBlockSize, count * kAesBlockSize);
+    std::copy_n(body.begin() + static_cast<std::ptrdiff_t>(first * kAesBlockSize), blocks.size(),
+                blocks.begin());
+    std::array<uint8_t, kAesBlockSize> iv;
+    std::copy_n(piece.begin(), kAesBlockSize, iv.begin());
+    // The next piece in order chains from this piece's last stored block.
+    std::copy_n(blocks.end() - kAesBlockSize, kAesBlockSize, piece.begin());
+    if (!decryptInPlace(key, iv, blocks)) {
+        return false;
+    }
+    size_t at = first * kAesBlockSize;
+    size_t keep = std::min(blocks.size(), out.size() - std::min(out.size(), at));
+    std::copy_n(blocks.begin(), keep, out.begin() + static_cast<std::ptrdiff_t>(at));
+    return true;
+}
+
+}  // namespace
+
 AesStreamResult aesDecrypt(std::span<const uint8_t> key, std::span<const uint8_t> stored,
-                           std::vector<uint8_t>& plain) {
+                           std::span<uint8_t> out, size_t& plainSize) {
     if (stored.size() < kAesIvSize + kAesBlockSize || stored.size() % kAesBlockSize != 0) {
         return AesStreamResult::damaged;
     }
-    auto cipher = AesCbc::create(AesCbc::Direction::decrypt, key, stored.first<kAesIvSize>());
-    if (!cipher) {
+    std::array<uint8_t, kAesBlockSize> last;
+    std::copy_n(stored.end() - kAesBlockSize, kAesBlockSize, last.begin());
+    if (!decryptInPlace(key, stored.last<2 * kAesBlockSize>().first<kAesBlockSize>(), last)) {
         return AesStreamResult::cryptoFailed;
     }
-    auto body = stored.subspan(kAesIvSize);
-    plain.resize(body.size());
-    if (!cipher->process(body, plain)) {
-        return AesStreamResult::cryptoFailed;
-    }
-    auto padding = pkcs7PaddingSize(std::span(plain).last<kAesBlockSize>());
+    auto padding = pkcs7PaddingSize(last);
     if (!padding) {
-        plain.clear();
         return AesStreamResult::damaged;
     }
-    plain.resize(plain.size() - *padding);
+    std::span<const uint8_t> body = stored.subspan(kAesIvSize);
+    plainSize = body.size() - *padding;
+    if (plainSize > out.size()) {
+        return AesStreamResult::roomTooSmall;
+    }
+    out = out.first(plainSize);
+    size_t blocks = body.size() / kAesBlockSize;
+    std::vector<uint8_t> piece((std::min(blocks, kPieceBlocks) + 1) * kAesBlockSize);
+    // Forward, a piece's plain bytes land no further on than the stored
+    // bytes already read; otherwise from the end back, they land beyond the
+    // stored bytes still to be read.
+    auto outAt = reinterpret_cast<uintptr_t>(out.data());
+    bool forward = outAt <= reinterpret_cast<uintptr_t>(stored.data()) + kAesIvSize;
+    if (forward) {
+        std::copy_n(stored.begin(), kAesIvSize, piece.begin());
+        for (size_t first = 0; first < blocks; first += kPieceBlocks) {
+            if (!decryptPiece(key, body, piece, first, std::min(kPieceBlocks, blocks - first),
+                              out)) {
+                return AesStreamResult::cryptoFailed;
+            }
+        }
+        return AesStreamResult::done;
+    }
+    for (size_t end = blocks; end > 0;) {
+        size_t count = std::min(kPieceBlocks, end);
+        size_t first = end - count;
+        std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(first * kAesBlockSize),
+                    kAesBlockSize, piece.begin());
+        if (!decryptPiece(key, body, piece, first, count, out)) {
+            return AesStreamResult::cryptoFailed;
+        }
+        end = first;
+    }
     return AesStreamResult::done;
 }
 

@@ -4,6 +4,7 @@
 // near maxWidth fall on the same side as the host expects.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,6 +26,33 @@ inline float integerWidth(int32_t cx, int32_t pixelsPerInch) {
 // Trim: double precision, stored as single.
 inline float trimWidth(int32_t cx, int32_t pixelsPerInch) {
     return static_cast<float>(static_cast<double>(cx) * 100.0 / pixelsPerInch);
+}
+
+// The largest extent whose width (`width`, non-decreasing in the extent, as
+// each of the roundings above is) is at most `limit`, or INT64_MIN when none
+// is: a scan then compares extents instead of converting each one. The
+// search starts from the exact quotient and steps to the rounding's edge.
+template <class Width>
+int64_t largestFitting(Width&& width, float limit, int32_t pixelsPerInch) {
+    constexpr int64_t kLowest = std::numeric_limits<int32_t>::min();
+    constexpr int64_t kHighest = std::numeric_limits<int32_t>::max();
+    const auto fits = [&](int64_t cx) { return width(static_cast<int32_t>(cx)) <= limit; };
+    if (!fits(kLowest)) {
+        return std::numeric_limits<int64_t>::min();
+    }
+    if (fits(kHighest)) {
+        return kHighest;
+    }
+    const double guess = static_cast<double>(limit) * pixelsPerInch / kUnitsPerInch;
+    int64_t cx = static_cast<int64_t>(
+        std::clamp(guess, static_cast<double>(kLowest), static_cast<double>(kHighest)));
+    while (cx < kHighest && fits(cx + 1)) {
+        ++cx;
+    }
+    while (cx > kLowest && !fits(cx)) {
+        --cx;
+    }
+    return cx;
 }
 
 // Integer metrics of the font, truncating as integer division does.

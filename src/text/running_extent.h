@@ -1,8 +1,9 @@
 // The extent of the runs a scan asks for, from running sums: word wrap and
 // trim ask for a run that grows by a character at a time from a fixed start
 // (or, for the tail of a middle ellipsis, toward a fixed end), so the text's
-// extents from its start are summed once, as far as the scan reaches, and a
-// run's extent is the difference of two sums.
+// extents are summed once from a base point (the start, or for word wrap the
+// current line), as far as the scan reaches, and a run's extent is the
+// difference of two sums.
 // Where the font's extents do not add up, each run is measured whole.
 #pragma once
 
@@ -24,33 +25,52 @@ class RunningExtent {
     RunningExtent(MeasuredFont& font, const TextCharacters<Char>& characters)
         : font_(font), characters_(characters), text_(characters.text()), sums_(summing()) {
         if (sums_) {
-            fromStart_.reserve(text_.size() + 1);
-            fromStart_.push_back(0);
+            fromBase_.push_back(0);
         }
     }
 
-    // `run` lies within the text the scan was given.
+    // `run` lies within the text the scan was given, and starts no earlier
+    // than the last point forgotten.
     bool operator()(std::basic_string_view<Char> run, int32_t& cx) {
         const auto first = static_cast<size_t>(run.data() - text_.data());
         const size_t end = first + run.size();
-        if (sums_ && end >= fromStart_.size() &&
-            !sumTo(std::min(text_.size(), std::max(end, fromStart_.size() - 1 + kAhead)))) {
+        if (sums_ && end >= known() &&
+            !sumTo(std::min(text_.size(), std::max(end, known() + kAhead)))) {
             sums_ = false;
         }
         if (!sums_) {
             return font_.font().textExtent(std::span<const Char>(run.data(), run.size()), cx);
         }
-        cx = static_cast<int32_t>(fromStart_[end] - fromStart_[first]);
+        cx = fromBase_[end - base_] - fromBase_[first - base_];
         return true;
     }
 
+    // No run asked for later starts before `position`: the sums before it
+    // go, so that a long text keeps only about a line of them.
+    void forgetBefore(size_t position) {
+        if (!sums_ || position < base_ + kForgetStep || position > known()) {
+            return;
+        }
+        const size_t dropped = position - base_;
+        const int32_t offset = fromBase_[dropped];
+        fromBase_.erase(fromBase_.begin(), fromBase_.begin() + static_cast<ptrdiff_t>(dropped));
+        for (int32_t& sum : fromBase_) {
+            sum -= offset;
+        }
+        base_ = position;
+    }
+
   private:
-    // Below this every difference of two sums is the extent itself; a text
-    // that goes further is measured run by run, as the platform clamps.
+    // Below this every difference of two sums is the extent itself; a run
+    // that goes further is measured whole, as the platform clamps.
     static constexpr int64_t kLargestSum = INT32_MAX;
     // Sums are taken this many units ahead of the run asked for, so the
     // scan's next runs find them ready.
     static constexpr size_t kAhead = 256;
+    static constexpr size_t kForgetStep = 4096;
+
+    // One past the last position with a sum.
+    size_t known() const { return base_ + fromBase_.size() - 1; }
 
     bool summing() const;
     bool extentAt(size_t i, size_t& next, int32_t& cx);
@@ -58,9 +78,9 @@ class RunningExtent {
     // Extends the sums to `end`; false when a character cannot be measured
     // alone or the sums outgrow 32 bits.
     bool sumTo(size_t end) {
-        size_t i = fromStart_.size() - 1;
-        int64_t total = fromStart_.back();
-        fromStart_.resize(end + 1);
+        size_t i = known();
+        int64_t total = fromBase_.back();
+        fromBase_.resize(end - base_ + 1);
         while (i < end) {
             size_t next = i + 1;
             int32_t cx = 0;
@@ -73,9 +93,9 @@ class RunningExtent {
             }
             // The second unit of a surrogate pair ends no run of its own.
             for (++i; i < next; ++i) {
-                fromStart_[i] = static_cast<int32_t>(total - cx);
+                fromBase_[i - base_] = static_cast<int32_t>(total - cx);
             }
-            fromStart_[i] = static_cast<int32_t>(total);
+            fromBase_[i - base_] = static_cast<int32_t>(total);
         }
         return true;
     }
@@ -84,7 +104,8 @@ class RunningExtent {
     const TextCharacters<Char>& characters_;
     std::basic_string_view<Char> text_;
     bool sums_;
-    std::vector<int32_t> fromStart_;  // extent of text_[0, i)
+    size_t base_ = 0;
+    std::vector<int32_t> fromBase_;  // extent of text_[base_, base_ + i)
 };
 
 template <>

@@ -55,6 +55,27 @@ struct WrapOptions {
     int32_t pixelsPerInch = 96;
 };
 
+// The extent a line's width comes from and the rounding it takes: the
+// width is only worked out when a line is recorded.
+struct LineWidth {
+    int32_t cx = 0;
+    bool integer = false;  // after a break at a run of spaces
+
+    int32_t truncated(int32_t pixelsPerInch) const {
+        return truncatedWidth(integer ? integerWidth(cx, pixelsPerInch)
+                                      : wrapWidth(cx, pixelsPerInch));
+    }
+};
+
+// A measure that keeps state along the text may drop what lies before the
+// current line, where no later run starts.
+template <class Extent>
+void forgetBefore(Extent& extent, size_t position) {
+    if constexpr (requires { extent.forgetBefore(position); }) {
+        extent.forgetBefore(position);
+    }
+}
+
 // Returns false when a measurement failed; the records written so far stay.
 template <class Char, class Extent>
 bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& options, Extent&& extent,
@@ -64,11 +85,14 @@ bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& option
     const auto width = [&](size_t first, size_t end, int32_t& cx) {
         return extent(text.substr(first, end - first), cx);
     };
+    const int32_t pixelsPerInch = options.pixelsPerInch;
+    const int64_t fitting = largestFitting([&](int32_t cx) { return wrapWidth(cx, pixelsPerInch); },
+                                           options.maxWidth, pixelsPerInch);
 
     size_t start = 0;
-    float lineWidth = 0;
+    LineWidth lineWidth;
     ptrdiff_t runStart = -1;
-    float widthBeforeRun = 0;
+    LineWidth widthBeforeRun;
     bool inRun = false;
     bool lineStart = true;
 
@@ -76,9 +100,10 @@ bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& option
         const unsigned c = unitValue(text[i]);
         size_t next = characters.end(i);
         if (c == kCarriageReturn) {
-            records.add(start + 1, i, start == i ? 0 : truncatedWidth(lineWidth));
+            records.add(start + 1, i, start == i ? 0 : lineWidth.truncated(pixelsPerInch));
             start = i + 1;
-            lineWidth = 0;
+            forgetBefore(extent, start);
+            lineWidth = LineWidth();
             lineStart = true;
         } else if (c == kSpace) {
             if (!inRun) {
@@ -96,31 +121,33 @@ bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& option
             if (!width(start, next, cx)) {
                 return false;
             }
-            const float measured = wrapWidth(cx, options.pixelsPerInch);
-            if (measured <= options.maxWidth) {
-                lineWidth = measured;
+            if (cx <= fitting) {
+                lineWidth = LineWidth{cx, false};
             } else if (runStart < static_cast<ptrdiff_t>(start)) {
                 // A word wider than the line: the character that did not fit
                 // opens the next line. lineStart stays clear, so a space
                 // right after it cannot move the start past it.
-                records.add(start + 1, i, truncatedWidth(lineWidth));
+                records.add(start + 1, i, lineWidth.truncated(pixelsPerInch));
                 start = i;
+                forgetBefore(extent, start);
                 if (!width(i, next, cx)) {
                     return false;
                 }
-                lineWidth = wrapWidth(cx, options.pixelsPerInch);
+                lineWidth = LineWidth{cx, false};
             } else {
                 // The spaces travel with the following word.
                 const bool atRun = static_cast<size_t>(runStart) != start;
                 const size_t end = atRun ? static_cast<size_t>(runStart) : i;
-                records.add(start + 1, end, truncatedWidth(atRun ? widthBeforeRun : lineWidth));
+                records.add(start + 1, end,
+                            (atRun ? widthBeforeRun : lineWidth).truncated(pixelsPerInch));
                 const size_t current = options.rescan ? end : i;
                 next = characters.end(current);
                 start = end;
+                forgetBefore(extent, start);
                 if (!width(end, next, cx)) {
                     return false;
                 }
-                lineWidth = integerWidth(cx, options.pixelsPerInch);
+                lineWidth = LineWidth{cx, true};
                 // Only a line that opens with the run's space may skip it; one
                 // that opens with the character that did not fit keeps it.
                 lineStart = atRun;
@@ -129,7 +156,7 @@ bool wrapLines(const TextCharacters<Char>& characters, const WrapOptions& option
         i = next;
     }
     if (start < n) {
-        records.add(start + 1, n, truncatedWidth(lineWidth));
+        records.add(start + 1, n, lineWidth.truncated(pixelsPerInch));
     }
     return true;
 }

@@ -399,7 +399,7 @@ std::vector<FileExportRow> makeRows() {
                     .makeInput = platformFont,
                     .inputNotOpened = -1,
                     .readFailed = -1,
-                    .emptyInput = 0,
+                    .emptyInput = -1,
                     .damagedInput = oneOf({0, -1})});
     for (int16_t mode : {8, 9, 10}) {
         rows.push_back(subsetFontRow(mode, true));

@@ -256,6 +256,42 @@ TEST(FontParamsFailures, RefusedCalls) {
     EXPECT_EQ(support::readFile(fixture), before) << "the font read is never written";
 }
 
+// Bit 0x400 on a file that holds no font the reader takes is a font file
+// that cannot be read, in every mode that reads one.
+TEST(FontParamsFailures, FileThatHoldsNoFontIsNoFont) {
+    const std::string dir = support::scratchDir();
+    const std::vector<uint8_t> font = support::readFile(support::fixtureFont("basic.ttf"));
+    auto written = [&](const std::string& name, std::vector<uint8_t> bytes) {
+        support::writeFile(dir + "/" + name, bytes);
+        return dir + "/" + name;
+    };
+    std::vector<uint8_t> badVersion = font;
+    badVersion[0] ^= 0x40;
+    std::vector<std::string> files = {
+        written("empty.ttf", {}),
+        written("text.ttf", std::vector<uint8_t>(font.size(), 'a')),
+        written("version.ttf", badVersion),
+        written("cut-directory.ttf", std::vector<uint8_t>(font.begin(), font.begin() + 40)),
+    };
+    if (!support::runningOnWindows()) {
+        files.push_back("/dev/null");
+    }
+    for (const std::string& file : files) {
+        for (int16_t mode : {7, 20, 21}) {
+            SCOPED_TRACE(file + " mode " + std::to_string(mode));
+            FParam p;
+            p.modeWord = mode | kFromFile;
+            p.fontPath = file;
+            EXPECT_EQ(p.call(), -1);
+            EXPECT_EQ(p.out[0], -7) << "nothing written";
+        }
+    }
+    FParam whole;
+    whole.modeWord = 20 | kFromFile;
+    whole.fontPath = written("font.ttf", font);
+    EXPECT_EQ(whole.call(), 0);
+}
+
 // The stream file: the four header lines, then a zlib stream that inflates
 // to the font file, compressed in 2000-byte chunks with a sync flush after
 // every chunk but the last.

@@ -266,4 +266,50 @@ TEST(InstalledFontsChild, DISABLED_SymbolFontInEveryMode) {
     _mo_MUSRelease(codes, glyphMap, 1);
 }
 
+// An installed font in a folder the process can write: a subset, a copy or
+// a stream file written over the very file the face was selected from would
+// replace the installed font. Refused, the font left as it was (the Linux
+// layer knows the file; GDI does not name it, so the DLL cannot tell).
+TEST(InstalledFontsChild, DISABLED_OutputsOverTheSelectedFontFileAreRefused) {
+    const char* dir = std::getenv(kChildVariable);
+    ASSERT_TRUE(dir && *dir);
+    if (support::runningOnWindows()) {
+        GTEST_SKIP() << "GDI does not name the file of a selected font";
+    }
+    const std::string installed = std::string(dir) + "/pdfbytes-embed-preview.ttf";
+    const std::vector<uint8_t> original = support::readFile(installed);
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    char digits[16];
+    ASSERT_EQ(_mo_MakeUnicodeString("Ab", 2, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 2);
+    const std::string link = std::string(dir) + "/another-name.ttf";
+    fs::create_symlink(installed, link);
+    for (int16_t mode : {8, 9, 10}) {
+        for (const std::string& spelling :
+             {installed, link, std::string(dir) + "/./pdfbytes-embed-preview.ttf"}) {
+            SCOPED_TRACE(std::to_string(mode) + " " + spelling);
+            FParam p;
+            p.face = "PdfBytes Embed Preview";
+            p.modeWord = mode;
+            p.usage = usageOf("Ab");
+            p.mapHandle = codeMap;
+            p.fontPath = spelling;
+            EXPECT_EQ(p.call(), -1);
+            p.fontPath = std::string(dir) + "/subset.ttf";
+            p.streamPath = spelling;
+            EXPECT_EQ(p.call(), -1);
+            EXPECT_EQ(support::readFile(installed), original);
+        }
+        FParam elsewhere;
+        elsewhere.face = "PdfBytes Embed Preview";
+        elsewhere.modeWord = mode;
+        elsewhere.usage = usageOf("Ab");
+        elsewhere.mapHandle = codeMap;
+        elsewhere.fontPath = std::string(dir) + "/subset.ttf";
+        elsewhere.streamPath = std::string(dir) + "/subset.stream";
+        EXPECT_GT(elsewhere.call(), 0) << mode;
+    }
+    _mo_MUSRelease(codeMap, 0, 0);
+}
+
 }  // namespace

@@ -5,49 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pdfbytes.h"
 #include "support/test_support.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 namespace pdfbytes::testing {
 namespace {
 
 #ifndef _WIN32
-
-// The address space in use now, from /proc/self/statm (pages).
-uint64_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    uint64_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-}
-
-// Lowers the soft address-space limit for its lifetime.
-class AddressSpaceCap {
-  public:
-    explicit AddressSpaceCap(uint64_t headroom) {
-        getrlimit(RLIMIT_AS, &saved_);
-        rlimit capped = saved_;
-        capped.rlim_cur = addressSpaceInUse() + headroom;
-        applied_ = setrlimit(RLIMIT_AS, &capped) == 0;
-    }
-    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-    bool applied() const { return applied_; }
-
-  private:
-    rlimit saved_{};
-    bool applied_ = false;
-};
 
 TEST(PngScanlineMemory, RowsWhoseBuffersCannotBeHadLeaveTheOutputAlone) {
     if (!memoryFiguresAreNative()) {

@@ -1,11 +1,13 @@
-// The report tool's CSV reader: RFC 4180 quoting, line ends, and the text it
-// refuses with the line it names.
+// The report tool's CSV reader: RFC 4180 quoting, line ends, delimiters and
+// comment lines, and the text it refuses with the line it names; and the
+// conversion of a table in a code page through the library.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "csv_input.h"
 #include "csv_reader.h"
 
 namespace {
@@ -17,6 +19,7 @@ struct ReadCase {
     std::string text;
     CsvRow header;
     std::vector<CsvRow> rows;
+    char delimiter = 0;  // detected
 };
 
 // Printed by name: gtest would otherwise dump the struct's bytes, padding
@@ -29,7 +32,7 @@ class CsvRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CsvRead, GivesTheFields) {
     const ReadCase& c = GetParam();
-    report::CsvTable table = report::parseCsv(c.text);
+    report::CsvTable table = report::parseCsv(c.text, {c.delimiter});
     EXPECT_EQ(table.header, c.header);
     EXPECT_EQ(table.rows, c.rows);
 }
@@ -53,7 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xEF\xBB\xBFname\n\xD7\xA9\xD7\x9C\n",
                  {"name"},
                  {{"\xD7\xA9\xD7\x9C"}}},
-        ReadCase{"header_only", "a,b", {"a", "b"}, {}}),
+        ReadCase{"header_only", "a,b", {"a", "b"}, {}},
+        ReadCase{"comments_then_semicolons",
+                 "# exported\r\n#\na;b\n1,5;\"x;y\"\n",
+                 {"a", "b"},
+                 {{"1,5", "x;y"}}},
+        ReadCase{"tabs", "a\tb c\n1\t2\n", {"a", "b c"}, {{"1", "2"}}},
+        ReadCase{
+            "quoted_semicolons_do_not_count", "\"a;b;c\",d\n1,2\n", {"a;b;c", "d"}, {{"1", "2"}}},
+        ReadCase{"a_hash_after_the_header_is_data", "a,b\n#x,2\n", {"a", "b"}, {{"#x", "2"}}},
+        ReadCase{"delimiter_given", "a,b;c\n1;2\n", {"a,b", "c"}, {{"1", "2"}}, ';'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -86,10 +98,47 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"text_after_quote", "a,b\n\"x\"y,2\n", "line 2"},
                       RefusedCase{"quote_inside_field", "a\nx\"y\n", "line 2"},
                       RefusedCase{"too_many_fields", "a,b\n1,2\n\"q\nq\",2,3\n", "line 3"},
-                      RefusedCase{"latin1", "a\ncaf\xE9\n", "UTF-8"},
+                      RefusedCase{"latin1", "a\nb\r\ncaf\xE9\n", "line 3: not UTF-8"},
+                      RefusedCase{"comment_lines_counted", "# one\n# two\na\n\"open\n", "line 4"},
                       RefusedCase{"overlong_utf8", "a\n\xC0\xAF\n", "UTF-8"},
                       RefusedCase{"surrogate", "a\n\xED\xA0\x80\n", "UTF-8"},
                       RefusedCase{"truncated_sequence", "a\n\xE2\x82", "UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvEncoding, ConvertsACodePageThroughTheLibrary) {
+    struct Case {
+        const char* name;
+        int32_t codePage;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"windows-1252", 1252, "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"cp1251", 1251, "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"932", 932, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t codePage = report::encodingCodePage(c.name);
+        EXPECT_EQ(codePage, c.codePage);
+        EXPECT_EQ(report::toUtf8(c.bytes, codePage), c.utf8);
+    }
+    EXPECT_EQ(report::encodingCodePage("UTF-8"), 65001);
+    EXPECT_EQ(report::encodingCodePage("Windows-1250"), 1250);
+    EXPECT_THROW(report::encodingCodePage("latin1"), std::invalid_argument);
+    EXPECT_THROW(report::encodingCodePage("1259"), std::invalid_argument);
+}
+
+// Long text is converted in pieces that end at line feeds, so a double-byte
+// character never straddles two.
+TEST(CsvEncoding, LongShiftJisTextIsConvertedWhole) {
+    std::string bytes, utf8;
+    for (int i = 0; i < 120000; ++i) {
+        bytes += "\x93\xFA\x96\x7B,x\n";
+        utf8 += "\xE6\x97\xA5\xE6\x9C\xAC,x\n";
+    }
+    bytes += "\x93\xFA";
+    utf8 += "\xE6\x97\xA5";
+    EXPECT_EQ(report::toUtf8(bytes, 932), utf8);
+}
 
 }  // namespace

@@ -6,7 +6,7 @@ mutool.
     report_checks.py GROUP --tool PATH [--runner WRAPPER] [--other-tool PATH
                      --other-runner WRAPPER] [--fonts-embedded]
 
-GROUP is one of sample, encrypted, large, errors, parity, wide, types."""
+GROUP is one of sample, encrypted, large, errors, parity, wide, types, input."""
 import argparse
 import csv
 import hashlib
@@ -324,26 +324,54 @@ def read(folder, name):
 def encrypted_group(tool, folder, opts):
     tool.report(["-o", "plain.pdf", "--deterministic", "--quiet"], folder)
     plain = pixel_digests(os.path.join(folder, "plain.pdf"), os.path.join(folder, "px-plain"))
-    variants = [("r3", ["--encrypt", "reader:keeper"], None, "R = 3"),
-                ("r2", ["--encrypt", "reader:keeper", "--rc4-40"], None, "R = 2"),
-                ("stdin", ["--encrypt", "-"], "reader:keeper\n", "R = 3")]
-    for name, args, stdin, revision in variants:
+    both = ("reader", "keeper")
+    variants = [("aes256", ["--encrypt", "reader:keeper"], None, both, "R = 6"),
+                ("r3", ["--encrypt", "reader:keeper", "--rc4-128"], None, both, "R = 3"),
+                ("r2", ["--encrypt", "reader:keeper", "--rc4-40"], None, both, "R = 2"),
+                ("stdin", ["--encrypt", "-"], "reader:keeper\n", both, "R = 6"),
+                # Colons in both passwords, and a backslash that escapes nothing.
+                ("colons", ["--encrypt", "a\\:b\\c:d:e"], None, ("a:b\\c", "d:e"), "R = 6"),
+                ("colons-rc4", ["--encrypt", "-", "--rc4-128"], "x\\:y:z\n", ("x:y", "z"),
+                 "R = 3")]
+    for name, args, stdin, passwords, revision in variants:
         pdf = os.path.join(folder, name + ".pdf")
         tool.report(["-o", name + ".pdf", "--deterministic", "--quiet"] + args, folder, stdin)
-        code, out, _ = tool_output(["qpdf", "--show-encryption", "--password=reader", pdf])
+        code, out, _ = tool_output(["qpdf", "--show-encryption", f"--password={passwords[0]}",
+                                    pdf])
         check(code == 0 and revision in out, f"{name}: not encrypted with {revision}: {out}")
+        check("User password = " + passwords[0] in out, f"{name}: {passwords[0]} is not the "
+              f"user password: {out}")
+        check("modify anything: allowed" in out and "extract for any purpose: allowed" in out,
+              f"{name}: not everything is allowed by default: {out}")
         code, _, _ = tool_output(["qpdf", "--check", "--password=wrong", pdf])
         check(code != 0, f"{name}: a wrong password opens the file")
-        for password in ("reader", "keeper"):
+        for password in passwords:
             qpdf_clean(pdf, password)
-            out = os.path.join(folder, f"{name}-{password}.pdf")
+            out = os.path.join(folder, f"{name}-{passwords.index(password)}.pdf")
             code, _, err = tool_output(["qpdf", "--decrypt", f"--password={password}", pdf, out])
             check(code == 0, f"{name}: qpdf --decrypt with {password}: {err}")
-            digests = pixel_digests(out, os.path.join(folder, f"px-{name}-{password}"))
+            digests = pixel_digests(out, os.path.join(folder, f"px-{name}-{len(password)}"))
             check(digests == plain, f"{name} decrypted with {password} renders other pixels")
-        renders_quietly(os.path.join(folder, f"{name}-reader.pdf"), tempfile.mkdtemp(dir=folder))
+        renders_quietly(os.path.join(folder, f"{name}-0.pdf"), tempfile.mkdtemp(dir=folder))
         check(b"accounts@example.org" not in read(folder, name + ".pdf"),
               f"{name}: cell text stands in the clear")
+    # --permissions sets P: what is not listed is not allowed, on every handler.
+    for cipher in ([], ["--rc4-128"]):
+        tool.report(["-o", "limited.pdf", "--quiet", "--encrypt", "reader:keeper",
+                     "--permissions", "print,annotate"] + cipher, folder)
+        pdf = os.path.join(folder, "limited.pdf")
+        code, out, _ = tool_output(["qpdf", "--show-encryption", "--password=reader", pdf])
+        for line in ("print high resolution: allowed", "modify annotations: allowed",
+                     "extract for any purpose: not allowed", "modify other: not allowed",
+                     "extract for accessibility: allowed"):
+            check(line in out, f"--permissions print,annotate {cipher}: no '{line}' in {out}")
+        qpdf_clean(pdf, "reader")
+        tool.report(["-o", "none.pdf", "--quiet", "--encrypt", "reader:keeper",
+                     "--permissions", "none"] + cipher, folder)
+        code, out, _ = tool_output(["qpdf", "--show-encryption", "--password=reader",
+                                    os.path.join(folder, "none.pdf")])
+        check("print low resolution: not allowed" in out and
+              "modify annotations: not allowed" in out, f"--permissions none: {out}")
 
 
 def large_csv(path, count):
@@ -369,6 +397,32 @@ def large_csv(path, count):
                           notes])
 
 
+def terminal_progress(tool, args, folder):
+    """What the tool writes to standard error when that is a terminal; None
+    where no terminal can be made."""
+    try:
+        import pty
+        leader, follower = pty.openpty()
+    except (ImportError, OSError):
+        return None
+    process = subprocess.Popen(tool.command + args, cwd=folder, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=follower)
+    os.close(follower)
+    out = b""
+    while True:
+        try:
+            chunk = os.read(leader, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+    process.wait(timeout=1200)
+    os.close(leader)
+    check(process.returncode == 0, f"{args} on a terminal exited with {process.returncode}")
+    return out.decode("latin-1")
+
+
 def large_group(tool, folder, opts):
     csv_path = os.path.join(folder, "data.csv")
     large_csv(csv_path, 2000)
@@ -391,9 +445,19 @@ def large_group(tool, folder, opts):
         out.writerow([f"Column {i}" for i in range(50)])
         out.writerows([[f"cell {r}-{i} text" for i in range(50)] for r in range(30)])
     full_checks(tool, wide, os.path.join(wide, "data.csv"), [], opts.fonts_embedded)
-    # Without --quiet a long report tells how far it is.
+    # Without --quiet a long report tells how far it is: in a pipe in plain
+    # lines, on a terminal in one line rewritten in place.
     done = tool.report(["data.csv", "-o", "again.pdf"], folder)
-    check(f"page {pages} of {pages}" in done.stderr, f"no progress line: {done.stderr!r}")
+    lines = done.stderr.splitlines()
+    check(lines and lines[-1] == f"pdfbytes-report: page {pages} of {pages}" and
+          "\r" not in done.stderr and 2 <= len(lines) <= 11,
+          f"progress in a pipe: {done.stderr!r}")
+    on_terminal = terminal_progress(tool, ["data.csv", "-o", "again.pdf"], folder)
+    if on_terminal is not None:
+        # Wine's console adds cursor controls of its own.
+        shown = re.sub(r"\x1b\[[?0-9;]*[A-Za-z]", "", on_terminal).rstrip("\r\n")
+        check(shown.endswith(f"page {pages} of {pages}") and "\n" not in shown and
+              "\r" in shown, f"progress on a terminal: {on_terminal[-200:]!r}")
 
 
 def errors_group(tool, folder, opts):
@@ -418,6 +482,18 @@ def errors_group(tool, folder, opts):
         (["--pdf-version", "2.0", "-o", "kept.pdf"], 2, "1.4 or 1.7"),
         (["--size", "0", "-o", "kept.pdf"], 2, "--size"),
         (["--bogus"], 2, "unknown option"),
+        (["--page-size", "B5", "-o", "kept.pdf"], 2, "--page-size"),
+        (["--delimiter", "|", "-o", "kept.pdf"], 2, "--delimiter"),
+        (["--encoding", "latin1", "-o", "kept.pdf"], 2, "--encoding"),
+        (["--encrypt", "a:b", "--permissions", "print,fly", "-o", "kept.pdf"], 2, "fly"),
+        (["--rc4-128", "-o", "kept.pdf"], 2, "--encrypt"),
+        (["--encrypt", "a:b", "--rc4-40", "--rc4-128", "-o", "kept.pdf"], 2, "exclude"),
+        (["--encrypt", "a:b", "--pdf-version", "1.4", "-o", "kept.pdf"], 2, "AES-256"),
+        (["-", "--encrypt", "-", "-o", "kept.pdf"], 2, "standard input"),
+        (["--sum", "Amount", "--no-totals", "-o", "kept.pdf"], 2, "--no-totals"),
+        (["--sum", "Nowhere", "-o", "kept.pdf"], 1, "Nowhere"),
+        (["--sum", "Client", "-o", "kept.pdf"], 1, "Client"),
+        (["latin1.csv", "--encoding", "utf-8", "-o", "kept.pdf"], 1, "line 2"),
     ]
     if opts.fonts_embedded:
         cases.append((["--font", "No Such Face 42", "-o", "kept.pdf"], 1, "No Such Face 42"))
@@ -445,6 +521,19 @@ def errors_group(tool, folder, opts):
         check(done.returncode == 1 and "table" in done.stderr,
               f"-o {output}: exit {done.returncode}, {done.stderr!r}")
         check(read(folder, "table.csv") == table, f"-o {output}: the table changed")
+    # The help gives every option's default, in lines that fit a terminal.
+    done = tool.run(["--help"], folder)
+    check(done.returncode == 0, "--help fails")
+    entries = []
+    for line in done.stdout.splitlines():
+        check(len(line) <= 79, f"--help line too long: {line!r}")
+        if line.startswith("  -"):
+            entries.append(line)
+        elif line.startswith("    ") and entries:
+            entries[-1] += line
+    check(len(entries) > 15, f"--help lists {len(entries)} options")
+    for entry in entries:
+        check("[" in entry or "--help" in entry, f"--help gives no default: {entry!r}")
     # The passwords never show in a message.
     done = tool.run(["missing.csv", "--encrypt", "sesame:hidden", "-o", "kept.pdf"], folder)
     check("sesame" not in done.stderr and "hidden" not in done.stderr, "a password is shown")
@@ -457,7 +546,8 @@ def parity_group(tool, folder, opts):
     other = Tool(opts.other_tool, opts.other_runner)
     cases = [("liberation", ["--font", "Liberation Sans"]),
              ("dejavu", ["--font", "DejaVu Sans"]),
-             ("liberation-serif-encrypted", ["--font", "Liberation Serif", "--encrypt", "u:o"]),
+             ("liberation-serif-encrypted",
+              ["--font", "Liberation Serif", "--encrypt", "u:o", "--rc4-128"]),
              ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
              ("2000-rows", ["data.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
@@ -604,9 +694,64 @@ def types_group(tool, folder, opts):
         check(bool(RED_FILL.search(qdf_copy(pdf, sub))) == red, f"{args}: red amounts")
 
 
+def pdf_title(pdf):
+    code, out, _ = tool_output(["pdfinfo", "-enc", "UTF-8", pdf])
+    match = re.search(r"^Title:\s+(.*)$", out, re.M)
+    check(code == 0 and match, f"pdfinfo gives no title for {pdf}")
+    return match.group(1)
+
+
+def input_group(tool, folder, opts):
+    """CSV files as people have them: other delimiters, comment lines, a code
+    page, standard input; the title taken from the file's name."""
+    rows = [["Ada Lovelace", "12,5", "caf\u00e9 \u20ac"], ["Brunel", "3", "Z\u00fcrich; Bern"]]
+    header = ["Client", "Amount", "Note"]
+
+    def text(delimiter, comments=""):
+        out = io.StringIO()
+        csv.writer(out, delimiter=delimiter, lineterminator="\r\n").writerows([header] + rows)
+        return comments + out.getvalue()
+
+    def words_of_rows():
+        return {w for row in rows for cell in row for w in cell.split()} | set(header)
+
+    cases = [("semicolons.csv", text(";", "# exported by hand\n#\n"), "utf-8", []),
+             ("tabs.tsv", text("\t"), "utf-8", ["--delimiter", "tab"]),
+             ("forced.csv", text(";"), "utf-8", ["--delimiter", ";"]),
+             ("western.csv", text(","), "cp1252", ["--encoding", "windows-1252"])]
+    for name, content, encoding, args in cases:
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content.encode(encoding))
+        pdf_name = name + ".pdf"
+        tool.report([name, "-o", pdf_name, "--quiet"] + args, folder)
+        pdf = os.path.join(folder, pdf_name)
+        qpdf_clean(pdf)
+        words = extracted_words(pdf)
+        missing = sorted(words_of_rows() - words)
+        check(not missing, f"{name}: pdftotext does not give back {missing}")
+        check(pdf_title(pdf) == name, f"{name}: the title is {pdf_title(pdf)!r}")
+    # Standard input, and a title given on the command line over the default.
+    done = tool.report(["-", "-o", "piped.pdf", "--quiet"], folder, text(","))
+    pdf = os.path.join(folder, "piped.pdf")
+    check(words_of_rows() <= extracted_words(pdf), "standard input lost words")
+    check(pdf_title(pdf) == "standard input", f"piped: the title is {pdf_title(pdf)!r}")
+    tool.report(["semicolons.csv", "-o", "titled.pdf", "--quiet", "--title", "Q3 clients"],
+                folder)
+    check(pdf_title(os.path.join(folder, "titled.pdf")) == "Q3 clients", "--title is not used")
+    tool.report(["-o", "sample.pdf", "--quiet"], folder)
+    check(pdf_title(os.path.join(folder, "sample.pdf")) == "Accounts receivable",
+          "the sample lost its title")
+    # Errors name the line of the file, comment lines counted.
+    with open(os.path.join(folder, "broken.csv"), "w") as f:
+        f.write("# one\n# two\na;b\n1;2\n3;\"open\n")
+    done = tool.run(["broken.csv", "-o", "broken.pdf"], folder)
+    check(done.returncode == 1 and "CSV line 5" in done.stderr and
+          len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
+
+
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
           "errors": errors_group, "parity": parity_group, "wide": wide_group,
-          "types": types_group}
+          "types": types_group, "input": input_group}
 
 
 def main():

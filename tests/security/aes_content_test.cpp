@@ -3,6 +3,7 @@
 // what openssl writes, refusing damaged data and wrong keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pdfbytes.h"
@@ -126,6 +127,56 @@ TEST_P(AesContent, DecryptionNeedsRoomForThePlainBytesOnly) {
                                    e.fileKey.data(), revision()),
               static_cast<int32_t>(plain.size()));
     EXPECT_EQ(out, plain);
+}
+
+// Plain text of several pieces decrypted into an area that overlaps the
+// stored bytes anywhere: before them, on them, inside the vector, after.
+TEST_P(AesContent, DecryptsIntoAnyOverlapOfTheStoredBytes) {
+    AesEntries e = entries();
+    std::vector<uint8_t> plain = randomBytes(200003, 11);
+    Encrypted stored = encrypt(plain, e, revision());
+    ASSERT_GT(stored.result, 0);
+    constexpr ptrdiff_t kAt = 1000;
+    for (ptrdiff_t offset : {-1000, -17, -16, -1, 0, 1, 15, 16, 17, 40, 1000, 300000}) {
+        SCOPED_TRACE(offset);
+        std::vector<uint8_t> area(stored.bytes.size() + 2 * kAt + 300000, 0xee);
+        std::copy(stored.bytes.begin(), stored.bytes.end(), area.begin() + kAt);
+        uint8_t* output = area.data() + kAt + offset;
+        int32_t result = decryptPDFContentAES(area.data() + kAt, stored.result, output,
+                                              static_cast<int32_t>(plain.size()), kObject,
+                                              kGeneration, e.fileKey.data(), revision());
+        ASSERT_EQ(result, static_cast<int32_t>(plain.size()));
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), output));
+    }
+}
+
+// The room is known from the last two blocks: a large input with too little
+// room is refused without memory in proportion to it.
+TEST_P(AesContent, TooLittleRoomIsRefusedWithoutABufferOfTheInput) {
+    AesEntries e = entries();
+    Encrypted small = encrypt(bytesOf("x"), e, revision());
+    ASSERT_EQ(small.result, 32);
+    std::vector<uint8_t> large(size_t{96} << 20, 0x5a);
+    std::copy(small.bytes.begin(), small.bytes.end(), large.end() - 32);
+    auto length = static_cast<int32_t>(large.size());
+    uint8_t room[1];
+    int32_t refused;
+    {
+        AddressSpaceCap cap(size_t{32} << 20);
+        refused = decryptPDFContentAES(large.data(), length, room, 0, kObject, kGeneration,
+                                       e.fileKey.data(), revision());
+    }
+    EXPECT_EQ(refused, -2);
+    EXPECT_EQ(decryptPDFContentAES(large.data(), length, room, 0, kObject, kGeneration,
+                                   e.fileKey.data(), revision()),
+              -2);
+    // The plain size is the input less the vector and the padding.
+    EXPECT_EQ(decryptPDFContentAES(large.data(), length, large.data(), length - 32, kObject,
+                                   kGeneration, e.fileKey.data(), revision()),
+              -2);
+    EXPECT_EQ(decryptPDFContentAES(large.data(), length, large.data(), length - 31, kObject,
+                                   kGeneration, e.fileKey.data(), revision()),
+              length - 31);
 }
 
 TEST_P(AesContent, ObjectNumberMattersOnlyForRevision4) {

@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if __has_include(<valgrind/valgrind.h>)
@@ -225,6 +226,45 @@ bool memoryFiguresAreNative() {
     return true;
 #endif
 }
+
+#ifdef _WIN32
+
+AddressSpaceCap::AddressSpaceCap(uint64_t) {}
+AddressSpaceCap::~AddressSpaceCap() = default;
+
+#else
+
+namespace {
+
+// The address space in use now, from /proc/self/statm (pages).
+uint64_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+AddressSpaceCap::AddressSpaceCap(uint64_t headroom) {
+    rlimit limit{};
+    if (!memoryFiguresAreNative() || getrlimit(RLIMIT_AS, &limit) != 0) {
+        return;
+    }
+    saved_ = limit.rlim_cur;
+    limit.rlim_cur = addressSpaceInUse() + headroom;
+    applied_ = setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+AddressSpaceCap::~AddressSpaceCap() {
+    rlimit limit{};
+    if (applied_ && getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = saved_;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
+#endif
 
 #ifdef _WIN32
 

@@ -45,6 +45,22 @@ bool runningOnWindows();
 // address-space cap is not kept there and peak figures include their shadow.
 bool memoryFiguresAreNative();
 
+// Lowers the soft address-space limit to what is in use now plus `headroom`
+// for its lifetime (Linux; applied() is false elsewhere and where the
+// sanitizers or valgrind keep their own memory).
+class AddressSpaceCap {
+  public:
+    explicit AddressSpaceCap(uint64_t headroom);
+    ~AddressSpaceCap();
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+    bool applied() const { return applied_; }
+
+  private:
+    uint64_t saved_ = 0;
+    bool applied_ = false;
+};
+
 // Sets or removes a variable of this process's environment, which the child
 // processes started afterwards inherit.
 void setEnvironment(const char* name, const std::string& value);

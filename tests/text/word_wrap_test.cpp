@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,26 @@ TEST(LineRecords, NeverWritesPastTheRoom) {
     EXPECT_EQ(records.count(), 2u);
     EXPECT_TRUE(records.overflowed());
     EXPECT_EQ(room[6], -1);
+}
+
+// The scan compares extents with the largest one that fits; it must sit
+// exactly on the edge of the rounding the width takes, wherever the limit is.
+TEST(LargestFitting, SitsOnTheEdgeOfTheRounding) {
+    const float limits[] = {0.0f, 0.5f, 1.0f, 104.1f, 1500.0f, 6500.0f, 123456.7f, 1e9f, -3.0f};
+    for (int32_t ppi : {72, 96, 120, 144}) {
+        for (float limit : limits) {
+            const auto width = [&](int32_t cx) { return wrapWidth(cx, ppi); };
+            const int64_t edge = largestFitting(width, limit, ppi);
+            ASSERT_GT(edge, INT32_MIN) << limit << " at " << ppi;
+            ASSERT_LT(edge, INT32_MAX) << limit << " at " << ppi;
+            EXPECT_LE(width(static_cast<int32_t>(edge)), limit) << limit << " at " << ppi;
+            EXPECT_GT(width(static_cast<int32_t>(edge + 1)), limit) << limit << " at " << ppi;
+        }
+    }
+    const auto width = [](int32_t cx) { return wrapWidth(cx, 96); };
+    EXPECT_EQ(largestFitting(width, std::numeric_limits<float>::quiet_NaN(), 96), INT64_MIN);
+    EXPECT_EQ(largestFitting(width, -std::numeric_limits<float>::infinity(), 96), INT64_MIN);
+    EXPECT_EQ(largestFitting(width, std::numeric_limits<float>::infinity(), 96), INT32_MAX);
 }
 
 }  // namespace

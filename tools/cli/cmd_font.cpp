@@ -53,7 +53,8 @@ struct FontRequest {
     int16_t bold = 0;
     int16_t italic = 0;
     int32_t codePage = 1252;
-    std::string text;  // subsets only, without line ends
+    std::string text;      // subsets only, without line ends
+    bool compact = false;  // subsets only
 
     std::string fontName() const {
         return fontFile ? "font file '" + fontFile->name() + "'" : "font '" + face + "'";
@@ -95,6 +96,9 @@ void checkOptionsFit(const Invocation& invocation, int16_t mode) {
             std::string(mode == PDFBYTES_FPARAM_BYTE_SUBSET ? "subset" : "unicode-subset") +
             " needs --text or --text-file");
     }
+    if (!isSubset(mode) && invocation.has("--compact")) {
+        throw UsageError("--compact is for subset and unicode-subset only");
+    }
     if (!isSubset(mode) && (hasText || invocation.has("--font-out"))) {
         throw UsageError(std::string(hasText ? "--text and --text-file are" : "--font-out is") +
                          " for subset and unicode-subset only");
@@ -113,6 +117,7 @@ FontRequest fontRequest(const Invocation& invocation) {
     request.size = static_cast<float>(invocation.number("--size", 10, 1, 10000));
     request.bold = invocation.has("--bold") ? 1 : 0;
     request.italic = invocation.has("--italic") ? 1 : 0;
+    request.compact = invocation.has("--compact");
     request.codePage = invocation.byteCodePage();
     if (invocation.has("--font-file")) {
         request.fontFile = std::make_unique<InputFile>(invocation.value("--font-file", ""));
@@ -133,7 +138,8 @@ int32_t callFont(const FontRequest& request, int16_t mode, int32_t* out,
                  uint16_t* widths = nullptr) {
     std::string path = request.fontFile ? request.fontFile->path() : fontPath;
     int16_t modeWord =
-        static_cast<int16_t>(mode | (request.fontFile ? PDFBYTES_FPARAM_FONT_FILE : 0));
+        static_cast<int16_t>(mode | (request.fontFile ? PDFBYTES_FPARAM_FONT_FILE : 0) |
+                             (request.compact ? PDFBYTES_FPARAM_COMPACT_SUBSET : 0));
     return getFParam(streamPath.c_str(), request.face.c_str(), request.size, request.bold,
                      request.italic, modeWord, out, usage.c_str(), request.codePage, path.c_str(),
                      codeMap, widths);
@@ -444,7 +450,10 @@ const Registration registration({
       "the text the subset is for (default: none; a subset needs --text or --text-file)"},
      {"--text-file", "PATH",
       "file holding the text the subset is for ('-' standard input; default: none)"},
-     {"--font-out", "PATH", "also keep the subset font file at PATH (default: not kept)"}},
+     {"--font-out", "PATH", "also keep the subset font file at PATH (default: not kept)"},
+     {"--compact", "",
+      "a compact subset: no hinting, a cmap of the text only, no trailing glyph slots "
+      "(default: the ordinary subset)"}},
     "pdfbytes font subset --face \"Liberation Sans\" --text \"Invoice\" font.stream",
     run,
 });

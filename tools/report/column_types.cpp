@@ -43,7 +43,7 @@ bool parseDecimal(const std::string& text, Decimal& value) {
     }
     value.whole.erase(0, std::min(value.whole.find_first_not_of('0'), value.whole.size()));
     if (value.whole.empty()) {
-        value.whole = "0";
+        value.whole.assign(1, '0');
     }
     return true;
 }
@@ -78,9 +78,12 @@ std::string scaledText(Scaled value, size_t decimals) {
         digits.insert(0, decimals + 1 - digits.size(), '0');
     }
     if (decimals > 0) {
-        digits.insert(digits.size() - decimals, ".");
+        digits.insert(digits.size() - decimals, 1, '.');
     }
-    return (negative ? "-" : "") + digits;
+    if (negative) {
+        digits.insert(digits.begin(), '-');
+    }
+    return digits;
 }
 
 // Amounts are formatted by the library, which takes single-precision values:

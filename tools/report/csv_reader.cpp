@@ -12,7 +12,23 @@ std::string lineError(size_t line, const std::string& what) {
 
 class CsvParser {
   public:
-    explicit CsvParser(std::string_view text) : text_(text) {}
+    CsvParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+
+    // Comment lines before the header: skipped whole, counted as lines.
+    void skipComments() {
+        while (pos_ < text_.size() && text_[pos_] == '#') {
+            while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') {
+                ++pos_;
+            }
+            if (pos_ < text_.size()) {
+                skipLineEnd();
+            }
+        }
+    }
+
+    std::string_view rest() const { return text_.substr(pos_); }
+
+    void setDelimiter(char delimiter) { delimiter_ = delimiter; }
 
     // Returns false at the end of the text; fills record otherwise.
     bool nextRecord(CsvRow& record) {
@@ -27,7 +43,7 @@ class CsvParser {
                 return true;
             }
             char c = text_[pos_];
-            if (c == ',') {
+            if (c == delimiter_) {
                 ++pos_;
                 continue;
             }
@@ -46,7 +62,7 @@ class CsvParser {
         std::string field;
         while (pos_ < text_.size()) {
             char c = text_[pos_];
-            if (c == ',' || c == '\r' || c == '\n') {
+            if (c == delimiter_ || c == '\r' || c == '\n') {
                 break;
             }
             if (c == '"') {
@@ -80,7 +96,7 @@ class CsvParser {
             }
             field += c;
         }
-        if (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\r' &&
+        if (pos_ < text_.size() && text_[pos_] != delimiter_ && text_[pos_] != '\r' &&
             text_[pos_] != '\n') {
             throw CsvError(lineError(line_, "text after a closing quote"));
         }
@@ -100,6 +116,7 @@ class CsvParser {
     }
 
     std::string_view text_;
+    char delimiter_;
     size_t pos_ = 0;
     size_t line_ = 1;
     size_t recordLine_ = 1;
@@ -112,6 +129,10 @@ bool isBlank(const CsvRow& record) {
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
+    return firstInvalidUtf8(text) == std::string_view::npos;
+}
+
+size_t firstInvalidUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         auto b = static_cast<uint8_t>(text[i]);
@@ -127,35 +148,67 @@ bool isValidUtf8(std::string_view text) {
         } else if (b >= 0xF0 && b <= 0xF4) {
             extra = 3, cp = b & 0x07;
         } else {
-            return false;
+            return i;
         }
         if (i + extra >= text.size()) {
-            return false;
+            return i;
         }
         for (size_t k = 1; k <= extra; ++k) {
             auto c = static_cast<uint8_t>(text[i + k]);
             if ((c & 0xC0) != 0x80) {
-                return false;
+                return i;
             }
             cp = (cp << 6) | (c & 0x3F);
         }
         if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
             (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
+            return i;
         }
         i += extra + 1;
     }
-    return true;
+    return std::string_view::npos;
 }
 
-CsvTable parseCsv(std::string_view text) {
+char detectDelimiter(std::string_view headerLine) {
+    size_t commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (char c : headerLine) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            break;
+        } else if (!quoted) {
+            commas += c == ',';
+            semicolons += c == ';';
+            tabs += c == '\t';
+        }
+    }
+    if (semicolons > commas && semicolons >= tabs) {
+        return ';';
+    }
+    return tabs > commas ? '\t' : ',';
+}
+
+CsvTable parseCsv(std::string_view text, const CsvOptions& options) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
-    if (!isValidUtf8(text)) {
-        throw CsvError("the CSV file is not UTF-8 text");
+    size_t invalid = firstInvalidUtf8(text);
+    if (invalid != std::string_view::npos) {
+        // Lines as the parser counts them: CR LF, LF and a lone CR each end one.
+        size_t line = 1;
+        for (size_t i = 0; i < invalid; ++i) {
+            line += text[i] == '\n' ||
+                    (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+        }
+        throw CsvError(
+            lineError(line, "not UTF-8 text (give the file's code page with --encoding)"));
     }
-    CsvParser parser(text);
+    CsvParser parser(text, options.delimiter);
+    parser.skipComments();
+    if (options.delimiter == 0) {
+        parser.setDelimiter(detectDelimiter(parser.rest()));
+    }
     CsvTable table;
     CsvRow record;
     if (!parser.nextRecord(table.header) || isBlank(table.header)) {

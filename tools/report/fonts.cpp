@@ -14,6 +14,10 @@ namespace report {
 
 namespace {
 
+// Compact subsets: a viewer needs neither the hinting nor the glyph slots
+// past the text's last glyph.
+constexpr int16_t kOneByteSubset = PDFBYTES_FPARAM_BYTE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
+constexpr int16_t kUnicodeSubset = PDFBYTES_FPARAM_UNICODE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
 // One-byte codes of a Unicode subset: 1 to 255.
 constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
@@ -175,9 +179,9 @@ void Fonts::writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& w
     std::string subset = work.file(name + ".ttf");
     std::vector<int32_t> missing(257 + 8, 0);
     std::vector<uint16_t> widths(258, 0);
-    int32_t length = getFParam(stream.c_str(), latinFace_.c_str(), kAnySize, bold ? 1 : 0, 0,
-                               PDFBYTES_FPARAM_BYTE_SUBSET, missing.data(), font.usage.c_str(),
-                               1252, subset.c_str(), 0, widths.data());
+    int32_t length =
+        getFParam(stream.c_str(), latinFace_.c_str(), kAnySize, bold ? 1 : 0, 0, kOneByteSubset,
+                  missing.data(), font.usage.c_str(), 1252, subset.c_str(), 0, widths.data());
     if (length <= 0) {
         throw subsetError(latinFace_, length);
     }
@@ -204,8 +208,8 @@ void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& wri
     std::vector<int32_t> out(4 + 3 * (codes + 300), 0);
     std::vector<uint16_t> widths(2 * codes + 8, 0);
     int32_t length =
-        getFParam(stream.c_str(), rtlFace(), kAnySize, 0, 0, PDFBYTES_FPARAM_UNICODE_SUBSET,
-                  out.data(), "", codePage, subset.c_str(), font.codeMap, widths.data());
+        getFParam(stream.c_str(), rtlFace(), kAnySize, 0, 0, kUnicodeSubset, out.data(), "",
+                  codePage, subset.c_str(), font.codeMap, widths.data());
     if (length <= 0 || codes == 0) {
         throw subsetError(rtlFace(), length);
     }

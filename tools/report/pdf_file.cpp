@@ -15,6 +15,46 @@ std::runtime_error writeError(const std::string& path) {
     return std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
+// The stream file's first bytes with the value of /Length (not /Length1)
+// replaced: "/Length 123" or "/Length 12 0 R" before the "stream" line.
+std::string withLength(std::string_view bytes, int64_t dataLength, const std::string& path) {
+    size_t end = bytes.find("stream\r\n");
+    size_t at = std::string_view::npos;
+    for (size_t from = 0; end != std::string_view::npos; from = at + 1) {
+        at = bytes.find("/Length", from);
+        if (at == std::string_view::npos || at > end) {
+            at = std::string_view::npos;
+            break;
+        }
+        char next = at + 7 < bytes.size() ? bytes[at + 7] : '\0';
+        if (next == ' ' || next == '\n' || next == '\r') {
+            break;
+        }
+    }
+    if (at == std::string_view::npos) {
+        throw std::runtime_error("the work file " + path + " has no /Length before its data");
+    }
+    size_t value = bytes.find_first_not_of(" \r\n", at + 7);
+    size_t stop =
+        value == std::string_view::npos ? value : bytes.find_first_not_of("0123456789", value);
+    if (stop == std::string_view::npos || stop == value) {
+        throw std::runtime_error("the work file " + path + " has no /Length value");
+    }
+    // A reference: "12 0 R", whatever white space is between its parts.
+    size_t generation = bytes.find_first_not_of(" \r\n", stop);
+    if (generation != std::string_view::npos && generation > stop) {
+        size_t after = bytes.find_first_not_of("0123456789", generation);
+        size_t r = after == generation ? after : bytes.find_first_not_of(" \r\n", after);
+        if (r != std::string_view::npos && r > after && bytes[r] == 'R' &&
+            (r + 1 >= bytes.size() ||
+             std::string_view(" \r\n/>").find(bytes[r + 1]) != std::string_view::npos)) {
+            stop = r + 1;
+        }
+    }
+    return std::string(bytes.substr(0, at)) + "/Length " + std::to_string(dataLength) +
+           std::string(bytes.substr(stop));
+}
+
 }  // namespace
 
 std::string hexString(std::string_view bytes) {
@@ -77,7 +117,8 @@ void PdfFile::writeObject(int32_t number, std::string_view body) {
     write("\nendobj\n");
 }
 
-void PdfFile::writeStreamFileObject(int32_t number, const std::string& streamFilePath) {
+void PdfFile::writeStreamFileObject(int32_t number, const std::string& streamFilePath,
+                                    int64_t dataLength) {
     std::FILE* in = std::fopen(streamFilePath.c_str(), "rb");
     if (in == nullptr) {
         throw std::runtime_error("cannot read the work file " + streamFilePath);
@@ -86,9 +127,16 @@ void PdfFile::writeStreamFileObject(int32_t number, const std::string& streamFil
     std::array<char, 65536> chunk;
     size_t got;
     bool failed = false;
+    bool first = true;
     try {
         while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-            write(std::string_view(chunk.data(), got));
+            std::string_view bytes(chunk.data(), got);
+            if (first && dataLength >= 0) {
+                write(withLength(bytes, dataLength, streamFilePath));
+            } else {
+                write(bytes);
+            }
+            first = false;
         }
         failed = std::ferror(in) != 0;
     } catch (...) {

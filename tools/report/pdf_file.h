@@ -25,8 +25,10 @@ class PdfFile {
     void writeObject(int32_t number, std::string_view body);
     // A stream object whose dictionary and data come from a stream file
     // ("<< ... >>", a "stream\r\n" line, the data), as the library's file
-    // exports write them.
-    void writeStreamFileObject(int32_t number, const std::string& streamFilePath);
+    // exports write them. A dataLength of 0 or more replaces the value of
+    // the dictionary's /Length (a number or a reference) with that number.
+    void writeStreamFileObject(int32_t number, const std::string& streamFilePath,
+                               int64_t dataLength = -1);
 
     struct Trailer {
         int32_t root = 0;

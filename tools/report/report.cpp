@@ -12,9 +12,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "assets.h"
 #include "code_pages.h"
 #include "content_buffer.h"
+#include "csv_input.h"
 #include "csv_reader.h"
 #include "fonts.h"
 #include "page_layout.h"
@@ -34,20 +41,12 @@ namespace {
 // Reports longer than this show their progress on standard error.
 constexpr int kQuietPages = 5;
 
-std::string readCsvFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        throw std::runtime_error("cannot read " + path + ": it is a folder");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return text;
+bool standardErrorIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
 }
 
 struct Timestamp {
@@ -117,19 +116,19 @@ class ReportWriter {
           style_{options.face, options.size, 3},
           painter_(fonts_, geometry_, style_) {}
 
-    void write(const std::string& csvText) {
+    void write(const std::string& csvText, const CsvTable& csv) {
         Timestamp time = timestamp(options_.deterministic);
         std::string id = fileIdentifier(csvText, options_, time);
         std::unique_ptr<Security> security;
         int32_t encrypt = 0;
         if (options_.encryption) {
-            security = std::make_unique<Security>(*options_.encryption, id, options_.rc4_40);
+            security = std::make_unique<Security>(*options_.encryption, id, options_.cipher,
+                                                  options_.permissions);
             encrypt = pdf_.reserve();
             pdf_.writeObject(encrypt, security->dictionary());
         }
         security_ = security.get();
 
-        CsvTable csv = parseCsv(csvText);
         float tableWidth = geometry_.width - 2 * geometry_.margin;
         Table table = buildTable(csv, style_, tableWidth, options_.totals);
         std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
@@ -168,14 +167,21 @@ class ReportWriter {
     }
 
   private:
+    // On a terminal one line rewritten in place; in a file or a pipe a
+    // plain line at each tenth of the way, so that a log stays readable.
     void progress(int page, int count) {
-        if (options_.progress && count > kQuietPages) {
+        if (!options_.progress || count <= kQuietPages) {
+            return;
+        }
+        if (terminal_) {
             std::fprintf(stderr, "\rpdfbytes-report: page %d of %d", page, count);
             if (page == count) {
                 std::fputc('\n', stderr);
             }
-            std::fflush(stderr);
+        } else if (page == count || page * 10 / count != (page - 1) * 10 / count) {
+            std::fprintf(stderr, "pdfbytes-report: page %d of %d\n", page, count);
         }
+        std::fflush(stderr);
     }
 
     std::string literal(const std::string& bytes, int32_t object) {
@@ -189,9 +195,9 @@ class ReportWriter {
             pdf_.writeStreamFileObject(object, path);
             return;
         }
-        std::string encrypted = path + ".rc4";
-        security_->encryptStreamFile(path, encrypted, object);
-        pdf_.writeStreamFileObject(object, encrypted);
+        std::string encrypted = path + ".encrypted";
+        int64_t length = security_->encryptStreamFile(path, encrypted, object);
+        pdf_.writeStreamFileObject(object, encrypted, length);
     }
 
     void writePage(const ContentBuffer& content, const std::string& xobjects) {
@@ -266,8 +272,13 @@ class ReportWriter {
         }
         pdf_.writeObject(pages_, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                                      std::to_string(kids_.size()) + " >>");
-        pdf_.writeObject(catalog_,
-                         "<< /Type /Catalog /Pages " + std::to_string(pages_) + " 0 R >>");
+        // AES-256 is an extension of PDF 1.7 that readers look for here.
+        std::string extensions =
+            security_ != nullptr && security_->cipher() == Cipher::aes256
+                ? " /Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>"
+                : "";
+        pdf_.writeObject(catalog_, "<< /Type /Catalog /Pages " + std::to_string(pages_) + " 0 R" +
+                                       extensions + " >>");
         pdf_.writeObject(info_, "<< /Title " + literal(utf16TextString(options_.title), info_) +
                                     " /Producer " + literal("pdfbytes-report", info_) +
                                     " /CreationDate " + literal(time.pdfDate, info_) + " >>");
@@ -284,6 +295,7 @@ class ReportWriter {
     TableStyle style_;
     PagePainter painter_;
     const Security* security_ = nullptr;
+    bool terminal_ = standardErrorIsTerminal();
     std::vector<int32_t> kids_;
 };
 
@@ -291,7 +303,7 @@ class ReportWriter {
 // naming the table itself would lose the table for good: refused.
 void refuseOutputOverInput(const ReportOptions& options) {
     std::error_code error;
-    if (!options.csvPath.empty() &&
+    if (!options.csvPath.empty() && options.csvPath != "-" &&
         std::filesystem::equivalent(options.csvPath, options.outputPath, error)) {
         throw std::runtime_error("cannot write " + options.outputPath + ": it is the table " +
                                  options.csvPath);
@@ -302,12 +314,13 @@ void refuseOutputOverInput(const ReportOptions& options) {
 
 void writeReport(const ReportOptions& options) {
     refuseOutputOverInput(options);
-    std::string csvText =
-        options.csvPath.empty() ? std::string(sampleData()) : readCsvFile(options.csvPath);
+    std::string csvText = options.csvPath.empty()
+                              ? std::string(sampleData())
+                              : toUtf8(readCsvInput(options.csvPath), options.codePage);
     // The table is checked before the output is touched.
-    parseCsv(csvText);
+    CsvTable csv = parseCsv(csvText, options.csv);
     PdfFile pdf(options.outputPath, options.pdfVersion);
-    ReportWriter(options, pdf).write(csvText);
+    ReportWriter(options, pdf).write(csvText, csv);
 }
 
 }  // namespace report

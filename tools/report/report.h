@@ -1,16 +1,20 @@
 // Makes one report PDF from a CSV table.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "column_types.h"
+#include "csv_reader.h"
 #include "security.h"
 
 namespace report {
 
 struct ReportOptions {
-    std::string csvPath;  // empty: the built-in sample
+    std::string csvPath;  // empty: the built-in sample; "-" standard input
+    CsvOptions csv;
+    int32_t codePage = 65001;  // of the CSV text
     std::string outputPath;
     std::string title = "Accounts receivable";
     std::string face = "Liberation Sans";
@@ -19,7 +23,8 @@ struct ReportOptions {
     bool landscape = false;
     TotalsChoice totals;
     std::optional<Passwords> encryption;
-    bool rc4_40 = false;
+    Cipher cipher = Cipher::aes256;
+    Permissions permissions;
     std::string pdfVersion = "1.7";
     bool deterministic = false;
     bool progress = true;

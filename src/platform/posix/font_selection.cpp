@@ -142,6 +142,10 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return font_.impl().data->read(tag, offset, out);
 }
 
+std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+    return util::identityOfPath(font_.impl().resolved.face.path.c_str());
+}
+
 bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
     return posix::faceCoverage(font_.impl().resolved.face, characters, out);
 }

@@ -255,6 +255,12 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return got;
 }
 
+// GDI gives a selected font's bytes but documents no way to the file they
+// come from.
+std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+    return std::nullopt;
+}
+
 // The glyph indices decide, not GetFontUnicodeRanges: under Wine its ranges
 // fold characters beyond U+FFFF into the plane (U+1D552 reads as U+D552).
 bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
