@@ -280,14 +280,14 @@ TEST(FontParamsFailures, FileThatHoldsNoFontIsNoFont) {
         for (int16_t mode : {7, 20, 21}) {
             SCOPED_TRACE(file + " mode " + std::to_string(mode));
             FParam p;
-            p.modeWord = mode | kFromFile;
+            p.modeWord = mode | PDFBYTES_FPARAM_FONT_FILE;
             p.fontPath = file;
             EXPECT_EQ(p.call(), -1);
             EXPECT_EQ(p.out[0], -7) << "nothing written";
         }
     }
     FParam whole;
-    whole.modeWord = 20 | kFromFile;
+    whole.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     whole.fontPath = written("font.ttf", font);
     EXPECT_EQ(whole.call(), 0);
 }
