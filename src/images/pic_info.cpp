@@ -12,13 +12,13 @@ constexpr int32_t kEmbeddedPng = 5;
 
 int openAndProbe(PicReader& reader, const char* path, int32_t page) {
     if (!openPicFiles(reader, path, "")) {
-        return kPicFileNotOpened;
+        return PDFBYTES_PROBE_NOT_OPENED;
     }
     reader.pdfVersion = kInfoPdfVersion;
     reader.requestedPage = page;
     int result = probePic(reader);
     // Zeros read in place of bytes the file would not give describe nothing.
-    return reader.input.failed() ? kPicFileNotOpened : result;
+    return reader.input.failed() ? PDFBYTES_PROBE_NOT_OPENED : result;
 }
 
 int32_t effectiveKind(const PicReader& reader) {
