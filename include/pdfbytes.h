@@ -43,11 +43,36 @@
  *    (and font processors) positive 32-bit identifiers. 0 never names an
  *    object; a released handle never names one again, and a value that names
  *    no live object is treated as 0 by the content-buffer and MUS exports.
+ *    A process can have up to 4 194 303 MUS maps and font processors alive at
+ *    once and create about 2^31 of them in its life; past that their
+ *    constructors fail as for no memory (content buffers: 2^32 - 1 alive, no
+ *    practical limit on how many are created).
  *  - Memory follows the work: a size a file declares never makes a buffer larger than
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
- *  - Nothing outlives a call except objects reached through handles and the
- *    log folder. The library starts no threads and takes no locks: calls must
- *    not overlap (one call at a time, from any thread).
+ *  - What outlives a call: objects reached through handles, the log folder,
+ *    and caches that change no result (installed faces and their metrics,
+ *    code page tables, and, per thread, the fonts that word wrap and the
+ *    trims measured with lately; the DLL keeps a display context and font of
+ *    its own for each of those, released when the thread ends).
+ *  - Threads. The library starts no threads. Any number of threads may call
+ *    any exports at once, with these rules for the host:
+ *      - Calls that name the same handle must not overlap: one call at a time
+ *        per content buffer, per font processor and per MUS map (a map is
+ *        named by _mo_MakeUnicodeString, _mo_MUSRelease and getFParam modes
+ *        10 and 21). This includes the destructor: release a handle only when
+ *        no other call is using it. Calls on distinct handles never wait for
+ *        each other.
+ *      - The pointer from _zuFSO_GetMemoryPointer may be read while no call
+ *        on that buffer changes it.
+ *      - Files are not locked: two calls at once must not write the same file,
+ *        nor may one call write a file that another is reading. Many calls may
+ *        read the same input at once (dobmp's temporary files have names of
+ *        their own).
+ *      - SetLogFolder may be called from any thread at any time; calls made
+ *        at once leave one of the folders, whole.
+ *    Everything else (handle tables, caches, the log folder) is the
+ *    library's to guard, and measuring, compressing, subsetting and image
+ *    work on different threads run side by side, not one after another.
  */
 #ifndef PDFBYTES_H
 #define PDFBYTES_H
@@ -89,6 +114,7 @@ extern "C" {
 PDFBYTES_API int32_t getVersion(void);
 
 /* Stores folder as the process-wide log folder, replacing the previous one; returns 0.
+ * Any thread, at any time (see Threads above).
  *   folder  zero-terminated text; only its first 271 bytes are kept (longer text is cut).
  *           "" or NULL empties the folder. Nothing is checked or created, no separator is
  *           added, and no export reads the folder or writes log files. */

@@ -42,6 +42,10 @@ scripts/fuzz-smoke.sh || status=1
 # The Linux tests again under AddressSanitizer and UBSan.
 (cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&
    ctest --preset asan) || status=1
+# The many-thread stress program and the handle table's tests under
+# ThreadSanitizer (only those two are built): no report, no difference.
+(cmake --preset tsan >/dev/null && cmake --build --preset tsan -j "$(nproc 2>/dev/null || echo 2)" &&
+   ctest --preset tsan) || status=1
 ctest --preset linux || status=1
 # The Linux tests again under valgrind memcheck (under a minute on 2 cores).
 scripts/valgrind-tests.sh || status=1

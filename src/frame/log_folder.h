@@ -1,8 +1,11 @@
 // The one value that outlives a call without belonging to a handle. Nothing
-// in the library reads it back; hosts set it and expect it to be kept.
+// in the library reads it back; hosts set it and expect it to be kept. Any
+// thread may set it while others do: the last set wins, whole.
 #pragma once
 
 #include <array>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 namespace pdfbytes::frame {
@@ -15,9 +18,10 @@ class LogFolder {
 
     // Longer text is cut to kCapacity - 1 characters.
     void set(std::string_view folder);
-    std::string_view get() const;
+    std::string get() const;
 
   private:
+    mutable std::mutex mutex_;
     std::array<char, kCapacity> text_{};
 };
 

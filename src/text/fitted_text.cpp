@@ -17,10 +17,10 @@ namespace pdfbytes::text {
 
 namespace {
 
-// Runs `measure` with the thread's font for the request.
+// Runs `measure` with a font for the request, lent to this call alone.
 template <class Measure>
 int32_t withFont(const FontRequest& request, Measure&& measure) {
-    MeasuredFont* font = measuredFont(request);
+    FontLease font = measuredFont(request);
     return font ? measure(*font) : kNoMeasurement;
 }
 

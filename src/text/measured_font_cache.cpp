@@ -1,46 +1,20 @@
 #include "text/measured_font_cache.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
+#include <list>
+#include <mutex>
+#include <utility>
 
 namespace pdfbytes::text {
 
 namespace {
 
-// A report uses a handful of faces and sizes; a host that cycles through
-// more pays a font creation per call, as it would without the cache.
-constexpr size_t kFontsPerThread = 8;
-
-// The request as the logical font sees it: the face name is cut where
-// buildLogFont cuts it, the size where tenTimesSize does.
-struct RequestKey {
-    std::array<char, 32> face{};
-    int16_t tenTimes = 0;
-    uint16_t italic = 0;
-    uint16_t bold = 0;
-    uint16_t codePage = 0;
-
-    explicit RequestKey(const FontRequest& request)
-        : tenTimes(tenTimesSize(request.size)),
-          italic(request.italic),
-          bold(request.bold),
-          codePage(request.codePage) {
-        if (request.faceName) {
-            std::memcpy(face.data(), request.faceName, strnlen(request.faceName, face.size() - 1));
-        }
-    }
-
-    bool operator==(const RequestKey&) const = default;
-};
-
-struct Entry {
-    RequestKey key;
-    std::unique_ptr<MeasuredFont> font;
-};
+// A report uses a handful of faces and sizes, measured from a few threads at
+// a time; a host that cycles through more pays a font creation per call, as
+// it would without the cache.
+constexpr size_t kIdleFonts = 32;
 
 // Set in the environment, every call builds its font afresh and measures
 // every run whole, as before the cache: the parity dumps run both ways.
@@ -52,42 +26,73 @@ bool uncached() {
     return value;
 }
 
-class FontCache {
+// The fonts no call holds, most recently given back first. The lock is held
+// for a look-up or an insertion only, never while a font measures.
+class IdleFonts {
   public:
-    MeasuredFont* find(const FontRequest& request) {
-        const RequestKey key(request);
-        auto hit = std::find_if(entries_.begin(), entries_.end(),
-                                [&](const Entry& entry) { return entry.key == key; });
-        if (hit != entries_.end()) {
-            std::rotate(entries_.begin(), hit, hit + 1);
-            return entries_.front().font.get();
-        }
-        auto font = MeasuredFont::open(request, true);
-        if (!font) {
+    std::unique_ptr<MeasuredFont> take(const FontKey& key) {
+        std::lock_guard lock(mutex_);
+        auto hit = std::find_if(idle_.begin(), idle_.end(),
+                                [&](const auto& entry) { return entry.first == key; });
+        if (hit == idle_.end()) {
             return nullptr;
         }
-        if (entries_.size() == kFontsPerThread) {
-            entries_.pop_back();
-        }
-        entries_.insert(entries_.begin(), Entry{key, std::move(font)});
-        return entries_.front().font.get();
+        std::unique_ptr<MeasuredFont> font = std::move(hit->second);
+        idle_.erase(hit);
+        return font;
     }
 
-    MeasuredFont* fresh(const FontRequest& request) {
-        uncachedFont_ = MeasuredFont::open(request, false);
-        return uncachedFont_.get();
+    void giveBack(const FontKey& key, std::unique_ptr<MeasuredFont> font) {
+        std::unique_ptr<MeasuredFont> evicted;
+        std::lock_guard lock(mutex_);
+        idle_.emplace_front(key, std::move(font));
+        if (idle_.size() > kIdleFonts) {
+            evicted = std::move(idle_.back().second);
+            idle_.pop_back();
+        }
     }
 
   private:
-    std::vector<Entry> entries_;
-    std::unique_ptr<MeasuredFont> uncachedFont_;
+    std::mutex mutex_;
+    std::list<std::pair<FontKey, std::unique_ptr<MeasuredFont>>> idle_;
 };
+
+// Never destroyed: the platform reclaims the fonts of an ending process, and
+// a call still running on another thread may give its font back.
+IdleFonts& idleFonts() {
+    static IdleFonts* fonts = new IdleFonts;
+    return *fonts;
+}
 
 }  // namespace
 
-MeasuredFont* measuredFont(const FontRequest& request) {
-    thread_local FontCache cache;
-    return uncached() ? cache.fresh(request) : cache.find(request);
+FontKey::FontKey(const FontRequest& request)
+    : tenTimes(tenTimesSize(request.size)),
+      italic(request.italic),
+      bold(request.bold),
+      codePage(request.codePage) {
+    if (request.faceName) {
+        std::memcpy(face.data(), request.faceName, strnlen(request.faceName, face.size() - 1));
+    }
+}
+
+void FontReturn::operator()(MeasuredFont* font) const {
+    std::unique_ptr<MeasuredFont> owned(font);
+    if (keep) {
+        idleFonts().giveBack(key, std::move(owned));
+    }
+}
+
+FontLease measuredFont(const FontRequest& request) {
+    const FontKey key(request);
+    if (uncached()) {
+        return FontLease(MeasuredFont::open(request, false).release(), FontReturn{key, false});
+    }
+    std::unique_ptr<MeasuredFont> font = idleFonts().take(key);
+    if (!font) {
+        font = MeasuredFont::open(request, true);
+    }
+    return FontLease(font.release(), FontReturn{key, true});
 }
 
 }  // namespace pdfbytes::text

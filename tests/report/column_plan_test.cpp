@@ -88,6 +88,22 @@ TEST(ColumnPlan, ColumnsThatDoNotFitGoToFurtherGroups) {
     }
 }
 
+// A value wider than the page is the one thing ever narrowed below its
+// width; every group still fits the page.
+TEST(ColumnPlan, AColumnWiderThanThePageIsNarrowedToIt) {
+    for (const auto& needs : {std::vector<ColumnNeeds>{number(760), text(40)},
+                              std::vector<ColumnNeeds>{text(40), number(760), number(50)}}) {
+        ColumnPlan plan = report::planColumns(needs, 523);
+        for (const report::ColumnGroup& group : plan.groups) {
+            float width = 0;
+            for (size_t c : group.columns) {
+                width += plan.widths[c];
+            }
+            EXPECT_LE(width, 523.01f);
+        }
+    }
+}
+
 // Text shares what the numbers leave; a column of line breaks always wraps.
 TEST(ColumnPlan, TextGivesWayToNumbersAndMultiLineTextWraps) {
     std::vector<ColumnNeeds> needs = {number(50), text(400), text(150, true), number(90),

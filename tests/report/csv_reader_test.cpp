@@ -129,7 +129,7 @@ TEST(CsvEncoding, ConvertsACodePageThroughTheLibrary) {
 }
 
 // Long text is converted in pieces that end at line feeds, so a double-byte
-// character never straddles two.
+// character never straddles two, however long a line is.
 TEST(CsvEncoding, LongShiftJisTextIsConvertedWhole) {
     std::string bytes, utf8;
     for (int i = 0; i < 120000; ++i) {
@@ -139,6 +139,13 @@ TEST(CsvEncoding, LongShiftJisTextIsConvertedWhole) {
     bytes += "\x93\xFA";
     utf8 += "\xE6\x97\xA5";
     EXPECT_EQ(report::toUtf8(bytes, 932), utf8);
+    // One line longer than a piece, starting at an odd offset.
+    std::string line = "x", lineUtf8 = "x";
+    for (int i = 0; i < 600000; ++i) {
+        line += "\x93\xFA";
+        lineUtf8 += "\xE6\x97\xA5";
+    }
+    EXPECT_EQ(report::toUtf8(line + "\n" + line, 932), lineUtf8 + "\n" + lineUtf8);
 }
 
 }  // namespace

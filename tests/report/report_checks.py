@@ -661,6 +661,15 @@ def wide_group(tool, folder, opts):
     expect_whole_values(pdf, rows, counts.get("K0", 0))
     check(counts.get("K0", 0) >= 199 // 12, f"200 columns in only {counts.get('K0')} groups")
     no_overlapping_words(pdf, many)
+    # A number wider than the page is the one value cut, and visibly.
+    huge = os.path.join(folder, "huge")
+    os.makedirs(huge)
+    write_csv(os.path.join(huge, "data.csv"), ["Id", "Name"], [["1" * 150, "x"], ["2", "y"]])
+    tool.report(["data.csv", "-o", "report.pdf", "--quiet"], huge)
+    pdf = os.path.join(huge, "report.pdf")
+    counts, text = words_multiset(pdf)
+    check("\u2026" in text and "x" in counts, f"the 150-digit number: {text!r}")
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=huge))
 
 
 def types_group(tool, folder, opts):

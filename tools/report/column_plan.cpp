@@ -148,8 +148,9 @@ ColumnPlan planColumns(const std::vector<ColumnNeeds>& needs, float total) {
         plan.groups.push_back({all});
         return plan;
     }
-    float first =
-        std::min(needs[0].natural, std::max(floorOf(needs[0]), total * kFirstColumnShare));
+    // Never more than half the page, even for a number that is wider.
+    float first = std::min(needs[0].natural, std::max(std::min(floorOf(needs[0]), total / 2),
+                                                      total * kFirstColumnShare));
     plan.widths[0] = first;
     plan.groups = groupColumns(needs, total - first);
     for (const ColumnGroup& group : plan.groups) {

@@ -16,6 +16,7 @@
 #include <io.h>
 #endif
 
+#include "code_pages.h"
 #include "pdfbytes.h"
 
 namespace report {
@@ -24,8 +25,10 @@ namespace {
 
 constexpr int32_t kUtf8 = 65001;
 // Converted a piece at a time, each ending at a line feed (never part of a
-// double-byte character), so that no call meets more than this many bytes.
+// double-byte character), of about this many bytes.
 constexpr size_t kPiece = 1 << 20;
+// The export counts bytes in an int32_t and writes two per byte.
+constexpr size_t kLongestPiece = size_t{1} << 30;
 
 std::string readStandardInput() {
 #if defined(_WIN32)
@@ -38,38 +41,22 @@ std::string readStandardInput() {
     return text;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Big-endian UTF-16 units to UTF-8; a lone surrogate becomes U+FFFD.
 void utf16ToUtf8(const uint8_t* units, size_t count, std::string& out) {
+    std::vector<uint32_t> codePoints;
     for (size_t i = 0; i < count; ++i) {
         uint32_t unit = (uint32_t{units[2 * i]} << 8) | units[2 * i + 1];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
             uint32_t low = (uint32_t{units[2 * i + 2]} << 8) | units[2 * i + 3];
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                codePoints.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        codePoints.push_back(unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
     }
+    out += encodeUtf8(codePoints);
 }
 
 }  // namespace
@@ -128,9 +115,16 @@ std::string toUtf8(const std::string& bytes, int32_t codePage) {
         size_t end = std::min(bytes.size(), start + kPiece);
         if (end < bytes.size()) {
             size_t feed = bytes.rfind('\n', end - 1);
-            end = feed != std::string::npos && feed >= start ? feed + 1 : end;
+            if (feed == std::string::npos || feed < start) {
+                // One line longer than a piece: it goes whole.
+                feed = bytes.find('\n', end);
+            }
+            end = feed == std::string::npos ? bytes.size() : feed + 1;
         }
         size_t length = end - start;
+        if (length > kLongestPiece) {
+            throw std::runtime_error("a line of the CSV file is too long to convert (over 1 GiB)");
+        }
         units.resize(2 * length);
         int32_t count = _mo_ToUnicode(bytes.data() + start, static_cast<int32_t>(length),
                                       units.data(), codePage);

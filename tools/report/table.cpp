@@ -58,7 +58,10 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
         cell.rightAligned = true;
         cell.negative = column.money && text.front() == '-';
-        cell.lines.push_back({text, textWidth(text, font, codePage)});
+        // Only a number wider than the whole page is ever cut, and then
+        // visibly.
+        std::string shown = trimText(text, font, codePage, room);
+        cell.lines.push_back({shown, textWidth(shown, font, codePage)});
         return cell;
     }
     std::string text = normaliseLineEnds(toCodePage(utf8, codePage));

@@ -66,16 +66,47 @@ int32_t emPixelsFor(FT_Face face, int32_t height) {
     return static_cast<int32_t>(std::max<FT_Long>(ppem, 1));
 }
 
-using CacheKey = std::tuple<std::string, int, int32_t>;
+using CacheKey = FontFace::Key;
 
+// Faces no call holds at the moment, most recently given back first. A face
+// is lent to one holder at a time, so its glyph loads and its advance tables
+// need no lock; threads that want the same face at once get one each.
 struct FaceCache {
     std::mutex mutex;
-    std::list<std::pair<CacheKey, std::shared_ptr<FontFace>>> entries;  // most recent first
+    std::list<std::pair<CacheKey, std::unique_ptr<FontFace>>> idle;
 };
 
+// Never destroyed: a face may come back from a thread's own cache while the
+// process exits.
 FaceCache& faceCache() {
-    static FaceCache cache;
-    return cache;
+    static FaceCache* cache = new FaceCache;
+    return *cache;
+}
+
+std::unique_ptr<FontFace> takeIdle(const CacheKey& key) {
+    auto& cache = faceCache();
+    std::lock_guard<std::mutex> guard(cache.mutex);
+    for (auto it = cache.idle.begin(); it != cache.idle.end(); ++it) {
+        if (it->first == key) {
+            std::unique_ptr<FontFace> face = std::move(it->second);
+            cache.idle.erase(it);
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+void giveBack(CacheKey key, std::unique_ptr<FontFace> face) {
+    std::unique_ptr<FontFace> evicted;
+    auto& cache = faceCache();
+    {
+        std::lock_guard<std::mutex> guard(cache.mutex);
+        cache.idle.emplace_front(std::move(key), std::move(face));
+        if (cache.idle.size() > kCachedFaces) {
+            evicted = std::move(cache.idle.back().second);
+            cache.idle.pop_back();
+        }
+    }
 }
 
 }  // namespace
@@ -88,37 +119,29 @@ FontFace::FontFace(FaceOwner face, int32_t ppem) : face_(std::move(face)), ppem_
     deriveMetrics();
 }
 
-// The last owner may let go outside any other FreeType use.
-FontFace::~FontFace() {
-    auto lock = freetypeLock();
-    face_.reset();
+FontFace::~FontFace() = default;
+
+FontFace::Lease FontFace::get(const FaceDescription& description, int32_t height) {
+    CacheKey key{description.path, description.index, height};
+    std::unique_ptr<FontFace> face = takeIdle(key);
+    if (!face) {
+        FaceOwner opened = openFace(description.path, description.index);
+        if (!opened) {
+            return nullptr;
+        }
+        int32_t ppem = emPixelsFor(opened.get(), height);
+        if (FT_Set_Pixel_Sizes(opened.get(), 0, static_cast<FT_UInt>(ppem)) != 0) {
+            return nullptr;
+        }
+        face.reset(new FontFace(std::move(opened), ppem));
+    }
+    face->key_ = std::move(key);
+    return Lease(face.release());
 }
 
-std::shared_ptr<FontFace> FontFace::get(const FaceDescription& description, int32_t height) {
-    auto& cache = faceCache();
-    auto lock = freetypeLock();
-    std::lock_guard<std::mutex> guard(cache.mutex);
-    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it) {
-        const auto& [path, index, wanted] = it->first;
-        if (path == description.path && index == description.index && wanted == height) {
-            cache.entries.splice(cache.entries.begin(), cache.entries, it);
-            return it->second;
-        }
-    }
-    FaceOwner face = openFace(description.path, description.index);
-    if (!face) {
-        return nullptr;
-    }
-    int32_t ppem = emPixelsFor(face.get(), height);
-    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(ppem)) != 0) {
-        return nullptr;
-    }
-    std::shared_ptr<FontFace> sized(new FontFace(std::move(face), ppem));
-    cache.entries.emplace_front(CacheKey{description.path, description.index, height}, sized);
-    if (cache.entries.size() > kCachedFaces) {
-        cache.entries.pop_back();
-    }
-    return sized;
+void FontFace::GiveBack::operator()(FontFace* face) const {
+    CacheKey key = face->key_;
+    giveBack(std::move(key), std::unique_ptr<FontFace>(face));
 }
 
 void FontFace::deriveMetrics() {
@@ -191,7 +214,6 @@ const FontFace::Unit& FontFace::unit(char16_t code) {
 }
 
 int64_t FontFace::extent(std::span<const char16_t> units) {
-    auto lock = freetypeLock();
     int64_t sum = 0;
     for (char16_t code : units) {
         sum += unit(code).advance;
@@ -200,7 +222,6 @@ int64_t FontFace::extent(std::span<const char16_t> units) {
 }
 
 AbcWidth FontFace::abc(char16_t code) {
-    auto lock = freetypeLock();
     const Unit& entry = unit(code);
     AbcWidth out;
     if (FT_Load_Glyph(face_.get(), entry.glyph, kLoadFlags) != 0) {

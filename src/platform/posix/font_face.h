@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,9 +19,18 @@ namespace pdfbytes::platform::posix {
 
 class FontFace {
   public:
-    // The shared face for the file at the height of a logical font (negative:
-    // character height, positive: cell height); null when it cannot be loaded.
-    static std::shared_ptr<FontFace> get(const FaceDescription& description, int32_t height);
+    // Gives the face back to the cache when the holder is done with it.
+    struct GiveBack {
+        void operator()(FontFace* face) const;
+    };
+    using Lease = std::unique_ptr<FontFace, GiveBack>;
+    // The file, the face in it and the requested height.
+    using Key = std::tuple<std::string, int, int32_t>;
+
+    // A face for the file at the height of a logical font (negative:
+    // character height, positive: cell height), the holder's alone until it
+    // lets go, when it returns to the cache; null when it cannot be loaded.
+    static Lease get(const FaceDescription& description, int32_t height);
 
     ~FontFace();
     FontFace(const FontFace&) = delete;
@@ -56,6 +66,7 @@ class FontFace {
     void deriveMetrics();
 
     FaceOwner face_;
+    Key key_;
     int32_t ppem_ = 0;
     uint16_t fsType_ = 0;
     TextMetrics metrics_;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,6 +61,42 @@ FcConfig* fontConfig() {
     return config.get();
 }
 
+// Fontconfig is asked the first time a name or a character set is met (the
+// answers are remembered below) and when a fallback face is looked for, so
+// its calls are simply kept apart.
+std::unique_lock<std::mutex> fontconfigLock() {
+    static std::mutex mutex;
+    return std::unique_lock<std::mutex>(mutex);
+}
+
+// Answers that do not change while the process runs: found under a shared
+// lock, worked out once under the exclusive one. Entries are never removed,
+// so a reference to one stays valid.
+template <class Key, class Value>
+class RememberedAnswers {
+  public:
+    template <class Compute>
+    const Value& get(const Key& key, Compute compute) {
+        {
+            std::shared_lock<std::shared_mutex> reading(mutex_);
+            auto found = known_.find(key);
+            if (found != known_.end()) {
+                return found->second;
+            }
+        }
+        std::unique_lock<std::shared_mutex> writing(mutex_);
+        auto found = known_.find(key);
+        if (found != known_.end()) {
+            return found->second;
+        }
+        return known_.emplace(key, compute()).first->second;
+    }
+
+  private:
+    std::shared_mutex mutex_;
+    std::map<Key, Value> known_;
+};
+
 std::string lowered(const std::string& text) {
     std::string out = text;
     std::transform(out.begin(), out.end(), out.begin(),
@@ -84,6 +121,7 @@ std::set<FileKey> listFiles(PatternOwner pattern) {
     if (!pattern) {
         return out;
     }
+    auto lock = fontconfigLock();
     ObjectSetOwner objects(FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr));
     FontSetOwner set(FcFontList(fontConfig(), pattern.get(), objects.get()));
     for (int i = 0; set && i < set->nfont; ++i) {
@@ -103,7 +141,6 @@ std::set<FileKey> listFiles(PatternOwner pattern) {
 
 std::vector<FaceDescription> describeFiles(const std::set<FileKey>& files) {
     std::vector<FaceDescription> out;
-    auto lock = freetypeLock();
     for (const auto& [path, index] : files) {
         FaceOwner face = openFace(path, index);
         if (!face) {
@@ -119,23 +156,19 @@ std::vector<FaceDescription> describeFiles(const std::set<FileKey>& files) {
 // The installed faces whose family or full name is `name`; remembered, as
 // the set of installed fonts does not change while the process runs.
 const std::vector<FaceDescription>& facesNamed(const std::string& name) {
-    static std::mutex mutex;
-    static std::map<std::string, std::vector<FaceDescription>> known;
-    std::lock_guard<std::mutex> guard(mutex);
+    static RememberedAnswers<std::string, std::vector<FaceDescription>> known;
     std::string key = lowered(name);
-    auto found = known.find(key);
-    if (found != known.end()) {
-        return found->second;
-    }
-    std::set<FileKey> files = listFiles(namePattern(FC_FAMILY, name.c_str()));
-    files.merge(listFiles(namePattern(FC_FULLNAME, name.c_str())));
-    std::vector<FaceDescription> faces;
-    for (auto& face : describeFiles(files)) {
-        if (lowered(face.family) == key || lowered(face.fullName) == key) {
-            faces.push_back(std::move(face));
+    return known.get(key, [&] {
+        std::set<FileKey> files = listFiles(namePattern(FC_FAMILY, name.c_str()));
+        files.merge(listFiles(namePattern(FC_FULLNAME, name.c_str())));
+        std::vector<FaceDescription> faces;
+        for (auto& face : describeFiles(files)) {
+            if (lowered(face.family) == key || lowered(face.fullName) == key) {
+                faces.push_back(std::move(face));
+            }
         }
-    }
-    return known.emplace(key, std::move(faces)).first->second;
+        return faces;
+    });
 }
 
 // Every installed face, read once: the set of installed fonts does not
@@ -148,24 +181,20 @@ const std::vector<FaceDescription>& installedFaces() {
 
 // Families whose OS/2 code page bits claim a character set, in name order.
 // GDI goes by the bits alone, whatever glyphs the face has.
-std::vector<std::string> familiesCovering(const CharSetInfo& info) {
-    static std::mutex mutex;
-    static std::map<uint8_t, std::vector<std::string>> known;
-    std::lock_guard<std::mutex> guard(mutex);
-    auto found = known.find(info.charSet);
-    if (found != known.end()) {
-        return found->second;
-    }
-    std::set<std::string> families;
-    for (const auto& face : installedFaces()) {
-        if (face.codePages & (1u << info.codePageBit)) {
-            families.insert(face.family);
+const std::vector<std::string>& familiesCovering(const CharSetInfo& info) {
+    static RememberedAnswers<uint8_t, std::vector<std::string>> known;
+    return known.get(info.charSet, [&] {
+        std::set<std::string> families;
+        for (const auto& face : installedFaces()) {
+            if (face.codePages & (1u << info.codePageBit)) {
+                families.insert(face.family);
+            }
         }
-    }
-    std::vector<std::string> ordered(families.begin(), families.end());
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return lowered(a) < lowered(b); });
-    return known.emplace(info.charSet, std::move(ordered)).first->second;
+        std::vector<std::string> ordered(families.begin(), families.end());
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return lowered(a) < lowered(b); });
+        return ordered;
+    });
 }
 
 const FaceDescription* pickFace(const std::vector<FaceDescription>& faces, const std::string& name,
@@ -193,6 +222,7 @@ const FaceDescription* pickFace(const std::vector<FaceDescription>& faces, const
 // name: the metric-compatible aliases, never the generic defaults.
 std::vector<std::string> metricAliases(const std::string& name) {
     std::vector<std::string> out;
+    auto lock = fontconfigLock();
     PatternOwner pattern(FcPatternCreate());
     if (!pattern || name.empty() ||
         !FcPatternAddString(pattern.get(), FC_FAMILY,
@@ -214,6 +244,7 @@ std::vector<std::string> metricAliases(const std::string& name) {
 }
 
 std::string fontconfigSansSerif() {
+    auto lock = fontconfigLock();
     PatternOwner pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
     if (!pattern || !FcConfigSubstitute(fontConfig(), pattern.get(), FcMatchPattern)) {
         return {};
@@ -229,7 +260,7 @@ std::string fontconfigSansSerif() {
 }
 
 // The name whose faces serve the request: itself, an alias or the default.
-std::string installedName(const std::string& requested) {
+std::string findInstalledName(const std::string& requested) {
     if (!requested.empty() && !facesNamed(requested).empty()) {
         return requested;
     }
@@ -246,6 +277,11 @@ std::string installedName(const std::string& requested) {
     return fontconfigSansSerif();
 }
 
+const std::string& installedName(const std::string& requested) {
+    static RememberedAnswers<std::string, std::string> known;
+    return known.get(requested, [&] { return findInstalledName(requested); });
+}
+
 bool covers(const FaceDescription& face, const CharSetInfo& info) {
     return (face.codePages & (1u << info.codePageBit)) != 0;
 }
@@ -256,7 +292,7 @@ std::optional<ResolvedFont> resolveFont(const LogFont& description) {
     std::string requested(description.faceName,
                           strnlen(description.faceName, sizeof description.faceName));
     bool italic = description.italic != 0;
-    std::string name = installedName(requested);
+    const std::string& name = installedName(requested);
     const FaceDescription* face = pickFace(facesNamed(name), name, description.weight, italic);
     if (!face) {
         return std::nullopt;
@@ -293,6 +329,7 @@ bool faceCoverage(const FaceDescription& face, std::span<const char16_t> charact
     if (!pattern || !FcPatternAddInteger(pattern.get(), FC_INDEX, face.index)) {
         return false;
     }
+    auto lock = fontconfigLock();
     ObjectSetOwner objects(FcObjectSetBuild(FC_CHARSET, nullptr));
     FontSetOwner set(FcFontList(fontConfig(), pattern.get(), objects.get()));
     FcCharSet* chars = nullptr;

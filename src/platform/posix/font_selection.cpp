@@ -32,7 +32,7 @@ uint32_t conversionFlags(uint32_t codePage) {
 
 struct Font::Impl {
     posix::ResolvedFont resolved;
-    std::shared_ptr<posix::FontFace> face;
+    posix::FontFace::Lease face;
     std::unique_ptr<posix::FontFileData> data;
     uint32_t codePage = 0;
     bool italic = false;

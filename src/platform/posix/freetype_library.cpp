@@ -1,5 +1,7 @@
 #include "platform/posix/freetype_library.h"
 
+#include <mutex>
+
 namespace pdfbytes::platform::posix {
 
 namespace {
@@ -17,11 +19,10 @@ LibraryOwner initialise() {
     return LibraryOwner(library);
 }
 
-}  // namespace
-
-std::unique_lock<std::recursive_mutex> freetypeLock() {
-    static std::recursive_mutex mutex;
-    return std::unique_lock<std::recursive_mutex>(mutex);
+// Held only while a face is made or destroyed, never while one is used.
+std::mutex& faceListMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 FT_Library freetypeLibrary() {
@@ -29,10 +30,21 @@ FT_Library freetypeLibrary() {
     return library.get();
 }
 
+}  // namespace
+
+void FaceDeleter::operator()(FT_Face face) const {
+    std::lock_guard lock(faceListMutex());
+    FT_Done_Face(face);
+}
+
 FaceOwner openFace(const std::string& path, long index) {
     FT_Library library = freetypeLibrary();
+    if (!library) {
+        return nullptr;
+    }
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, path.c_str(), index, &face) != 0) {
+    std::lock_guard lock(faceListMutex());
+    if (FT_New_Face(library, path.c_str(), index, &face) != 0) {
         return nullptr;
     }
     return FaceOwner(face);
