@@ -58,6 +58,11 @@ set(PDFBYTES_STANDARD_TEST_FONTS
 set(pdfbytes_arabic_test_fonts
     truetype/scheherazade/Scheherazade-Regular.ttf opentype/fonts-hosny-amiri/AmiriQuran.ttf)
 
+# Faces with CFF outlines (fonts-urw-base35, fonts-noto-cjk: a collection).
+set(pdfbytes_cff_test_fonts
+    opentype/urw-base35/NimbusSans-Regular.otf opentype/urw-base35/NimbusRoman-Regular.otf
+    opentype/noto/NotoSansCJK-Regular.ttc)
+
 # The substitution rules of a default Debian system: those of fontconfig
 # itself, then those of the font packages above. Rules that other font
 # packages install are left out, as are their fonts.
@@ -111,7 +116,8 @@ function(pdfbytes_find_font_root out)
   list(APPEND candidates "/")
   foreach(root IN LISTS candidates)
     set(complete TRUE)
-    foreach(file IN LISTS PDFBYTES_STANDARD_TEST_FONTS pdfbytes_arabic_test_fonts)
+    foreach(file IN LISTS PDFBYTES_STANDARD_TEST_FONTS pdfbytes_arabic_test_fonts
+                          pdfbytes_cff_test_fonts)
       if(NOT EXISTS ${root}/usr/share/fonts/${file})
         set(complete FALSE)
         break()
@@ -217,3 +223,5 @@ pdfbytes_font_set(fallback FILES
     truetype/droid/DroidSansFallbackFull.ttf truetype/wqy/wqy-zenhei.ttc)
 # The Arabic faces, which the other tests must not take for their Arabic text.
 pdfbytes_font_set(arabic FILES ${pdfbytes_arabic_test_fonts})
+# The CFF faces, which the other tests must not take in place of the faces they ask for.
+pdfbytes_font_set(cff FILES ${pdfbytes_cff_test_fonts})

@@ -704,9 +704,14 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           108 weight class, 112 xHeight, 116-128 head bbox (ascent .. bbox in 1/1000 em),
  *           132 italic angle (16.16), 136 symbol font, 140 has (3,1) cmap, 144 has (3,0)
  *           cmap, 148 full name (200 bytes UTF-16BE), 352 family name (200 bytes); bytes
- *           348-351 and 552-555 are not written; from 556 the platform's face name,
- *           zero-terminated, at most 199 characters (with 0x400: the 200 full-name bytes).
- *           out needs 756 bytes. Returns 0.
+ *           348-351 and 552-555 are not written, except with PDFBYTES_FPARAM_FONT_FILE_FORM
+ *           (0x800): 348 the font file form, PDFBYTES_FONT_FILE_TRUETYPE (2: glyf outlines,
+ *           embed as /FontFile2), PDFBYTES_FONT_FILE_OPENTYPE (3: CFF outlines, embed as
+ *           /FontFile3 of /Subtype /OpenType) or PDFBYTES_FONT_FILE_NONE (0: CFF2 outlines,
+ *           not embeddable), and 552 the dominant vertical stem (the CFF Private DICT's
+ *           StdVW in 1/1000 em; 0 when the font gives none, as TrueType fonts do); from 556
+ *           the platform's face name, zero-terminated, at most 199 characters (with 0x400:
+ *           the 200 full-name bytes). out needs 756 bytes. Returns 0.
  *  mode 21  inserts each (character code -> glyph) of the font's cmap into the glyph map
  *           mapHandle (codes already there keep their glyph); out[0] = mapHandle. Handle 0:
  *           nothing inserted. Returns 0.
@@ -719,6 +724,16 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * then the font file as one zlib stream (default level, 2000-byte chunks, a sync flush
  * after each chunk but the last); the caller writes "<< /Length <result>" before it and
  * "endstream" after it. Their result is the compressed length, 0 without streamPath.
+ * For an OpenType font with CFF outlines (a 'CFF ' table and no glyf) the second line is
+ * "/Subtype /OpenType\r\n" instead: the file is an OpenType font ('OTTO', keeping head,
+ * hhea, hmtx, maxp, OS/2, name, post and, as above, cmap), to be referenced as /FontFile3
+ * (mode 20 with PDFBYTES_FPARAM_FONT_FILE_FORM says which form a font takes). Its subsets
+ * keep glyph ids as the TrueType ones do: every glyph program stays at its place (glyph 0,
+ * the used glyphs and the glyphs their accents draw with their own, the others a bare
+ * endchar), and a subroutine that no kept glyph calls becomes a bare return, so no
+ * subroutine number, bias or FDSelect entry changes. A CFF table that cannot be read gives
+ * -666; fonts with CFF2 outlines (variable fonts, which no PDF font file form takes) give
+ * PDFBYTES_FPARAM_CFF2_REFUSED (-700) in modes 8, 9 and 10 and write nothing.
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
@@ -742,7 +757,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding (modes 8-10; bit
  * 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform reports
  * them; also a font whose outline metrics cannot be had), or
- * mapHandle names no live map (mode 10 always, mode 21 when not 0); -666 no font data
+ * mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines
+ * (modes 8-10); -666 no font data
  * (subset not written or empty, or the platform gives no font); -30 the compressor cannot
  * be set up; -555 the last chunk did not end the stream; another zlib code when an earlier
  * chunk or the end of the compressor failed.
@@ -763,6 +779,12 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 #define PDFBYTES_FPARAM_GLYPH_MAP 21
 #define PDFBYTES_FPARAM_GLYPH_IDS 0x200
 #define PDFBYTES_FPARAM_FONT_FILE 0x400
+/* mode 20: the font file form at bytes 348 and 552 of the record, one of
+ * PDFBYTES_FONT_FILE_NONE, _TRUETYPE, _OPENTYPE */
+#define PDFBYTES_FPARAM_FONT_FILE_FORM 0x800
+#define PDFBYTES_FONT_FILE_NONE 0
+#define PDFBYTES_FONT_FILE_TRUETYPE 2
+#define PDFBYTES_FONT_FILE_OPENTYPE 3
 /* a compact subset (modes 8 and 10; see above) */
 #define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
 #define PDFBYTES_FPARAM_SYMBOLIC 4
@@ -775,6 +797,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
 #define PDFBYTES_FPARAM_NO_FONT_DATA (-666)
 #define PDFBYTES_FPARAM_STREAM_SETUP_FAILED (-30)
 #define PDFBYTES_FPARAM_STREAM_NOT_FINISHED (-555)
+/* modes 8, 9 and 10: the font's outlines are CFF2 */
+#define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=${1:-${HOME:-/tmp}/.cache/pdfbytes-test-fonts}
 packages=(fonts-liberation fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-droid-fallback
-          fonts-sil-scheherazade fonts-hosny-amiri)
+          fonts-sil-scheherazade fonts-hosny-amiri fonts-urw-base35 fonts-noto-cjk)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && apt-get download "${packages[@]}" >/dev/null)

@@ -27,6 +27,8 @@ packages=(
   libharfbuzz-dev
   # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-wqy-zenhei fonts-droid-fallback
+  # OpenType fonts with CFF outlines: Nimbus Sans and Roman, Noto Sans CJK (a collection)
+  fonts-urw-base35 fonts-noto-cjk
   # Arabic faces that map only the letters and shape through their own GSUB
   fonts-sil-scheherazade fonts-hosny-amiri
   # fonts the tests must not see: installing them shows that the tests run on

@@ -1,6 +1,7 @@
 #include "fonts/font_descriptor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "fonts/font_parameters.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr size_t kFullNameAt = 148;
 constexpr size_t kFamilyNameAt = 352;
+constexpr size_t kFileFormAt = 348;
+constexpr size_t kStemAt = 552;
 
 class RecordWriter {
   public:
@@ -77,6 +80,22 @@ void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, boo
         const uint8_t zero[1] = {0};
         record.putBytes(kDescriptorFixedBytes + kept.size(), zero);
     }
+}
+
+void fillFileForm(const TrueTypeFont& font, uint8_t* out) {
+    int32_t form = PDFBYTES_FONT_FILE_TRUETYPE;
+    int32_t stem = 0;
+    if (font.outlineFormat == OutlineFormat::Cff2) {
+        form = PDFBYTES_FONT_FILE_NONE;
+    } else if (font.outlineFormat == OutlineFormat::Cff) {
+        form = PDFBYTES_FONT_FILE_OPENTYPE;
+        double stdVW = font.cffOutlines() ? font.cffOutlines()->stdVW() : 0;
+        if (std::isfinite(stdVW) && stdVW > 0 && stdVW < 32768) {
+            stem = perThousandEm(static_cast<int32_t>(std::lround(stdVW)), font.unitsPerEm);
+        }
+    }
+    std::memcpy(out + kFileFormAt, &form, sizeof form);
+    std::memcpy(out + kStemAt, &stem, sizeof stem);
 }
 
 }  // namespace pdfbytes::fonts

@@ -22,4 +22,10 @@ int32_t perThousandEm(int32_t value, int16_t unitsPerEm);
 void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, bool tailTerminated,
                     uint8_t* out);
 
+// The two slots the record leaves free otherwise: at byte 348 the font file
+// form (PDFBYTES_FONT_FILE_TRUETYPE, _OPENTYPE, or _NONE for CFF2 outlines),
+// at 552 the dominant vertical stem in thousandths of an em (a CFF font's
+// StdVW; 0 when the font gives none).
+void fillFileForm(const TrueTypeFont& font, uint8_t* out);
+
 }  // namespace pdfbytes::fonts

@@ -208,6 +208,9 @@ int32_t FontObjectJob::descriptor(TrueTypeFont& font) {
     if (!out_) {
         return 0;
     }
+    if (request_.modeWord & PDFBYTES_FPARAM_FONT_FILE_FORM) {
+        fillFileForm(font, out_.bytes());
+    }
     if (source_) {
         fillDescriptor(font, font.fullName, false, out_.bytes());
         return 0;
@@ -259,9 +262,15 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
         return PDFBYTES_FPARAM_FAILED;
     }
     std::vector<uint8_t> bytes;
+    OutlineFormat format = font.outlineFormat;
     if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT) {
         bytes = wholePlatformFont(session_.font());
-    } else {
+        format = sfntOutlineFormat(bytes);
+    }
+    if (format == OutlineFormat::Cff2) {
+        return PDFBYTES_FPARAM_CFF2_REFUSED;
+    }
+    if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         bytes = subsetBytes(font);
         if (!writeWhole(request_.fontPath, bytes)) {
             bytes.clear();
@@ -281,7 +290,9 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
     if (empty(request_.streamPath)) {
         return 0;
     }
-    return writeFontStreamFile(request_.streamPath, bytes);
+    return writeFontStreamFile(
+        request_.streamPath, bytes,
+        format == OutlineFormat::Cff ? FontFileForm::OpenType : FontFileForm::TrueType);
 }
 
 bool isFontObjectMode(int32_t mode) {

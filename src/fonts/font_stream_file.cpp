@@ -14,10 +14,11 @@ namespace pdfbytes::fonts {
 
 namespace {
 
-std::string streamHeader(size_t fontLength) {
+std::string streamHeader(size_t fontLength, FontFileForm form) {
     char length[48];
     std::snprintf(length, sizeof length, "/Length1 %zu\r\n", fontLength);
-    return std::string("/Filter /FlateDecode\r\n") + length + ">>\r\nstream\r\n";
+    std::string second = form == FontFileForm::OpenType ? "/Subtype /OpenType\r\n" : length;
+    return "/Filter /FlateDecode\r\n" + second + ">>\r\nstream\r\n";
 }
 
 }  // namespace
@@ -60,13 +61,14 @@ CompressedFont compressFontChunks(std::span<const uint8_t> font) {
     return out;
 }
 
-int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> font) {
+int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> font,
+                            FontFileForm form) {
     CompressedFont compressed = compressFontChunks(font);
     if (compressed.result <= 0) {
         return compressed.result;
     }
     util::File file = util::File::open(streamPath, "wb");
-    if (!file || !file.write(streamHeader(font.size())) || !file.write(compressed.data) ||
+    if (!file || !file.write(streamHeader(font.size(), form)) || !file.write(compressed.data) ||
         !file.close()) {
         return PDFBYTES_FPARAM_FAILED;
     }

@@ -29,9 +29,16 @@ struct CompressedFont {
 // The font compressed with the default level in the chunking above.
 CompressedFont compressFontChunks(std::span<const uint8_t> font);
 
-// The four header lines with L = font.size(), then the compressed bytes,
-// written at once to `streamPath` (replaced). The result is the compressed
-// length; an existing file is left alone when compression fails.
-int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> font);
+// How the font file is embedded: a TrueType font as a FontFile2 stream,
+// whose dictionary gives its length (/Length1); an OpenType font with CFF
+// outlines as a FontFile3 stream of subtype OpenType.
+enum class FontFileForm { TrueType, OpenType };
+
+// The four header lines (the second /Length1 L with L = font.size(), or
+// /Subtype /OpenType), then the compressed bytes, written at once to
+// `streamPath` (replaced). The result is the compressed length; an existing
+// file is left alone when compression fails.
+int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> font,
+                            FontFileForm form = FontFileForm::TrueType);
 
 }  // namespace pdfbytes::fonts

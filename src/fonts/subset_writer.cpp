@@ -17,6 +17,9 @@ constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr size_t kFormat6HeaderBytes = 22;
 constexpr size_t kAnsiWidthEntries = 258;
+constexpr uint32_t kTrueTypeSfntVersion = 0x00010000;
+constexpr uint32_t kCffSfntVersion = 0x4F54544F;  // 'OTTO'
+
 constexpr uint32_t kMaxShortLocaOffset = 2 * 0xFFFF;
 // A subset of a damaged font whose tables overlap could otherwise grow past
 // what the 32-bit offsets of the format can address.
@@ -67,13 +70,20 @@ int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
 }
 
 std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
+    // No PDF font file form takes CFF2 outlines, and a CFF table that cannot
+    // be read gives no font: neither is passed off as a subset.
+    if (outlineFormat == OutlineFormat::Cff2 || (outlineFormat == OutlineFormat::Cff && !cff_)) {
+        return {};
+    }
     if (compactSubset) {
         return assembleCompactSubset(mode, widths);
     }
     addComposites();
+    addCffComponents();
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     dropSubsetTables(mode);
+    std::vector<uint8_t> cffTable = buildCffTable();
     chooseGlyphAlignment();
 
     // Directory pass: offsets and lengths of the subset's tables.
@@ -88,6 +98,12 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
             }
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
             record.newLength = static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap.size());
+        } else if (record.tag == makeTag("CFF ")) {
+            record.newLength = static_cast<uint32_t>(cffTable.size());
+            record.checkSum = tableChecksum(cffTable);
+            if (mode == SubsetMode::Ansi) {
+                fillAnsiWidths(widths);
+            }
         }
         nextOffset += roundUpToFour(record.newLength);
         if (nextOffset > kMaxSubsetBytes) {
@@ -97,7 +113,7 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(nextOffset));
-    out.u32(0x00010000);
+    out.u32(outlineFormat == OutlineFormat::Cff ? kCffSfntVersion : kTrueTypeSfntVersion);
     SearchFields search = searchFields(tables.size());
     out.u16(static_cast<uint16_t>(tables.size()));
     out.u16(search.searchRange);
@@ -125,6 +141,8 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
             table = buildLoca(record.length);
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
             table = buildFormat6Cmap();
+        } else if (record.tag == makeTag("CFF ")) {
+            table = cffTable;
         } else {
             auto bytes = data_.range(record.offset, record.length);
             table.assign(bytes.begin(), bytes.end());
@@ -140,7 +158,11 @@ void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
     if (glyphIdOutput == 1) {
         dropFirst(tables, makeTag("cmap"));
     }
-    dropFirst(tables, makeTag("post"));
+    // A CFF font's post names no glyphs and is kept, as OpenType asks of
+    // every CFF font.
+    if (outlineFormat != OutlineFormat::Cff) {
+        dropFirst(tables, makeTag("post"));
+    }
     if (mode == SubsetMode::Unicode) {
         dropFirst(tables, makeTag("cvt "));
         dropFirst(tables, makeTag("prep"));
@@ -179,7 +201,7 @@ void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
     }
     for (int32_t glyph : usedGlyphs) {
         auto code = glyphCodes.find(glyph);
-        if (hasLocaRange(glyph) && code != glyphCodes.end() && code->second >= 0 &&
+        if (hasGlyphData(glyph) && code != glyphCodes.end() && code->second >= 0 &&
             code->second < 256) {
             putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
                           glyphWidth(static_cast<uint32_t>(glyph)));

@@ -147,6 +147,8 @@ bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
 
 void TrueTypeFont::readDirectory(size_t position) {
     tables.clear();
+    outlineFormat = OutlineFormat::TrueType;
+    bool glyf = false, cff = false, cff2 = false;
     gsub_ = {};
     joiningForms_.reset();
     auto reader = data_.reader(position);
@@ -164,7 +166,11 @@ void TrueTypeFont::readDirectory(size_t position) {
         if (record.tag == makeTag("GSUB") && gsub_.length == 0) {
             gsub_ = record;
         }
-        if (!isKnownTable(record.tag) || tables.size() >= kMaxKeptTables) {
+        glyf = glyf || record.tag == makeTag("glyf");
+        cff = cff || record.tag == makeTag("CFF ");
+        cff2 = cff2 || record.tag == makeTag("CFF2");
+        bool kept = isKnownTable(record.tag) || record.tag == makeTag("CFF ");
+        if (!kept || tables.size() >= kMaxKeptTables) {
             continue;
         }
         // A table is never taken to reach past the font data, so copying it
@@ -172,6 +178,12 @@ void TrueTypeFont::readDirectory(size_t position) {
         size_t available = data_.size() - std::min<size_t>(record.offset, data_.size());
         record.length = static_cast<uint32_t>(std::min<size_t>(record.length, available));
         tables.push_back(record);
+    }
+    // The CFF table of a font that draws otherwise is, like any unknown
+    // table, never read and never copied.
+    outlineFormat = outlineFormatOf(glyf, cff, cff2);
+    if (outlineFormat != OutlineFormat::Cff) {
+        std::erase_if(tables, [](const FontTableRecord& r) { return r.tag == makeTag("CFF "); });
     }
 }
 
@@ -198,6 +210,8 @@ void TrueTypeFont::readTables() {
             readName(record.offset);
         } else if (tag == makeTag("post")) {
             readPost(record.offset);
+        } else if (tag == makeTag("CFF ")) {
+            readCff(record);
         }
     }
 }
@@ -221,6 +235,13 @@ void TrueTypeFont::finishGlyphRanges() {
 
 uint32_t TrueTypeFont::glyphDataLength(uint32_t glyph) const {
     return glyph < glyphLengths_.size() ? glyphLengths_[glyph] : 0;
+}
+
+bool TrueTypeFont::hasGlyphData(int32_t glyph) const {
+    if (outlineFormat == OutlineFormat::Cff) {
+        return cff_ && glyph >= 0 && static_cast<uint32_t>(glyph) < cff_->glyphCount();
+    }
+    return hasLocaRange(glyph);
 }
 
 uint16_t TrueTypeFont::glyphWidth(uint32_t glyph) const {

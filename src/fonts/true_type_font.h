@@ -19,9 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/cff_font.h"
+#include "fonts/cff_subr_use.h"
 #include "fonts/character_glyphs.h"
 #include "fonts/font_data.h"
 #include "fonts/joining_forms.h"
+#include "fonts/outline_format.h"
 #include "text/unicode_maps.h"
 #include "util/byte_writer.h"
 
@@ -132,6 +135,10 @@ class TrueTypeFont {
     int32_t writeSubsetFont(std::string_view usage, int32_t codePage, const char* outputPath,
                             SubsetMode mode, std::span<uint16_t> widths);
 
+    // The CFF outlines of a CFF font; nothing for other fonts and for a CFF
+    // table that cannot be read.
+    const std::optional<CffFont>& cffOutlines() const { return cff_; }
+
     // Advance width of a glyph in thousandths of an em (0 when hmtx gave none).
     uint16_t glyphWidth(uint32_t glyph) const;
 
@@ -146,6 +153,7 @@ class TrueTypeFont {
     CharacterGlyphs glyphs;  // character code -> glyph, from the chosen cmap
     std::vector<UnicodeRecord> unicodeRecords;
 
+    OutlineFormat outlineFormat = OutlineFormat::TrueType;
     uint32_t glyfOffset = 0;
     int16_t indexToLocFormat = 0;
     int32_t numberOfHMetrics = 0;
@@ -208,11 +216,18 @@ class TrueTypeFont {
     // composite closure
     void addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const;
 
+    // CFF outlines
+    void readCff(const FontTableRecord& record);
+    void addCffComponents();
+    std::vector<uint8_t> buildCffTable();
+
     // subset writer
     uint32_t glyphDataLength(uint32_t glyph) const;
     bool hasLocaRange(int32_t glyph) const {
         return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaTable.size();
     }
+    // The glyph is one the subset can hold: a loca range, or a CFF program.
+    bool hasGlyphData(int32_t glyph) const;
     std::vector<uint8_t> assembleSubset(SubsetMode mode, std::span<uint16_t> widths);
     void chooseGlyphAlignment();
     // compact subsets
@@ -247,6 +262,8 @@ class TrueTypeFont {
     std::vector<std::pair<uint16_t, uint16_t>> keptCharacters_;
     uint32_t glyfLength_ = 0;
     uint32_t glyphAlignment_ = 4;  // of each glyph in the subset's glyf
+    std::optional<CffFont> cff_;
+    CffSubrUse cffSubrUse_;
 };
 
 }  // namespace pdfbytes::fonts

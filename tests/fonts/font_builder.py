@@ -555,6 +555,156 @@ def no_glyf():
     return table_bytes(fb.font)
 
 
+def cff_program(program, private=None, global_subrs=None):
+    from fontTools.misc.psCharStrings import T2CharString
+    return T2CharString(program=program, private=private, globalSubrs=global_subrs)
+
+
+def cff_font_base(name, order, cmap):
+    fb = FontBuilder(1000, isTTF=False)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap(cmap)
+    return fb
+
+
+def cff_finish(fb, name, order, widths):
+    fb.setupHorizontalMetrics({g: (widths.get(g, 600), 0) for g in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupHead(unitsPerEm=1000, created=FIXED_TIME, modified=FIXED_TIME)
+    fb.setupOS2(version=4, ulCodePageRange1=1, sxHeight=500, sCapHeight=650)
+    fb.setupPost(italicAngle=0)
+    set_names(fb.font, english_names(name))
+    fb.setupMaxp()
+    return table_bytes(fb.font)
+
+
+def cff_subrs():
+    """Subroutines in every way a glyph program reaches them: local and global, nested, by a
+    computed number, behind hint masks whose length follows the stems counted so far (also
+    the implicit vertical stems before the first mask), and an accented glyph drawn by the
+    accent operator from two others. Local 2 is called only through global 1 (by B); global
+    2 is never called."""
+    from fontTools.cffLib import GlobalSubrsIndex, SubrsIndex
+    order = [".notdef", "space", "A", "B", "C", "acute", "Aacute", "D", "E"]
+    fb = cff_font_base("Fixture CFF Subrs", order,
+                       {0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0xB4: "acute",
+                        0xC1: "Aacute", 0x44: "D", 0x45: "E"})
+    # Private and global subroutines 0..3 (numbers as called: n - 107).
+    square = [0, 0, "rmoveto", 400, 0, "rlineto", 0, 400, "rlineto", -400, 0, "rlineto"]
+    local = [square + ["return"],                       # 0: a square
+             [50, 50, "rmoveto", 100, 0, 0, 100, "rlineto", -107 + 0, "callsubr", "return"],
+             [300, 0, 0, 300, "rlineto", "return"],      # 2: only through global 1
+             [10, 20, 30, 40, "hstem", "return"]]        # 3: stems from a subroutine
+    glob = [[0, 650, "rmoveto", 100, 100, "rlineto", 100, -100, "rlineto", "return"],
+            [-107 + 2, "callsubr", "return"],             # 1: calls local 2 (as B's FD)
+            [0, 0, "rmoveto", 5, 5, "rlineto", "return"]]  # 2: never called
+    charstrings = {
+        ".notdef": [600, "endchar"],
+        "space": ["endchar"],
+        # A: local 1, which calls local 0
+        "A": [-107 + 1, "callsubr", "endchar"],
+        # B: global 1, which calls local 2
+        "B": [-107 + 1, "callgsubr", 0, 0, "rmoveto", "endchar"],
+        # C: 3 hstems from a subroutine and two implied vstems: the mask has 1 byte,
+        # and 0xFF would be a number if miscounted
+        "C": [-107 + 3, "callsubr", 0, 10, 20, 30, "hintmask", bytes([0xFF]),
+              -107 + 0, "callsubr", "endchar"],
+        "acute": [-107 + 0, "callgsubr", "endchar"],
+        # Aacute: accent operator with the standard codes of A (65) and acute (194)
+        "Aacute": [0, 100, 0, 65, 194, "endchar"],
+        # D and E: 9 stems -> two mask bytes; E also uses cntrmask
+        "D": [0, 10, 20, 10, 40, 10, 60, 10, 80, 10, "hstemhm", 0, 5, 10, 5, 20, 5, 30, 5,
+              "vstemhm", "hintmask", bytes([0xFF, 0x80]), -107 + 0, "callsubr", "endchar"],
+        "E": [0, 10, 20, 10, 40, 10, 60, 10, 80, 10, "hstemhm", 0, 5, 10, 5, 20, 5, 30, 5,
+              "vstemhm", "cntrmask", bytes([0xFF, 0x80]), 400, 0, "rmoveto", 10, 10, "rlineto",
+              "endchar"],
+    }
+    fb.setupCFF("FixtureCFFSubrs", {"FullName": "Fixture CFF Subrs"},
+                {name: cff_program(program) for name, program in charstrings.items()}, {})
+    cff = fb.font["CFF "].cff
+    top = cff.topDictIndex[0]
+    gsubrs = GlobalSubrsIndex()
+    for program in glob:
+        gsubrs.append(cff_program(program))
+    cff.GlobalSubrs = gsubrs
+    subrs = SubrsIndex()
+    for program in local:
+        subrs.append(cff_program(program))
+    top.Private.Subrs = subrs
+    for name in order:
+        top.CharStrings[name].private = top.Private
+        top.CharStrings[name].globalSubrs = gsubrs
+    for program in list(gsubrs) + list(subrs):
+        program.private, program.globalSubrs = top.Private, gsubrs
+    return cff_finish(fb, "Fixture CFF Subrs", order, {"space": 250})
+
+
+def cff_cid(fd_select_format):
+    """A CID-keyed font of two font DICTs, each with its own local subroutines, chosen per
+    glyph by FDSelect in the given format."""
+    from fontTools.cffLib import FDArrayIndex, FDSelect, FontDict, PrivateDict, SubrsIndex
+    order = [".notdef", "cid00001", "cid00002", "cid00003", "cid00004"]
+    fb = cff_font_base("Fixture CID", order,
+                       {0x20: "cid00001", 0x4E00: "cid00002", 0x4E01: "cid00003",
+                        0x41: "cid00004"})
+    programs = {name: [600, "endchar"] for name in order}
+    fb.setupCFF("FixtureCID", {"FullName": "Fixture CID"},
+                {name: cff_program(p) for name, p in programs.items()}, {})
+    cff = fb.font["CFF "].cff
+    top = cff.topDictIndex[0]
+    top.ROS = ("Adobe", "Identity", 0)
+    top.CIDCount = len(order)
+    fd_array = FDArrayIndex()
+    privates = []
+    for k in range(2):
+        fd = FontDict()
+        fd.setCFF2(False)
+        private = PrivateDict()
+        subrs = SubrsIndex()
+        subrs.append(cff_program([0, 0, "rmoveto", 300 + 100 * k, 0, "rlineto", 0, 300,
+                                  "rlineto", "return"]))
+        subrs.append(cff_program([0, 0, "rmoveto", 50, 50, "rlineto", "return"]))
+        for program in subrs:
+            program.private = private
+        private.Subrs = subrs
+        private.StdVW = 80 + k
+        fd.Private = private
+        fd.FontMatrix = [1, 0, 0, 1, 0, 0]
+        fd_array.append(fd)
+        privates.append(private)
+    top.FDArray = fd_array
+    select = FDSelect()
+    select.format = fd_select_format
+    select.gidArray = [0, 0, 1, 1, 0]
+    top.FDSelect = select
+    bodies = {".notdef": [600, "endchar"], "cid00001": ["endchar"],
+              "cid00002": [-107, "callsubr", "endchar"], "cid00003": [-107, "callsubr",
+                                                                     "endchar"],
+              "cid00004": [-106, "callsubr", "endchar"]}
+    for gid, name in enumerate(order):
+        private = privates[select.gidArray[gid]]
+        top.CharStrings[name] = cff_program(bodies[name], private, cff.GlobalSubrs)
+    top.rawDict.pop("Private", None)
+    if "Private" in top.__dict__:
+        del top.__dict__["Private"]
+    return cff_finish(fb, "Fixture CID", order, {"cid00001": 250})
+
+
+def cff2_variable():
+    """Outlines in a CFF2 table, which no PDF font file form takes."""
+    from fontTools.pens.t2CharStringPen import T2CharStringPen as Pen
+    order = [".notdef", "space", "A"]
+    fb = cff_font_base("Fixture CFF2", order, {0x20: "space", 0x41: "A"})
+    charstrings = {}
+    for name in order:
+        pen = Pen(None, None, CFF2=True)
+        if name == "A":
+            polygon(pen, [(50, 0), (500, 0), (275, 650)])
+        charstrings[name] = pen.getCharString(None, None)
+    fb.setupCFF2(charstrings)
+    return cff_finish(fb, "Fixture CFF2", order, {})
+
+
 def extra_tables():
     tables = basic_tables()
     tables["DSIG"] = struct.pack(">IHH", 1, 0, 0)
@@ -709,6 +859,10 @@ FIXTURES = {
     "composites.ttf": (lambda: sfnt(composites()), True),
     "glyph0_offset.ttf": (lambda: sfnt(glyph0_offset()), True),
     "no_glyf.otf": (lambda: sfnt(no_glyf(), version=0x4F54544F), True),
+    "cff_subrs.otf": (lambda: sfnt(cff_subrs(), version=0x4F54544F), True),
+    "cff_cid.otf": (lambda: sfnt(cff_cid(3), version=0x4F54544F), True),
+    "cff_cid_fdselect0.otf": (lambda: sfnt(cff_cid(0), version=0x4F54544F), True),
+    "cff2_variable.otf": (lambda: sfnt(cff2_variable(), version=0x4F54544F), True),
     "embedding_restricted.ttf": (lambda: sfnt(with_fs_type(0x0002)), False),
     "embedding_preview.ttf": (lambda: sfnt(with_fs_type(0x0004)), False),
     "units_per_em_zero.ttf": (lambda: sfnt(units_per_em_zero()), True),

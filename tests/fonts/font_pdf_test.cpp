@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fonts/font_params_support.h"
+#include "fonts/font_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -194,6 +195,125 @@ TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     _mo_MUSRelease(codeMap, 0, 0);
     _mo_MUSRelease(arabicMap, 0, 0);
     _mo_MUSRelease(gidCodes, glyphMap, 1);
+}
+
+// The glyph-id codes of `text` (UTF-8) in `face`, from a glyph map filled
+// by mode 21, and the code map that says which glyphs the subset keeps.
+struct GlyphIdText {
+    int32_t codeMap = 0, glyphMap = 0;
+    std::string hex;
+};
+
+GlyphIdText glyphIdText(const std::string& face, const std::string& text) {
+    GlyphIdText g;
+    int32_t counter = 0;
+    EXPECT_EQ(_mo_MUSInit(&g.codeMap, &g.glyphMap, 1), 0);
+    FParam fill;
+    fill.face = face;
+    fill.modeWord = 21;
+    fill.mapHandle = g.glyphMap;
+    EXPECT_EQ(fill.call(), 0);
+    std::string digits(4 * text.size(), '\0');
+    int32_t count = _mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()),
+                                          &g.codeMap, &counter, digits.data(), 0, 65001, 1,
+                                          &g.glyphMap);
+    g.hex = digits.substr(0, 4 * static_cast<size_t>(std::max(count, 0)));
+    return g;
+}
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Faces with CFF outlines, embedded as FontFile3 of subtype OpenType: a
+// one-byte subset against the whole font of mode 9, and glyph-id subsets of
+// a CID-keyed collection member (200 characters and a short text) against
+// the member embedded whole.
+TEST(FontPdf, CffFontsRenderInBothViewers) {
+    for (const char* path : {kNimbusSans, kNimbusRoman, kNotoSansCjk}) {
+        ASSERT_TRUE(support::fileExists(cffTestFont(path))) << cffTestFont(path);
+    }
+    const std::string dir = support::scratchDir();
+    std::string layout;
+
+    const std::string latin = "Hello World \xe9\x80";
+    FParam ansi;
+    ansi.face = "Nimbus Sans";
+    ansi.modeWord = 8;
+    ansi.usage = usageOf(latin);
+    ansi.fontPath = dir + "/nimbus.otf";
+    ansi.streamPath = dir + "/nimbus.stream";
+    FontLine ansiFont{"NimbusSans", "ansi",  ansi.streamPath, ansi.call(), 32,
+                      32,           descriptorOf("Nimbus Sans"), ""};
+    ASSERT_GT(ansiFont.length, 0);
+    EXPECT_EQ(readStreamFile(ansi.streamPath).headerLines.at(1), "/Subtype /OpenType");
+    for (int c = 32; c < 256; ++c) {
+        ansiFont.widths += std::to_string(ansi.widths[static_cast<size_t>(c + 2)]) + " ";
+    }
+    FParam whole = ansi;
+    whole.modeWord = 9;
+    whole.fontPath = dir + "/nimbus-whole.otf";
+    whole.streamPath = dir + "/nimbus-whole.stream";
+    FontLine wholeFont = ansiFont;
+    wholeFont.name = "NimbusSansWhole";
+    wholeFont.stream = whole.streamPath;
+    wholeFont.length = whole.call();
+    ASSERT_GT(wholeFont.length, 0);
+    EXPECT_EQ(readStreamFile(whole.streamPath).headerLines.at(1), "/Subtype /OpenType");
+    layout += line(ansiFont) + line(wholeFont);
+
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    const std::string romanText = "Caf\xc3\xa9 \xc5\x81\xc3\xb3" "d\xc5\xba";  // Café Łódź
+    std::string digits(4 * romanText.size(), '\0');
+    int32_t count =
+        _mo_MakeUnicodeString(romanText.data(), static_cast<int32_t>(romanText.size()), &codeMap,
+                              &counter, digits.data(), 0, 65001, 0, nullptr);
+    const std::string romanCodes = digits.substr(0, 2 * static_cast<size_t>(count));
+    UnicodeFont roman = unicodeSubset(dir, "NimbusRoman", "Nimbus Roman", codeMap, false);
+    EXPECT_EQ(readStreamFile(roman.font.stream).headerLines.at(1), "/Subtype /OpenType");
+
+    std::string cjkText;
+    for (char32_t c = 0x4E00; cjkText.size() < 3 * 200; c += 41) {
+        cjkText += utf8(c);
+    }
+    const std::string cjkShort = "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe4\xbd\x93";  // 中文字体
+    GlyphIdText many = glyphIdText("Noto Sans CJK SC", cjkText);
+    GlyphIdText few = glyphIdText("Noto Sans CJK SC", cjkShort);
+    UnicodeFont cjk = unicodeSubset(dir, "NotoCjk", "Noto Sans CJK SC", many.codeMap, true);
+    UnicodeFont cjkFew = unicodeSubset(dir, "NotoCjkShort", "Noto Sans CJK SC", few.codeMap, true);
+    layout += line(cjk.font) + line(cjkFew.font);
+    layout += "whole\tNotoCjkWhole\tNotoCjk\t" + cffTestFont(kNotoSansCjk) + "\t" +
+              std::to_string(kNotoSansCjkScMember) + "\n";
+    layout += "tounicode\tNotoCjkShort\t" + cjkFew.toUnicode + "\n";
+
+    layout += "page\tNimbusSans\t" + hexOf(latin) + "\tHello World \u00e9\u20ac\n";
+    layout += "page\tNimbusSansWhole\t" + hexOf(latin) + "\t-\n";
+    layout += "page\tNotoCjk\t" + many.hex.substr(0, 4 * 12) + "\t-\n";
+    layout += "page\tNotoCjkWhole\t" + many.hex.substr(0, 4 * 12) + "\t-\n";
+    layout += "page\tNotoCjkShort\t" + few.hex + "\t\u4e2d\u6587\u5b57\u4f53\n";
+    layout += "same\t1\t2\nsame\t3\t4\n";
+    support::writeFile(dir + "/layout.txt", layout);
+
+    const std::string report = dir + "/report.txt";
+    const int status = support::runPython(
+        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/layout.txt", dir + "/cff.pdf"},
+        report, report);
+    EXPECT_EQ(status, 0) << support::readText(report);
+    _mo_MUSRelease(codeMap, 0, 0);
+    _mo_MUSRelease(many.codeMap, many.glyphMap, 1);
+    _mo_MUSRelease(few.codeMap, few.glyphMap, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,18 @@ inline constexpr const char* kLiberationSans = PDFBYTES_TEST_FONTS "/LiberationS
 inline constexpr const char* kLiberationSerif = PDFBYTES_TEST_FONTS "/LiberationSerif-Regular.ttf";
 inline constexpr const char* kZenHei = PDFBYTES_TEST_FONTS "/wqy-zenhei.ttc";
 inline constexpr const char* kDroidFallback = PDFBYTES_TEST_FONTS "/DroidSansFallbackFull.ttf";
+// Faces with CFF outlines, in the font set "cff" (tests/CMakeLists.txt): the
+// cases that read them run on that set, whose folder PDFBYTES_TEST_FONTS
+// names at run time.
+inline constexpr const char* kNimbusSans = "NimbusSans-Regular.otf";
+inline constexpr const char* kNimbusRoman = "NimbusRoman-Regular.otf";
+inline constexpr const char* kNotoSansCjk = "NotoSansCJK-Regular.ttc";
+inline constexpr int kNotoSansCjkScMember = 2;
+
+inline std::string cffTestFont(const char* name) {
+    const char* dir = std::getenv("PDFBYTES_TEST_FONTS");
+    return std::string(dir && *dir ? dir : PDFBYTES_TEST_FONTS) + "/" + name;
+}
 
 // Big-endian fields of a subset file.
 inline uint16_t u16At(const std::vector<uint8_t>& b, size_t at) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fonts/cff_subset.h"
 #include "fonts/font_test_support.h"
 #include "support/test_support.h"
 
@@ -57,6 +58,46 @@ TEST(FuzzCorpus, EverySeedGivesWellFormedSubsets) {
         ++replayed;
     }
     EXPECT_GT(replayed, 20);
+}
+
+constexpr uint8_t kEndChar[] = {14};
+
+// The CFF tables of the CFF reader's corpus: each one that reads gives a
+// subset (every other glyph kept, the others a lone endchar) that reads
+// again with the same glyph programs, subroutine counts and font DICTs.
+TEST(FuzzCorpus, EveryCffSeedGivesASubsetThatReadsAgain) {
+    fs::path corpus =
+        fs::path(pdfbytes::testing::testScriptPath("..")) / "fuzz" / "corpus" / "cff_subset_fuzz";
+    int read = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::vector<uint8_t> bytes = pdfbytes::testing::readFile(entry.path().string());
+        auto font = CffFont::read(bytes);
+        if (!font) {
+            continue;
+        }
+        ++read;
+        CffSubrScanner scanner(*font);
+        std::vector<bool> kept(font->glyphCount(), false);
+        std::vector<uint32_t> components;
+        for (uint32_t g = 0; g < font->glyphCount(); g += 2) {
+            kept[g] = true;
+            scanner.scanGlyph(g, components);
+        }
+        std::vector<uint8_t> subset = buildCffSubset(*font, kept, scanner.take());
+        auto again = CffFont::read(subset);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->glyphCount(), font->glyphCount());
+        EXPECT_EQ(again->globalSubrs().count(), font->globalSubrs().count());
+        ASSERT_EQ(again->fontDicts().size(), font->fontDicts().size());
+        for (uint32_t g = 0; g < font->glyphCount(); ++g) {
+            EXPECT_EQ(again->fontDictOf(g), font->fontDictOf(g));
+            auto got = again->charString(g);
+            auto source = kept[g] ? font->charString(g) : std::span<const uint8_t>(kEndChar);
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), source.begin(), source.end())) << g;
+        }
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """Copies of an installed font, renamed, for tests that need the platform to
 select fonts that no system carries.
 
-    installed_fonts.py SOURCE OUTDIR
+    installed_fonts.py SOURCE OUTDIR CFF2SOURCE
 
 Writes OUTDIR/pdfbytes-<tag>.ttf for each font below, with family, full,
 unique and PostScript names made from its face name, so that the platform's
@@ -18,6 +18,8 @@ and a symbol font:
                                 glyphs of U+0020..U+007E, U+F627 that of U+0627;
                                 OS/2 code page ranges 0x80000000 and 0, first
                                 char index 0xF020
+and, from CFF2SOURCE (a font with CFF2 outlines), pdfbytes-cff2.otf:
+    PdfBytes CFF2               outlines no PDF font file form takes
 """
 import sys
 from pathlib import Path
@@ -65,6 +67,7 @@ def main():
         font["OS/2"].fsType = fs_type
         font.save(str(out / ("pdfbytes-%s.ttf" % tag)))
     symbol_font(source).save(str(out / "pdfbytes-symbol.ttf"))
+    renamed(sys.argv[3], "PdfBytes CFF2").save(str(out / "pdfbytes-cff2.otf"))
 
 
 if __name__ == "__main__":

@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 constexpr const char* kChildVariable = "PDFBYTES_INSTALLED_FONTS_CHILD";
 constexpr const char* kFontConfigVariable = "FONTCONFIG_FILE";
 constexpr const char* kDejaVuSansMono = PDFBYTES_TEST_FONTS "/DejaVuSansMono.ttf";
-const char* const kTags[] = {"embed-restricted", "embed-preview", "embed-reserved",
-                             "embed-editable", "symbol"};
+const char* const kFiles[] = {"pdfbytes-embed-restricted.ttf", "pdfbytes-embed-preview.ttf",
+                              "pdfbytes-embed-reserved.ttf",   "pdfbytes-embed-editable.ttf",
+                              "pdfbytes-symbol.ttf",           "pdfbytes-cff2.otf"};
 
 // Where the child finds the fonts; removed again when the test ends.
 class InstalledFonts {
@@ -38,8 +39,8 @@ class InstalledFonts {
         const char* windows = std::getenv("WINDIR");
         fs::path fonts = fs::path(windows ? windows : "C:\\windows") / "Fonts";
         fs::create_directories(fonts);
-        for (const char* tag : kTags) {
-            fs::path name = std::string("pdfbytes-") + tag + ".ttf";
+        for (const char* file : kFiles) {
+            fs::path name = file;
             fs::copy_file(fs::path(dir) / name, fonts / name, fs::copy_options::overwrite_existing);
             installed_.push_back(fonts / name);
         }
@@ -76,8 +77,8 @@ class InstalledFonts {
 
 TEST(InstalledFonts, ChildRunOnFontsOfItsOwn) {
     const std::string dir = support::scratchDir();
-    ASSERT_EQ(support::runPython(
-                  {support::testScriptPath("fonts/installed_fonts.py"), kDejaVuSansMono, dir}),
+    ASSERT_EQ(support::runPython({support::testScriptPath("fonts/installed_fonts.py"),
+                                  kDejaVuSansMono, dir, support::fixtureFont("cff2_variable.otf")}),
               0);
     InstalledFonts fonts(dir);
     support::setEnvironment(kChildVariable, dir);
@@ -264,6 +265,46 @@ TEST(InstalledFontsChild, DISABLED_SymbolFontInEveryMode) {
                   static_cast<unsigned>(facts.glyphOf.at(0xF041)));
     EXPECT_EQ(std::string(wide, 4), expected);
     _mo_MUSRelease(codes, glyphMap, 1);
+}
+
+// Outlines that no PDF font file takes: the embedding modes refuse the font
+// with their own result and write nothing; the others read it as any font.
+TEST(InstalledFontsChild, DISABLED_Cff2OutlinesAreRefused) {
+    const char* dir = std::getenv(kChildVariable);
+    ASSERT_TRUE(dir && *dir);
+    const char* face = "PdfBytes CFF2";
+    auto session = pdfbytes::text::MeasureSession::open(face, 10, 0, 0, 1252);
+    ASSERT_TRUE(session);
+    std::string served;
+    ASSERT_TRUE(session->font().outlineFaceName(served));
+    ASSERT_EQ(served, face) << "the font is installed";
+    int32_t codeMap = 0, none = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+    char digits[16];
+    ASSERT_EQ(_mo_MakeUnicodeString("A", 1, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 1);
+    for (int16_t mode : {8, 9, 10}) {
+        FParam p;
+        p.face = face;
+        p.modeWord = mode;
+        p.usage = usageOf("A");
+        p.mapHandle = codeMap;
+        p.fontPath = std::string(dir) + "/cff2-" + std::to_string(mode) + ".otf";
+        p.streamPath = std::string(dir) + "/cff2.stream";
+        EXPECT_EQ(p.call(), PDFBYTES_FPARAM_CFF2_REFUSED) << "mode " << mode;
+        EXPECT_FALSE(support::fileExists(p.fontPath));
+        EXPECT_FALSE(support::fileExists(p.streamPath));
+    }
+    _mo_MUSRelease(codeMap, 0, 0);
+    FParam descriptor;
+    descriptor.face = face;
+    descriptor.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE_FORM;
+    ASSERT_EQ(descriptor.call(), 0);
+    EXPECT_EQ(descriptor.out[348 / 4], PDFBYTES_FONT_FILE_NONE);
+    EXPECT_EQ(descriptor.out[19], 0) << "has glyf";
+    FParam symbolic;
+    symbolic.face = face;
+    symbolic.modeWord = 7;
+    EXPECT_EQ(symbolic.call(), 32);
 }
 
 // An installed font in a folder the process can write: a subset, a copy or

@@ -9,18 +9,26 @@ LAYOUT holds one item per line, fields split by tabs:
         addressed through its own (1,0) map), gids (Type0, Identity-H, glyph
         ids); LENGTH: the compressed length getFParam returned; WIDTHS: space
         separated, for FIRST, FIRST+1, ... (gids: glyph:width pairs)
+    whole  NAME  LIKE  FONTFILE  MEMBER     a font like LIKE (kind, widths, descriptor) that
+                                            embeds FONTFILE whole (MEMBER of a collection,
+                                            taken out with fontTools), compressed here
     tounicode  NAME  CODE:UNICODE ...       (hex, codes 2 bytes wide for gids)
     page  NAME  HEXCODES  TEXT               (TEXT: what pdftotext must give, or -)
     same  PAGE  PAGE                        (1-based; rendered alike pixel for pixel)
 
 The host's part of each stream object ("<< /Length N", "endstream") is added
-here, as the library leaves it to the host. Checks: pdffonts lists every font
+here, as the library leaves it to the host. A stream file whose dictionary
+says /Subtype /OpenType (CFF outlines) is a /FontFile3, and its font
+dictionaries are Type1 (one-byte codes) or CIDFontType0 (glyph ids, CID =
+glyph id) instead of TrueType and CIDFontType2. Checks: pdffonts lists every font
 as embedded subset of the right type; pdftoppm and mutool render every page
 without a complaint and with ink where the text is; pdftotext gives TEXT; the
 "same" pages render identically. Exit 0 when all hold, 1 with each finding.
 """
+import io
 import subprocess
 import sys
+import zlib
 from pathlib import Path
 
 from PIL import Image, ImageChops
@@ -71,17 +79,39 @@ def to_unicode_cmap(pairs, width):
     return "\n".join(lines).encode()
 
 
+def whole_font_stream(path, member):
+    """A stream file as the library writes it, for a whole font file (one member)."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(path, fontNumber=member)
+    out = io.BytesIO()
+    font.save(out, reorderTables=False)
+    data = out.getvalue()
+    cff = "CFF " in font.keys()
+    second = b"/Subtype /OpenType\r\n" if cff else b"/Length1 %d\r\n" % len(data)
+    compressed = zlib.compress(data)
+    return b"/Filter /FlateDecode\r\n" + second + b">>\r\nstream\r\n" + compressed, len(compressed)
+
+
+def is_open_type(font):
+    return font["opentype"]
+
+
 def font_objects(pdf, font, to_unicode):
-    raw = Path(font["stream"]).read_bytes()
+    if "whole" in font:
+        raw, font["length"] = whole_font_stream(*font["whole"])
+    else:
+        raw = Path(font["stream"]).read_bytes()
+    font["opentype"] = b"/Subtype /OpenType\r\n" in raw[:64]
     # The library's file starts inside the dictionary; the host opens it
     # with its own /Length and closes the stream.
     file_object = pdf.add(b"<< /Length %d\r\n" % font["length"] + raw + b"\r\nendstream")
     base = b"ABCDEF+" + font["name"].encode()
+    key = b"FontFile3" if is_open_type(font) else b"FontFile2"
     descriptor = pdf.add(
         b"<< /Type /FontDescriptor /FontName /" + base + b" /Flags %d /FontBBox [%s] "
-        b"/ItalicAngle 0 /Ascent %d /Descent %d /CapHeight %d /StemV 80 /FontFile2 %d 0 R >>" % (
+        b"/ItalicAngle 0 /Ascent %d /Descent %d /CapHeight %d /StemV 80 /%s %d 0 R >>" % (
             font["flags"], font["bbox"].encode(), font["ascent"], font["descent"],
-            font["ascent"], file_object))
+            font["ascent"], key, file_object))
     extra = b""
     if to_unicode:
         cmap = pdf.add(stream_object(b"", to_unicode_cmap(to_unicode,
@@ -89,15 +119,18 @@ def font_objects(pdf, font, to_unicode):
         extra = b" /ToUnicode %d 0 R" % cmap
     if font["kind"] == "gids":
         pairs = " ".join("%s [%s]" % tuple(p.split(":")) for p in font["widths"])
-        cid = pdf.add(b"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base +
+        cid_type = b"CIDFontType0" if is_open_type(font) else b"CIDFontType2"
+        to_gid = b"" if is_open_type(font) else b" /CIDToGIDMap /Identity"
+        cid = pdf.add(b"<< /Type /Font /Subtype /" + cid_type + b" /BaseFont /" + base +
                       b" /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                      b" /FontDescriptor %d 0 R /CIDToGIDMap /Identity /DW 1000 /W [%s] >>" % (
-                          descriptor, pairs.encode()))
+                      b" /FontDescriptor %d 0 R%s /DW 1000 /W [%s] >>" % (
+                          descriptor, to_gid, pairs.encode()))
         return pdf.add(b"<< /Type /Font /Subtype /Type0 /BaseFont /" + base +
                        b" /Encoding /Identity-H /DescendantFonts [%d 0 R]" % cid + extra + b" >>")
     widths = " ".join(font["widths"]).encode()
     encoding = b" /Encoding /WinAnsiEncoding" if font["kind"] == "ansi" else b""
-    return pdf.add(b"<< /Type /Font /Subtype /TrueType /BaseFont /" + base +
+    subtype = b"Type1" if is_open_type(font) else b"TrueType"
+    return pdf.add(b"<< /Type /Font /Subtype /" + subtype + b" /BaseFont /" + base +
                    b" /FirstChar %d /LastChar %d /Widths [%s] /FontDescriptor %d 0 R" % (
                        font["first"], font["first"] + len(font["widths"]) - 1, widths,
                        descriptor) + encoding + extra + b" >>")
@@ -112,6 +145,9 @@ def parse(layout_path):
             fonts[name] = dict(name=name, kind=kind, stream=stream, length=int(length),
                                first=int(first), flags=int(flags), ascent=int(ascent),
                                descent=int(descent), bbox=bbox, widths=widths.split())
+        elif fields[0] == "whole":
+            name, like, path, member = fields[1:]
+            fonts[name] = dict(fonts[like], name=name, whole=(path, int(member)))
         elif fields[0] == "tounicode":
             to_unicode[fields[1]] = [tuple(int(v, 16) for v in p.split(":"))
                                      for p in fields[2].split()]
@@ -159,18 +195,24 @@ def main():
     layout_path, pdf_path = sys.argv[1], sys.argv[2]
     fonts, pages, same = build(layout_path, pdf_path)
     findings = []
+    for name, font in fonts.items():
+        font.setdefault("opentype", False)
     code, listing, err = run(["pdffonts", pdf_path])
     if code != 0 or err.strip():
         findings.append("pdffonts: %s" % err.strip())
     rows = listing.splitlines()[2:]
     for name, font in fonts.items():
         row = next((r for r in rows if r.startswith("ABCDEF+" + name)), None)
-        want = "CID TrueType" if font["kind"] == "gids" else "TrueType"
+        if font["opentype"]:
+            want = "CID Type 0C (OT)" if font["kind"] == "gids" else "Type 1C (OT)"
+        else:
+            want = "CID TrueType" if font["kind"] == "gids" else "TrueType"
         if row is None:
             findings.append("pdffonts does not list %s" % name)
             continue
         columns = row.split()
-        if want not in row or columns[-5:-3] != ["yes", "yes"]:
+        subset = columns[-5:-3] == ["yes", "yes"] or "whole" in font and columns[-5] == "yes"
+        if want not in row or not subset:
             findings.append("pdffonts: %s is not an embedded %s subset: %s" % (name, want, row))
     work = Path(pdf_path).parent / "pages"
     work.mkdir(exist_ok=True)

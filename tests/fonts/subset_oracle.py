@@ -20,6 +20,13 @@ hold, read with fontTools:
   - loca with the source's number of entries, starting at 0, never
     decreasing, ending at the glyf length; each kept glyph's data the source's
     bytes followed by zero padding to 4 bytes; every other glyph empty.
+A source with CFF outlines ('CFF ' and no glyf) gives an 'OTTO' subset that
+also keeps post and 'CFF ' (with the checksum of its new bytes), whose
+CharStrings INDEX has the source's glyphs in the source's order: glyph 0, the
+kept ones and the glyphs their accent operators (seac) name draw the source's
+outline, every other glyph is a lone endchar; every subroutine is the
+source's or a bare return, their numbers, the font DICTs and FDSelect as in
+the source.
 Read with FreeType: the subset opens, and every kept glyph loads with the
 same points, contours, tags and advance as in the source.
 
@@ -35,7 +42,7 @@ from fontTools.ttLib import TTFont
 
 KNOWN_TABLES = ["cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "OS/2",
                 "cvt ", "prep", "fpgm"]
-COPIED_TABLES = ["head", "hhea", "hmtx", "maxp", "name", "OS/2", "cvt ", "prep", "fpgm"]
+COPIED_TABLES = ["head", "hhea", "hmtx", "maxp", "name", "OS/2", "cvt ", "prep", "fpgm", "post"]
 FT_FLAGS = freetype.FT_LOAD_NO_SCALE | freetype.FT_LOAD_NO_HINTING | freetype.FT_LOAD_NO_BITMAP
 
 
@@ -88,18 +95,31 @@ def raw(font, tag):
     return bytes(font.reader[tag])
 
 
+def is_cff(source_directory):
+    tags = {tag for tag, *_ in source_directory}
+    return "CFF " in tags and "glyf" not in tags
+
+
+def table_checksum(data):
+    data = data + b"\0" * (-len(data) % 4)
+    return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+
 def expected_tags(source_directory, mode, glyph_ids):
-    dropped = {"post"}
+    cff = is_cff(source_directory)
+    known = KNOWN_TABLES + (["CFF "] if cff else [])
+    dropped = set() if cff else {"post"}
     if glyph_ids:
         dropped.add("cmap")
     if mode == "unicode":
         dropped.update({"cvt ", "prep", "fpgm"})
-    return [tag for tag, *_ in source_directory if tag in KNOWN_TABLES and tag not in dropped]
+    return [tag for tag, *_ in source_directory if tag in known and tag not in dropped]
 
 
 def check_layout(subset_bytes, source_directory, tags, diff):
     count, search_range, selector, range_shift = struct.unpack_from(">HHHH", subset_bytes, 4)
-    diff.check(subset_bytes[:4] == b"\x00\x01\x00\x00", "sfnt version is not 0x00010000")
+    version = b"OTTO" if is_cff(source_directory) else b"\x00\x01\x00\x00"
+    diff.check(subset_bytes[:4] == version, "sfnt version is not %r" % version)
     power = 1 << (len(tags).bit_length() - 1) if tags else 0
     diff.check((count, search_range, selector, range_shift) ==
                (len(tags), 16 * power, max(power.bit_length() - 1, 0), 16 * len(tags) - 16 * power),
@@ -111,6 +131,8 @@ def check_layout(subset_bytes, source_directory, tags, diff):
     source_sums = {tag: checksum for tag, checksum, _, _ in source_directory}
     position = 12 + 16 * len(records)
     for tag, checksum, offset, length in records:
+        if tag == "CFF ":
+            source_sums[tag] = table_checksum(subset_bytes[offset:offset + length])
         diff.check(checksum == source_sums.get(tag),
                    "%s checksum 0x%08X, source 0x%08X" % (tag, checksum, source_sums.get(tag, 0)))
         diff.check(offset == position, "%s at offset %d, expected %d" % (tag, offset, position))
@@ -205,6 +227,93 @@ def check_glyphs(source, subset, kept, diff):
             diff.add("glyph %d data differs from the source's (or its padding is not zero)" % g)
 
 
+def top_dict(font):
+    return font["CFF "].cff.topDictIndex[0]
+
+
+def char_strings(font):
+    return top_dict(font).CharStrings.charStringsIndex
+
+
+def seac_closure(font, kept):
+    """Glyph 0 and the glyphs that accent operators (endchar with four more
+    operands) draw, by their names in the standard encoding."""
+    from fontTools.encodings.StandardEncoding import StandardEncoding
+    order = font.getGlyphOrder()
+    index = {name: i for i, name in enumerate(order)}
+    programs = char_strings(font)
+    closed, todo = set(kept) | {0}, list(set(kept) | {0})
+    while todo:
+        glyph_id = todo.pop()
+        if glyph_id >= len(order):
+            continue
+        program = programs[glyph_id]
+        program.decompile()
+        ops = program.program
+        if ops and ops[-1] == "endchar" and len(ops) >= 5 and all(
+                isinstance(v, (int, float)) for v in ops[-5:-1]):
+            for code in ops[-3:-1]:
+                name = StandardEncoding[int(code)] if 0 <= int(code) < 256 else ".notdef"
+                if name in index and index[name] not in closed:
+                    closed.add(index[name])
+                    todo.append(index[name])
+    return closed
+
+
+def subrs_of(private):
+    return private.Subrs if hasattr(private, "Subrs") else []
+
+
+def font_dicts(font):
+    top = top_dict(font)
+    return list(top.FDArray) if hasattr(top, "FDArray") else [top]
+
+
+def check_cff(source_path, member, subset_path, kept, diff):
+    """Fonts read afresh: a program that has run (drawn) no longer holds its bytes."""
+    from fontTools.pens.recordingPen import RecordingPen
+    source = TTFont(source_path, fontNumber=member, lazy=True)
+    subset = TTFont(subset_path, lazy=True)
+    source_top, subset_top = top_dict(source), top_dict(subset)
+    source_programs, subset_programs = char_strings(source), char_strings(subset)
+    if not diff.check(len(subset_programs) == len(source_programs),
+                      "CharStrings holds %d glyphs, source %d" %
+                      (len(subset_programs), len(source_programs))):
+        return
+    diff.check(subset.getGlyphOrder() == source.getGlyphOrder(), "the charset differs")
+    if hasattr(source_top, "FDSelect"):
+        diff.check(list(subset_top.FDSelect) == list(source_top.FDSelect), "FDSelect differs")
+    pairs = [(source["CFF "].cff.GlobalSubrs, subset["CFF "].cff.GlobalSubrs, "global")]
+    source_fds, subset_fds = font_dicts(source), font_dicts(subset)
+    if diff.check(len(subset_fds) == len(source_fds), "%d font DICTs, source %d" %
+                  (len(subset_fds), len(source_fds))):
+        for i, (a, b) in enumerate(zip(source_fds, subset_fds)):
+            pairs.append((subrs_of(a.Private), subrs_of(b.Private), "FD %d local" % i))
+    for source_subrs, subset_subrs, what in pairs:
+        if not diff.check(len(subset_subrs) == len(source_subrs), "%s subroutines: %d, source %d"
+                          % (what, len(subset_subrs), len(source_subrs))):
+            continue
+        for i in range(len(source_subrs)):
+            got = subset_subrs[i].bytecode
+            diff.check(got in (source_subrs[i].bytecode, b"\x0b"),
+                       "%s subroutine %d is neither the source's nor a return" % (what, i))
+    names = source.getGlyphOrder()
+    for g in range(len(source_programs)):
+        if g not in kept:
+            diff.check(subset_programs[g].bytecode == b"\x0e",
+                       "glyph %d is not kept but is not a lone endchar" % g)
+    for g in sorted(kept):
+        if g >= len(source_programs):
+            continue
+        drawn = []
+        for programs, font in ((source_programs, source), (subset_programs, subset)):
+            pen = RecordingPen()
+            programs[g].draw(pen)
+            drawn.append(pen.value)
+        diff.check(drawn[0] == drawn[1], "glyph %d (%s) draws otherwise than in the source" %
+                   (g, names[g]))
+
+
 def outline(face, glyph_id):
     face.load_glyph(glyph_id, FT_FLAGS)
     shape = face.glyph.outline
@@ -269,15 +378,21 @@ def main():
     check_copied(source, subset, args.mode, diff)
 
     has_outlines = "glyf" in source.reader.keys() and "loca" in source.reader.keys()
+    cff = is_cff(source_directory)
     kept = parse_glyphs(args.glyphs)
     if has_outlines and not args.no_closure:
         kept = composite_closure(source, kept)
+    if cff:
+        kept = seac_closure(source, kept)
     num_glyphs = source["maxp"].numGlyphs
     if args.mode == "unicode" and not args.glyph_ids and "cmap" in subset.reader.keys():
         check_format6(subset, parse_format6(args.format6) if args.format6 else None, kept,
                       num_glyphs, diff)
     if has_outlines and "glyf" in subset.reader.keys() and "loca" in subset.reader.keys():
         check_glyphs(source, subset, kept, diff)
+        check_outlines(args.source, args.member, args.subset, kept, num_glyphs, diff)
+    if cff and "CFF " in subset.reader.keys():
+        check_cff(args.source, args.member, args.subset, kept, diff)
         check_outlines(args.source, args.member, args.subset, kept, num_glyphs, diff)
 
     if diff.found:

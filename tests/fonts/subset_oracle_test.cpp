@@ -106,7 +106,7 @@ std::set<int32_t> unitsOf(const std::u16string& text) {
 
 TEST(SubsetOracle, FixtureFontsInEveryMode) {
     const std::string latin = " ABCDH";
-    const std::set<int32_t> units = unitsOf(u" ABEZ");
+    const std::set<int32_t> units = unitsOf(u" ABEZ\u00C1\u4E01");
     struct Case {
         const char* fixture;
         const char* face;
@@ -124,6 +124,9 @@ TEST(SubsetOracle, FixtureFontsInEveryMode) {
         {"collection.ttc", "Fixture Sans Bold", 1},
         {"collection_unnamed_first.ttc", "Fixture Mono", 1},
         {"no_glyf.otf", "", 0},
+        {"cff_subrs.otf", "", 0},
+        {"cff_cid.otf", "", 0},
+        {"cff_cid_fdselect0.otf", "", 0},
     };
     for (const Case& c : cases) {
         for (SubsetMode mode : {SubsetMode::Plain, SubsetMode::Ansi, SubsetMode::Unicode}) {
@@ -221,6 +224,41 @@ TEST(SubsetOracle, InstalledFonts) {
                         unitsOf(u"\u4E2D\u6587\u5B57 ABC")});
     requests.push_back(
         {kDroidFallback, "Droid Sans Fallback", 0, SubsetMode::Plain, "", cjkCharacters(500)});
+    for (const Request& r : requests) {
+        checkSubset(r);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// OpenType fonts with CFF outlines: Latin faces with subroutines, and a
+// CID-keyed collection member of 65535 glyphs in 18 font DICTs.
+TEST(SubsetOracle, InstalledCffFonts) {
+    const std::string sans = cffTestFont(kNimbusSans);
+    const std::string roman = cffTestFont(kNimbusRoman);
+    const std::string cjk = cffTestFont(kNotoSansCjk);
+    for (const std::string& path : {sans, roman, cjk}) {
+        ASSERT_TRUE(installed(path.c_str())) << path;
+    }
+    std::string ascii(256, '.');
+    for (int c = 32; c < 127; ++c) {
+        ascii[static_cast<size_t>(c)] = '!';
+    }
+    std::string allBytes(256, '!');
+    std::set<int32_t> cjkText = cjkCharacters(500);
+    cjkText.insert({0x20, 0x41, 0x3002});
+    std::vector<Request> requests;
+    requests.push_back({sans, "Nimbus Sans", 0, SubsetMode::Ansi, ascii, {}});
+    requests.push_back({sans, "Nimbus Sans", 0, SubsetMode::Ansi, allBytes, {}, 1, 1250});
+    requests.push_back({roman, "Nimbus Roman", 0, SubsetMode::Unicode, "",
+                        unitsOf(u"Caf\u00E9 \u00C5ngstr\u00F6m \u0141\u00F3d\u017A \u20AC")});
+    requests.push_back({roman, "Nimbus Roman", 0, SubsetMode::Plain, "", unitsOf(u"Quick fox")});
+    requests.push_back(
+        {cjk, "Noto Sans CJK SC", kNotoSansCjkScMember, SubsetMode::Plain, "", cjkText});
+    requests.push_back({cjk, "Noto Sans CJK SC", kNotoSansCjkScMember, SubsetMode::Unicode, "",
+                        unitsOf(u"\u4E2D\u6587\u5B57\u4F53 ABC"), 1});
     for (const Request& r : requests) {
         checkSubset(r);
     }

@@ -255,19 +255,23 @@ TEST(SubsetGlyphs, DamagedLocaGivesEmptyGlyphsNotOverlongCopies) {
               (std::vector<uint32_t>{0, 40, 40, 40, 80, 80, 80}));
 }
 
-TEST(SubsetGlyphs, FontWithoutGlyfIsCopiedTableByTable) {
-    auto tables = simpleFontTables(latinFont(4));
-    removeTable(tables, "glyf");
-    removeTable(tables, "loca");
-    setTable(tables, "CFF ", Bytes(40, 0xCF));
-    auto font = readBytes(sfnt(tables));
-    std::vector<uint16_t> widths(258, 0xAAAA);
-    std::string usage(256, '.');
-    usage['A'] = '!';
-    Bytes subset = font->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths);
-    EXPECT_EQ(tagsOf(subset), (std::vector<std::string>{"OS/2", "cmap", "cvt ", "fpgm", "head",
-                                                        "hhea", "hmtx", "maxp", "name", "prep"}));
-    EXPECT_EQ(widths[0], 0xAAAA);  // filled only where glyf is written
+// A font drawn by a CFF table that cannot be read, or by CFF2, gives no
+// subset at all rather than one without outlines.
+TEST(SubsetGlyphs, UnreadableOrVariableCffOutlinesGiveNoSubset) {
+    for (const char* tag : {"CFF ", "CFF2"}) {
+        SCOPED_TRACE(tag);
+        auto tables = simpleFontTables(latinFont(4));
+        removeTable(tables, "glyf");
+        removeTable(tables, "loca");
+        setTable(tables, tag, Bytes(40, 0xCF));
+        auto font = readBytes(sfnt(tables));
+        std::vector<uint16_t> widths(258, 0xAAAA);
+        std::string usage(256, '.');
+        usage['A'] = '!';
+        Bytes subset = font->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths);
+        EXPECT_TRUE(subset.empty());
+        EXPECT_EQ(widths[0], 0xAAAA);
+    }
 }
 
 TEST(SubsetCmap, Format6FromTheCharacterMap) {

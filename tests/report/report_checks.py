@@ -437,7 +437,7 @@ def large_group(tool, folder, opts):
         f.write(f'No.,Amount,Notes\r\n1,2.50,short\r\n2,3.75,"{note}"\r\n3,1.00,after\r\n')
     full_checks(tool, giant, os.path.join(giant, "data.csv"), [], opts.fonts_embedded)
     check(page_count(os.path.join(giant, "report.pdf")) > 3, "the long cell fits one page")
-    # Fifty columns are narrowed to the page; titles and cells are cut to fit.
+    # Fifty columns of short text: column groups, every cell inside its box.
     wide = os.path.join(folder, "wide")
     os.makedirs(wide)
     with open(os.path.join(wide, "data.csv"), "w", encoding="utf-8", newline="") as f:
@@ -549,8 +549,14 @@ def parity_group(tool, folder, opts):
              ("liberation-serif-encrypted",
               ["--font", "Liberation Serif", "--encrypt", "u:o", "--rc4-128"]),
              ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
-             ("2000-rows", ["data.csv"])]
+             ("2000-rows", ["data.csv"]),
+             ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
+                                "--sum", "Reading 3"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
+    random.seed(7)
+    write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
+              [[f"S{r}"] + [f"{random.uniform(-180, 180):.6f}" for _ in range(40)]
+               for r in range(80)])
     for name, args in cases:
         common = ["--deterministic", "--quiet"] + args
         tool.report(["-o", name + "-linux.pdf"] + common, folder)

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kDescriptorInts = PDFBYTES_FPARAM_DESCRIPTOR_BYTES / 4;
 constexpr int kRecordBytes = PDFBYTES_FPARAM_DESCRIPTOR_FACE_AT;
+constexpr int kFontFileFormAt = 348;
+constexpr int kStemAt = 552;
 constexpr int kMostWidths = 256;
 
 struct Job {
@@ -157,6 +159,9 @@ std::string fontFailure(const FontRequest& request, int32_t result) {
             return "the licence of " + request.fontName() + " forbids embedding it";
         case PDFBYTES_FPARAM_NO_FONT_DATA:
             return request.fontName() + " gave no font data for the subset";
+        case PDFBYTES_FPARAM_CFF2_REFUSED:
+            return request.fontName() +
+                   " has CFF2 outlines (a variable font), which no PDF font file takes";
         case PDFBYTES_FPARAM_STREAM_SETUP_FAILED:
             return "the compressor cannot be set up";
         default:
@@ -251,16 +256,27 @@ std::string utf8FromUtf16be(const uint8_t* bytes, size_t size) {
     return text;
 }
 
+// The key of the font descriptor that names the embedded file.
+std::string fontFileName(int32_t form) {
+    return form == PDFBYTES_FONT_FILE_TRUETYPE   ? "FontFile2"
+           : form == PDFBYTES_FONT_FILE_OPENTYPE ? "FontFile3/OpenType"
+                                                 : "none";
+}
+
 std::string descriptor(const FontRequest& request) {
     // One int more than the record, so the face name is always terminated.
     std::vector<int32_t> out(kDescriptorInts + 1, 0);
-    int32_t result = callFont(request, PDFBYTES_FPARAM_DESCRIPTOR, out.data());
+    int32_t result =
+        callFont(request, PDFBYTES_FPARAM_DESCRIPTOR | PDFBYTES_FPARAM_FONT_FILE_FORM, out.data());
     if (result != 0) {
         throw Failure(fontFailure(request, result));
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(out.data());
-    // A file that holds no font gives a record of zeros rather than an error.
-    if (std::all_of(bytes, bytes + kRecordBytes, [](uint8_t b) { return b == 0; })) {
+    // A file that holds no font gives a record of zeros (but for the form,
+    // which every font has) rather than an error.
+    auto zero = [](uint8_t b) { return b == 0; };
+    if (std::all_of(bytes, bytes + kFontFileFormAt, zero) &&
+        std::all_of(bytes + kFontFileFormAt + 4, bytes + kRecordBytes, zero)) {
         throw Failure(request.fontName() + " holds no TrueType font that can be read");
     }
     auto at = [&](int offset) { return out[static_cast<size_t>(offset / 4)]; };
@@ -280,6 +296,8 @@ std::string descriptor(const FontRequest& request) {
     text += line("italic-angle", at(132));
     text += line("symbol", at(136)) + line("has-unicode-cmap", at(140)) +
             line("has-symbol-cmap", at(144));
+    text += line("font-file", fontFileName(at(kFontFileFormAt)));
+    text += line("stem-v", at(kStemAt));
     text += line("full-name", utf8FromUtf16be(bytes + 148, 200));
     text += line("family-name", utf8FromUtf16be(bytes + 352, 200));
     if (!request.fontFile) {
@@ -423,13 +441,16 @@ const Registration registration({
     "                  first and last character code\n"
     "  widths          advance width of each code from first to last (1/1000 inch)\n"
     "  descriptor      the font descriptor's values from the font's tables (1/1000\n"
-    "                  em; italic-angle as 16.16), also of a font file (--font-file)\n"
+    "                  em; italic-angle as 16.16), also of a font file\n"
+    "                  (--font-file); font-file is FontFile2 (TrueType outlines),\n"
+    "                  FontFile3/OpenType (CFF outlines) or none (CFF2 outlines)\n"
     "  subset          a one-byte subset of the bytes the text shows, for a simple\n"
     "                  font whose codes are the text's bytes in --code-page\n"
     "  unicode-subset  a subset of the text's characters, coded 1, 2, ... in order\n"
     "                  of first appearance (the codes line: the text's hex string)\n"
     "The subsets write OUTPUT as the font stream file: '/Filter /FlateDecode',\n"
-    "'/Length1 L' (the font file's length), '>>' and 'stream' lines, then the font\n"
+    "'/Length1 L' (the font file's length; '/Subtype /OpenType' for a font with\n"
+    "CFF outlines, embedded as FontFile3), '>>' and 'stream' lines, then the font\n"
     "file as a zlib stream; the PDF object is '<< /Length <length>', the file and\n"
     "'endstream'. With OUTPUT a file they also print length, length1, first-char,\n"
     "last-char, widths (1/1000 em, /Widths from first-char), the missing codes and,\n"
@@ -438,8 +459,8 @@ const Registration registration({
       "installed face (default Arial; a missing face is replaced as the system replaces "
       "it)"},
      {"--font-file", "PATH",
-      "TrueType font file to read instead of a face (descriptor only; default: none, the face is "
-      "used)"},
+      "TrueType or OpenType font file to read instead of a face (descriptor only; default: "
+      "none, the face is used)"},
      {"--size", "PT", "font size in points, 1 to 10000 (default 10; metrics and widths)"},
      {"--bold", "", "the bold face"},
      {"--italic", "", "the italic face"},

@@ -16,17 +16,25 @@ namespace {
 
 constexpr size_t kDescriptorInts = 189;  // 756 bytes
 
-std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
+// The name as it stands (ASCII; other characters become '?'), to its end.
+std::string utf16beText(const uint8_t* bytes, size_t size) {
     std::string out;
     for (size_t i = 0; i + 1 < size; i += 2) {
         uint16_t unit = static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]);
         if (unit == 0) {
             break;
         }
-        if (unit < 0x80 && std::isalnum(unit)) {
-            out += static_cast<char>(unit);
-        } else if (unit == '-') {
-            out += '-';
+        out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return out;
+}
+
+// The name as a PDF name takes it: letters, digits and hyphens.
+std::string utf16beToAscii(const uint8_t* bytes, size_t size) {
+    std::string out;
+    for (char c : utf16beText(bytes, size)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+            out += c;
         }
     }
     return out;
@@ -42,7 +50,8 @@ std::string lowerCase(std::string text) {
 
 FontDescriptor describeFont(const std::string& face, bool bold) {
     std::vector<int32_t> out(kDescriptorInts, 0);
-    int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0, PDFBYTES_FPARAM_DESCRIPTOR,
+    int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0,
+                               PDFBYTES_FPARAM_DESCRIPTOR | PDFBYTES_FPARAM_FONT_FILE_FORM,
                                out.data(), "", 1252, "", 0, nullptr);
     if (result != 0) {
         throw std::runtime_error("cannot read the font \"" + face + "\"");
@@ -53,8 +62,12 @@ FontDescriptor describeFont(const std::string& face, bool bold) {
     const char* selected = reinterpret_cast<const char*>(bytes + 556);
     descriptor.faceName = std::string(selected, strnlen(selected, 199));
     // The platform stands another face in for one that is not installed; a
-    // style may follow the family in the name it reports ("... Bold").
-    if (lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0) {
+    // style may follow the family in the name it reports ("... Bold"), and
+    // some fonts report their PostScript-style full name ("NimbusSans-Bold"),
+    // whose family name is then the one asked for.
+    std::string family = utf16beText(bytes + 352, 200);
+    if (lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0 &&
+        lowerCase(family) != lowerCase(face)) {
         throw std::runtime_error("the font \"" + face + "\" is not installed (\"" +
                                  descriptor.faceName + "\" would stand in for it)");
     }
@@ -65,6 +78,8 @@ FontDescriptor describeFont(const std::string& face, bool bold) {
         descriptor.bbox[i] = out[29 + i];
     }
     descriptor.italicAngle = out[33] / 65536;
+    descriptor.openType = out[348 / 4] == PDFBYTES_FONT_FILE_OPENTYPE;
+    descriptor.stemV = out[552 / 4];
     return descriptor;
 }
 
@@ -86,8 +101,9 @@ std::string descriptorBody(const FontDescriptor& d, const std::string& baseFont,
     return "<< /Type /FontDescriptor /FontName /" + baseFont + " /Flags " + n(flags) +
            " /FontBBox [" + n(d.bbox[0]) + " " + n(d.bbox[1]) + " " + n(d.bbox[2]) + " " +
            n(d.bbox[3]) + "] /ItalicAngle " + n(d.italicAngle) + " /Ascent " + n(d.ascent) +
-           " /Descent " + n(d.descent) + " /CapHeight " + n(d.capHeight) +
-           " /StemV 80 /FontFile2 " + n(fontFile) + " 0 R >>";
+           " /Descent " + n(d.descent) + " /CapHeight " + n(d.capHeight) + " /StemV " +
+           n(d.stemV > 0 ? d.stemV : 80) + (d.openType ? " /FontFile3 " : " /FontFile2 ") +
+           n(fontFile) + " 0 R >>";
 }
 
 std::string fontFileObject(WorkFolder& work, const std::string& streamFile,

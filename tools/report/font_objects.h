@@ -18,6 +18,8 @@ struct FontDescriptor {
     std::string faceName;  // the face the platform selected
     int32_t ascent = 0, descent = 0, capHeight = 0, italicAngle = 0;
     int32_t bbox[4] = {0, 0, 0, 0};
+    bool openType = false;  // CFF outlines: a FontFile3 of subtype OpenType, a Type1 font
+    int32_t stemV = 0;      // 0 when the font gives none
 };
 
 // Descriptor values of face (mode 20); throws when the face is not installed.

@@ -192,7 +192,9 @@ void Fonts::writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& w
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
     pdf.writeObject(descriptorObject,
                     descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_NONSYMBOLIC, fileObject));
-    pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
+    const char* subtype = descriptor.openType ? "Type1" : "TrueType";
+    pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +
+                                     " /BaseFont /" + baseFont +
                                      " /FirstChar 32 /LastChar 255 /Widths " +
                                      widthArray(widths, 2 + 32, 2 + 255) +
                                      " /Encoding /WinAnsiEncoding /FontDescriptor " +
