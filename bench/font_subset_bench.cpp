@@ -12,9 +12,12 @@
 // fonts with each text; its zlib_vs_harfbuzz counter is its stream's size over
 // HarfBuzz's subset compressed the same way (one zlib stream, default level).
 //
-// ratio: BM_PdfbytesSubsetPlainFromFile/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset,
-// retained glyph ids ratio: BM_PdfbytesCompactSubsetFromFile/* | BM_HarfBuzzSubsetRetainGids/*
-// | 1.0 | HarfBuzz subset, retained glyph ids
+// The compact subset reads font bytes already in memory, as HarfBuzz does.
+//
+// clang-format off
+// ratio: BM_PdfbytesSubsetPlainFromFile/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset, retained glyph ids
+// ratio: BM_PdfbytesCompactSubset/* | BM_HarfBuzzSubsetRetainGids/* | 1.0 | HarfBuzz subset, retained glyph ids
+// clang-format on
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

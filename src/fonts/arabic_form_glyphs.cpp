@@ -40,7 +40,7 @@ int32_t TrueTypeFont::addArabicFormGlyph(int32_t code, int32_t& letter) {
     if (!found) {
         return -1;
     }
-    int32_t nominal = glyphs.find(found->letter);
+    int32_t nominal = characterGlyph(found->letter);
     if (nominal < 0) {
         return -1;
     }
@@ -49,7 +49,7 @@ int32_t TrueTypeFont::addArabicFormGlyph(int32_t code, int32_t& letter) {
     }
     int32_t glyph = joiningForms_->substitute(found->form, static_cast<uint16_t>(nominal));
     // A substitution naming a glyph the face does not have is not followed.
-    if (!locaTable.empty() && !hasLocaRange(glyph)) {
+    if (!hasGlyphData(glyph)) {
         glyph = nominal;
     }
     usedGlyphs.push_back(glyph);

@@ -106,6 +106,17 @@ void TrueTypeFont::getFormat4(size_t position) {
         v = reader.u16();
     }
 
+    if (deferred_.active) {
+        std::vector<Format4Lookup::Segment> segments(segCount);
+        for (size_t i = 0; i < segCount; ++i) {
+            segments[i] = {startCode[i], endCode[i], idDelta[i], idRangeOffset[i]};
+        }
+        Format4Lookup lookup;
+        if (lookup.take(std::move(segments), std::move(glyphIdArray))) {
+            cmapLookup_ = std::move(lookup);
+            return;
+        }
+    }
     UnfilledCodes unfilled;
     for (size_t i = 0; i < segCount; ++i) {
         for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;

@@ -121,7 +121,7 @@ std::vector<uint8_t> compactNames(std::span<const uint8_t> source) {
 
 std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
-    if (hasGlyf == 0 || locaTable.empty()) {
+    if (hasGlyf == 0 || locaEntryCount() == 0) {
         compactSubset = false;  // outlines this writer does not cut: the ordinary subset
         return assembleSubset(mode, widths);
     }
@@ -142,6 +142,7 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
     }
+    readGlyphPrefix(glyphCount);
     CompactParts parts;
     parts.glyphCount = glyphCount;
     parts.hmtx = buildCompactHmtx(glyphCount, parts.metrics);

@@ -31,7 +31,7 @@ size_t transformBytes(uint16_t flags) {
 }  // namespace
 
 void TrueTypeFont::addComposites() {
-    if (locaTable.empty()) {
+    if (locaEntryCount() == 0) {
         return;
     }
     std::unordered_set<uint32_t> opened;
@@ -39,6 +39,7 @@ void TrueTypeFont::addComposites() {
     for (int32_t glyph : usedGlyphs) {
         if (glyph >= 0 && opened.insert(static_cast<uint32_t>(glyph)).second) {
             level.push_back(static_cast<uint32_t>(glyph));
+            readGlyphPrefix(size_t{static_cast<uint32_t>(glyph)} + 1);
         }
     }
     for (int depth = 0; depth < kMaxCompositeDepth && !level.empty(); ++depth) {
@@ -51,6 +52,7 @@ void TrueTypeFont::addComposites() {
             usedGlyphs.push_back(static_cast<int32_t>(component));
             if (opened.insert(component).second) {
                 level.push_back(component);
+                readGlyphPrefix(size_t{component} + 1);
             }
         }
     }

@@ -178,7 +178,9 @@ class FontObjectJob {
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
     font.glyphIdOutput = (request_.modeWord & PDFBYTES_FPARAM_GLYPH_IDS) ? 1 : 0;
-    font.compactSubset = (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0;
+    font.compactSubset =
+        (mode_ == PDFBYTES_FPARAM_BYTE_SUBSET || mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET) &&
+        (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0;
     font.unicodeMode = mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET ? 1 : 0;
     if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         if (source_) {

@@ -20,7 +20,7 @@ constexpr char kUsedMark = '!';
 }  // namespace
 
 int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
-    int32_t glyph = glyphs.find(code);
+    int32_t glyph = characterGlyph(code);
     if (glyph < 0) {
         return -1;
     }

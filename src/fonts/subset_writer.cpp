@@ -195,7 +195,7 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
 void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
     putWidthEntry(widths, 0, 1);
     putWidthEntry(widths, 1, 255);
-    uint16_t beyond = advanceWidths.empty() ? 0 : advanceWidths.back();
+    uint16_t beyond = glyphWidth(UINT32_MAX);
     for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
         putWidthEntry(widths, i, beyond);
     }

@@ -81,11 +81,15 @@ int32_t TrueTypeFont::readFont() {
               std::any_of(tables.begin(), tables.end(), [](const FontTableRecord& record) {
                   return record.tag == makeTag("head") && record.length >= kHeadTableBytes;
               });
+    deferred_ = {};
+    deferred_.active = compactSubset && canDeferGlyphData();
     readTables();
     if (symbolFont == 1 && usFirstCharIndex < 0xF000) {
         symbolFont = 0;
     }
-    finishGlyphRanges();
+    if (!deferred_.active) {
+        finishGlyphRanges();
+    }
     return 0;
 }
 
@@ -196,10 +200,19 @@ void TrueTypeFont::readTables() {
             glyfLength_ = record.length;
         } else if (tag == makeTag("hhea")) {
             readHhea(record.offset);
+        } else if (tag == makeTag("hmtx") && deferred_.active) {
+            deferred_.hasHmtx = true;
+            deferred_.hmtxOffset = record.offset;
+            deferred_.hmtxMetrics = numberOfHMetrics;
+            deferred_.hmtxUnitsPerEm = unitsPerEm;
         } else if (tag == makeTag("hmtx")) {
             readHMTX(record.offset);
         } else if (tag == makeTag("cmap")) {
             readCmap(record.offset);
+        } else if (tag == makeTag("loca") && deferred_.active) {
+            deferred_.locaOffset = record.offset;
+            deferred_.longLoca = indexToLocFormat != 0;
+            deferred_.locaEntries = deferred_.longLoca ? record.length / 4 : record.length / 2;
         } else if (tag == makeTag("loca")) {
             readLoca(record.offset, record.length);
         } else if (tag == makeTag("head")) {
@@ -245,6 +258,9 @@ bool TrueTypeFont::hasGlyphData(int32_t glyph) const {
 }
 
 uint16_t TrueTypeFont::glyphWidth(uint32_t glyph) const {
+    if (deferred_.active) {
+        return deferredWidth(glyph);
+    }
     if (advanceWidths.empty()) {
         return 0;
     }

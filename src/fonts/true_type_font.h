@@ -22,6 +22,7 @@
 #include "fonts/cff_font.h"
 #include "fonts/cff_subr_use.h"
 #include "fonts/character_glyphs.h"
+#include "fonts/deferred_glyph_data.h"
 #include "fonts/font_data.h"
 #include "fonts/joining_forms.h"
 #include "fonts/outline_format.h"
@@ -224,10 +225,16 @@ class TrueTypeFont {
     // subset writer
     uint32_t glyphDataLength(uint32_t glyph) const;
     bool hasLocaRange(int32_t glyph) const {
-        return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaTable.size();
+        return glyph >= 0 && static_cast<size_t>(glyph) + 1 < locaEntryCount();
     }
     // The glyph is one the subset can hold: a loca range, or a CFF program.
     bool hasGlyphData(int32_t glyph) const;
+    // deferred reading (compact subsets)
+    bool canDeferGlyphData() const;
+    int32_t characterGlyph(int64_t code) const;
+    size_t locaEntryCount() const;
+    void readGlyphPrefix(size_t count);
+    uint16_t deferredWidth(uint32_t glyph) const;
     std::vector<uint8_t> assembleSubset(SubsetMode mode, std::span<uint16_t> widths);
     void chooseGlyphAlignment();
     // compact subsets
@@ -258,6 +265,8 @@ class TrueTypeFont {
     // The face's substitution table, read only when a form is missing.
     FontTableRecord gsub_;
     std::optional<JoiningForms> joiningForms_;
+    DeferredGlyphData deferred_;
+    std::optional<Format4Lookup> cmapLookup_;
     // Every character code that found a glyph, and that glyph.
     std::vector<std::pair<uint16_t, uint16_t>> keptCharacters_;
     uint32_t glyfLength_ = 0;

@@ -88,8 +88,12 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
         std::vector<std::vector<uint16_t>> widths;
         std::vector<std::vector<int32_t>> missing;
         for (bool compact : {false, true}) {
-            auto font = readBytes(support::readFile(source));
+            // Set before reading: the compact subset reads loca, hmtx and the
+            // cmap on demand, and must give the values of the full reading.
+            auto font = std::make_unique<TrueTypeFont>("Fixture Sans");
             font->compactSubset = compact;
+            font->useFontBytes(support::readFile(source));
+            font->readFont();
             font->glyphIdOutput = c.glyphIds ? 1 : 0;
             font->unicodeMode = c.mode == SubsetMode::Unicode ? 1 : 0;
             widths.emplace_back(520, 0xAAAA);

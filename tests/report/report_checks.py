@@ -550,9 +550,11 @@ def parity_group(tool, folder, opts):
               ["--font", "Liberation Serif", "--encrypt", "u:o", "--rc4-128"]),
              ("pdf14", ["--pdf-version", "1.4", "--size", "11"]),
              ("2000-rows", ["data.csv"]),
+             ("multi-script", ["scripts.csv", "--title", "Scripts: Ελληνικά, 中文 ∑"]),
              ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
                                 "--sum", "Reading 3"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
+    shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
     random.seed(7)
     write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
               [[f"S{r}"] + [f"{random.uniform(-180, 180):.6f}" for _ in range(40)]
@@ -709,6 +711,73 @@ def types_group(tool, folder, opts):
         check(bool(RED_FILL.search(qdf_copy(pdf, sub))) == red, f"{args}: red amounts")
 
 
+# ---- every script ------------------------------------------------------------------------------
+
+def text_characters(text):
+    """The characters of a text as a multiset, without white space."""
+    counts = {}
+    for ch in text:
+        if not ch.isspace():
+            counts[ch] = counts.get(ch, 0) + 1
+    return counts
+
+
+def scripts_group(tool, folder, opts):
+    """A table of many scripts: every character of the CSV comes back from the PDF, in
+    Unicode subsets (with ToUnicode) of the faces that have them, and every line of a
+    multi-line cell is shown, in a narrow and a wide column."""
+    csv_path = os.path.join(folder, "data.csv")
+    shutil.copy(opts.scripts, csv_path)
+    title = "Scripts: Ελληνικά, 中文, Русский ∑"
+    tool.report(["data.csv", "-o", "report.pdf", "--quiet", "--title", title, "--strict"], folder)
+    pdf = os.path.join(folder, "report.pdf")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    fonts = font_list(pdf)
+    check(len(fonts) >= 4, f"pdffonts lists only {fonts}")
+    for font in fonts:
+        check(font["emb"] == "yes" and font["sub"] == "yes" and font["uni"] == "yes" and
+              re.match(r"[A-Z]{6}\+", font["name"]),
+              f"font {font['name']} is not an embedded subset with ToUnicode")
+    code, out, err = tool_output(["pdftotext", "-enc", "UTF-8", pdf, "-"])
+    check(code == 0, f"pdftotext on {pdf}: {err}")
+    with open(csv_path, encoding="utf-8") as f:
+        source = f.read()
+    header, rows = read_table(csv_path)
+    wanted = text_characters("".join(header) + "".join("".join(row) for row in rows) + title)
+    # pdftotext writes Arabic letters in their base forms, as the maps give them back.
+    got = text_characters(out)
+    short = {ch: n - got.get(ch, 0) for ch, n in wanted.items() if got.get(ch, 0) < n}
+    check(not short, f"pdftotext gives back too few of {sorted(short.items())[:12]}")
+    check("?" in source or "?" not in out, "a character became '?'")
+    words = set(out.split())
+    for row in rows:
+        for value in row:
+            if "\n" not in value:
+                continue
+            for line in value.split("\n"):
+                lost = [w for w in line.split() if w not in words]
+                check(not lost, f"the line {line!r} of a multi-line cell lost {lost}")
+    # A character no installed font has is named, and --strict refuses it.
+    with open(os.path.join(folder, "thai.csv"), "w", encoding="utf-8") as f:
+        f.write("a,b\nThai \u0e01,x\n")
+    done = tool.report(["thai.csv", "-o", "thai.pdf", "--quiet"], folder)
+    check("U+0E01" in done.stderr and done.stderr.count("U+0E01") == 1,
+          f"the missing character is not named once: {done.stderr!r}")
+    done = tool.run(["thai.csv", "-o", "strict.pdf", "--quiet", "--strict"], folder)
+    check(done.returncode == 1 and "U+0E01" in done.stderr, f"--strict: {done.stderr!r}")
+    check(not os.path.exists(os.path.join(folder, "strict.pdf")), "--strict wrote a report")
+    # A cell of a megabyte makes its report.
+    with open(os.path.join(folder, "mega.csv"), "w", encoding="utf-8") as f:
+        note = " ".join(f"w{i % 997}" for i in range(200000))[:1 << 20]
+        f.write(f'No.,Notes\n1,"{note}"\n')
+    tool.report(["mega.csv", "-o", "mega.pdf", "--quiet"], folder)
+    qpdf_clean(os.path.join(folder, "mega.pdf"))
+    mega_words = set(extracted_words(os.path.join(folder, "mega.pdf")))
+    lost = [w for w in set(note.split()) if w not in mega_words]
+    check(not lost, f"the megabyte cell lost {lost[:10]}")
+
+
 def pdf_title(pdf):
     code, out, _ = tool_output(["pdfinfo", "-enc", "UTF-8", pdf])
     match = re.search(r"^Title:\s+(.*)$", out, re.M)
@@ -766,7 +835,7 @@ def input_group(tool, folder, opts):
 
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
           "errors": errors_group, "parity": parity_group, "wide": wide_group,
-          "types": types_group, "input": input_group}
+          "types": types_group, "input": input_group, "scripts": scripts_group}
 
 
 def main():
@@ -777,6 +846,7 @@ def main():
     parser.add_argument("--other-tool", default="")
     parser.add_argument("--other-runner", default="")
     parser.add_argument("--sample", required=True)
+    parser.add_argument("--scripts", default="")
     parser.add_argument("--scratch", required=True)
     parser.add_argument("--fonts-embedded", action="store_true")
     opts = parser.parse_args()

@@ -94,6 +94,32 @@ std::string encodeUtf8(const std::vector<uint32_t>& codePoints) {
     return out;
 }
 
+std::u16string toUtf16(std::string_view utf8) {
+    std::u16string out;
+    for (uint32_t cp : decodeUtf8(utf8)) {
+        if (cp >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+std::string fromUtf16(std::u16string_view units) {
+    std::vector<uint32_t> codePoints;
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00);
+        }
+        codePoints.push_back(unit);
+    }
+    return encodeUtf8(codePoints);
+}
+
 Script scriptOf(std::string_view utf8) {
     for (uint32_t cp : decodeUtf8(utf8)) {
         if (cp >= 0x05D0 && cp <= 0x05EA) {

@@ -22,6 +22,9 @@ int32_t codePageOf(Script script);
 // Code points of UTF-8 text that isValidUtf8 accepted.
 std::vector<uint32_t> decodeUtf8(std::string_view text);
 std::string encodeUtf8(const std::vector<uint32_t>& codePoints);
+// UTF-16 units of the code points (pairs beyond U+FFFF), and back.
+std::u16string toUtf16(std::string_view utf8);
+std::string fromUtf16(std::u16string_view units);
 
 // Hebrew when the text holds a Hebrew letter, Arabic when it holds an
 // Arabic one (the first found wins), Latin otherwise.

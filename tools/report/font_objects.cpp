@@ -48,7 +48,7 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-FontDescriptor describeFont(const std::string& face, bool bold) {
+FontDescriptor describeFont(const std::string& face, bool bold, FaceOrigin origin) {
     std::vector<int32_t> out(kDescriptorInts, 0);
     int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0,
                                PDFBYTES_FPARAM_DESCRIPTOR | PDFBYTES_FPARAM_FONT_FILE_FORM,
@@ -66,7 +66,8 @@ FontDescriptor describeFont(const std::string& face, bool bold) {
     // some fonts report their PostScript-style full name ("NimbusSans-Bold"),
     // whose family name is then the one asked for.
     std::string family = utf16beText(bytes + 352, 200);
-    if (lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0 &&
+    if (origin == FaceOrigin::named &&
+        lowerCase(descriptor.faceName).rfind(lowerCase(face), 0) != 0 &&
         lowerCase(family) != lowerCase(face)) {
         throw std::runtime_error("the font \"" + face + "\" is not installed (\"" +
                                  descriptor.faceName + "\" would stand in for it)");

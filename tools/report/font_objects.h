@@ -22,8 +22,12 @@ struct FontDescriptor {
     int32_t stemV = 0;      // 0 when the font gives none
 };
 
-// Descriptor values of face (mode 20); throws when the face is not installed.
-FontDescriptor describeFont(const std::string& face, bool bold);
+// Descriptor values of face (mode 20); throws when the face is not installed
+// (named faces only: a fallback face comes from the installed ones, whatever
+// full name it reports).
+enum class FaceOrigin { named, installed };
+FontDescriptor describeFont(const std::string& face, bool bold,
+                            FaceOrigin origin = FaceOrigin::named);
 
 // "ABCDEF+Name": a tag made from what the subset holds, so that equal
 // reports get equal names.

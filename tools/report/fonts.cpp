@@ -1,10 +1,12 @@
 #include "fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+#include "code_pages.h"
 #include "font_objects.h"
 #include "pdf_file.h"
 #include "pdfbytes.h"
@@ -16,8 +18,11 @@ namespace {
 
 // Compact subsets: a viewer needs neither the hinting nor the glyph slots
 // past the text's last glyph.
-constexpr int16_t kOneByteSubset = PDFBYTES_FPARAM_BYTE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
 constexpr int16_t kUnicodeSubset = PDFBYTES_FPARAM_UNICODE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
+constexpr int32_t kUtf8 = 65001;
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kNoBreakSpace = u'\u00A0';
+constexpr char16_t kReplacement = u'\uFFFD';
 // One-byte codes of a Unicode subset: 1 to 255.
 constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
@@ -88,16 +93,29 @@ std::runtime_error subsetError(const std::string& face, int32_t result) {
                               std::to_string(result) + ")");
 }
 
+bool isSpace(char16_t unit) {
+    return unit == kSpace || unit == kNoBreakSpace;
+}
+
+bool isSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xE000;
+}
+
 }  // namespace
 
-Fonts::Fonts(const std::string& latinFace, PdfFile& pdf) : latinFace_(latinFace), pdf_(pdf) {
-    describeFont(latinFace_, false);
-    describeFont(latinFace_, true);
-    latin_[0].object = pdf.reserve();
-    latin_[1].object = pdf.reserve();
+Fonts::Fonts(const std::string& face, PdfFile& pdf) : face_(face), pdf_(pdf) {
+    describeFont(face_, false);
+    describeFont(face_, true);
+    faceIndex(face_, false);
+    faceIndex(face_, true);
 }
 
 Fonts::~Fonts() {
+    for (Face& face : faces_) {
+        for (Subset& subset : face.subsets) {
+            _mo_MUSRelease(subset.codeMap, 0, 0);
+        }
+    }
     for (auto& [codePage, font] : rtl_) {
         _mo_MUSRelease(font.codeMap, 0, 0);
     }
@@ -107,37 +125,186 @@ const char* Fonts::rtlFace() {
     return "DejaVu Sans";
 }
 
-std::string Fonts::latinResource(bool bold) const {
-    return bold ? "/F2" : "/F1";
+size_t Fonts::faceIndex(const std::string& name, bool bold) {
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        if (faces_[i].name == name && faces_[i].bold == bold) {
+            return i;
+        }
+    }
+    Face face;
+    face.name = name;
+    face.bold = bold;
+    faces_.push_back(std::move(face));
+    return faces_.size() - 1;
 }
 
-std::string Fonts::latinOperand(const std::string& cp1252, bool bold) {
-    std::vector<char> escaped(2 * cp1252.size() + 1);
-    int32_t length = mkPDFString(cp1252.data(), static_cast<int32_t>(cp1252.size()), "",
-                                 escaped.data(), latin_[bold ? 1 : 0].usage.data());
-    std::string operand = "(";
-    operand.append(escaped.data(), static_cast<size_t>(length));
-    return operand + ")";
+FontStyle Fonts::style(size_t face, float size) const {
+    FontStyle out;
+    out.face = faces_.at(face).name;
+    out.bold = faces_.at(face).bold;
+    out.size = size;
+    return out;
+}
+
+// Asks the library, from the chosen face on, which face draws each of the
+// characters; what no face has is drawn with the chosen face's missing glyph.
+void Fonts::resolve(const std::u16string& characters, bool bold) {
+    auto& faceOf = faceOf_[bold ? 1 : 0];
+    std::string current = face_;
+    std::u16string pending = characters;
+    while (!pending.empty()) {
+        char next[PDFBYTES_FACE_NAME_ROOM] = {};
+        std::vector<uint8_t> marks(pending.size(), PDFBYTES_FALLBACK_MARK_LACKED);
+        int32_t found = findFallbackFont(
+            current.c_str(), 0, bold ? 1 : 0, reinterpret_cast<const uint16_t*>(pending.data()),
+            static_cast<int32_t>(pending.size()), next, sizeof next, nullptr, marks.data());
+        if (found < PDFBYTES_FALLBACK_NONE) {
+            throw std::runtime_error("cannot look up the fonts for the text of face \"" + current +
+                                     "\" (findFallbackFont gave " + std::to_string(found) + ")");
+        }
+        std::u16string lacked;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            switch (marks[i]) {
+                case PDFBYTES_FALLBACK_MARK_HAS:
+                    faceOf[pending[i]] = faceIndex(current, bold);
+                    break;
+                case PDFBYTES_FALLBACK_MARK_FALLBACK:
+                    faceOf[pending[i]] = faceIndex(next, bold);
+                    break;
+                case PDFBYTES_FALLBACK_MARK_LACKED:
+                    lacked += pending[i];
+                    break;
+                default:
+                    faceOf[pending[i]] = faceIndex(face_, bold);
+                    break;
+            }
+        }
+        if (found <= 0) {
+            for (char16_t unit : lacked) {
+                faceOf[unit] = faceIndex(face_, bold);
+                if (missing_.insert(unit).second) {
+                    missingOrder_.push_back(unit);
+                }
+            }
+            break;
+        }
+        current = next;
+        pending = std::move(lacked);
+    }
+}
+
+std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
+    auto& faceOf = faceOf_[bold ? 1 : 0];
+    std::u16string units;
+    std::u16string unknown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t unit = text[i];
+        if (isSurrogate(unit)) {
+            // Beyond U+FFFF no face is looked up: the character is named as
+            // missing and drawn as the replacement character.
+            if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] < 0xE000) {
+                uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (text[++i] - 0xDC00u);
+                if (missing_.insert(cp).second) {
+                    missingOrder_.push_back(cp);
+                }
+            }
+            unit = kReplacement;
+        } else if (unit < kSpace) {
+            unit = kSpace;
+        }
+        units += unit;
+        if (!faceOf.count(unit) && unknown.find(unit) == std::u16string::npos) {
+            unknown += unit;
+        }
+    }
+    if (!unknown.empty()) {
+        resolve(unknown, bold);
+    }
+    std::vector<size_t> faces(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        faces[i] = faceOf.at(units[i]);
+    }
+    // Spaces go with the character after them, the last ones with the one before.
+    for (size_t i = units.size(); i-- > 0;) {
+        if (isSpace(units[i]) && i + 1 < units.size()) {
+            faces[i] = faces[i + 1];
+        }
+    }
+    for (size_t i = 1; i < units.size(); ++i) {
+        if (isSpace(units[i]) && (i + 1 == units.size() || faces[i] == faces[i - 1])) {
+            faces[i] = faces[i - 1];
+        }
+    }
+    std::vector<TextRun> out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (out.empty() || out.back().face != faces[i]) {
+            out.push_back({faces[i], {}, 0});
+        }
+        out.back().units += units[i];
+    }
+    return out;
+}
+
+Fonts::Subset Fonts::newSubset() {
+    Subset subset;
+    subset.object = pdf_.reserve();
+    subset.resource = "/F" + std::to_string(++resources_);
+    _mo_MUSInit(&subset.codeMap, nullptr, 0);
+    if (subset.codeMap == 0) {
+        throw std::runtime_error("out of memory for a code map");
+    }
+    return subset;
+}
+
+size_t Fonts::subsetFor(Face& face, char16_t unit) {
+    auto found = face.subsetOf.find(unit);
+    if (found != face.subsetOf.end()) {
+        return found->second;
+    }
+    if (face.subsets.empty() || face.subsets.back().characters >= kMostCodes) {
+        face.subsets.push_back(newSubset());
+    }
+    ++face.subsets.back().characters;
+    return face.subsetOf[unit] = face.subsets.size() - 1;
+}
+
+std::vector<std::pair<std::string, std::string>> Fonts::show(const TextRun& run) {
+    Face& face = faces_.at(run.face);
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t i = 0;
+    while (i < run.units.size()) {
+        size_t which = subsetFor(face, run.units[i]);
+        size_t end = i + 1;
+        while (end < run.units.size() && subsetFor(face, run.units[end]) == which) {
+            ++end;
+        }
+        Subset& subset = face.subsets[which];
+        std::string utf8 = fromUtf16(std::u16string_view(run.units).substr(i, end - i));
+        std::string digits(4 * utf8.size(), '\0');
+        int32_t codes =
+            _mo_MakeUnicodeString(utf8.data(), static_cast<int32_t>(utf8.size()), &subset.codeMap,
+                                  &subset.counter, digits.data(), 0, kUtf8, 0, nullptr);
+        digits.resize(2 * static_cast<size_t>(std::max(codes, 0)));
+        out.emplace_back(subset.resource, "<" + digits + ">");
+        i = end;
+    }
+    return out;
 }
 
 std::string Fonts::rtlResource(int32_t codePage) {
-    RtlFont& font = rtl_[codePage];
+    Subset& font = rtl_[codePage];
     if (font.object == 0) {
         // Checked only when a report holds such text.
         describeFont(rtlFace(), false);
-        font.object = pdf_.reserve();
-        font.resource = "/F" + std::to_string(2 + rtl_.size());
-        _mo_MUSInit(&font.codeMap, nullptr, 0);
-        if (font.codeMap == 0) {
-            throw std::runtime_error("out of memory for a code map");
-        }
+        font = newSubset();
     }
     return font.resource;
 }
 
 std::string Fonts::rtlOperand(const std::string& visual, int32_t codePage) {
     rtlResource(codePage);
-    RtlFont& font = rtl_[codePage];
+    Subset& font = rtl_[codePage];
     if (visual.empty()) {
         return "<>";
     }
@@ -155,8 +322,12 @@ std::string Fonts::rtlOperand(const std::string& visual, int32_t codePage) {
 }
 
 std::string Fonts::resourceDictionary() const {
-    std::string text = "<< /F1 " + std::to_string(latin_[0].object) + " 0 R /F2 " +
-                       std::to_string(latin_[1].object) + " 0 R";
+    std::string text = "<<";
+    for (const Face& face : faces_) {
+        for (const Subset& subset : face.subsets) {
+            text += " " + subset.resource + " " + std::to_string(subset.object) + " 0 R";
+        }
+    }
     for (const auto& [codePage, font] : rtl_) {
         text += " " + font.resource + " " + std::to_string(font.object) + " 0 R";
     }
@@ -164,56 +335,32 @@ std::string Fonts::resourceDictionary() const {
 }
 
 void Fonts::writeObjects(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile) {
-    writeLatin(pdf, work, writeStreamFile, false);
-    writeLatin(pdf, work, writeStreamFile, true);
+    for (size_t f = 0; f < faces_.size(); ++f) {
+        for (size_t k = 0; k < faces_[f].subsets.size(); ++k) {
+            writeSubset(pdf, work, writeStreamFile,
+                        "face" + std::to_string(f) + "-" + std::to_string(k), faces_[f].name,
+                        faces_[f].bold, kUtf8, faces_[f].subsets[k]);
+        }
+    }
     for (const auto& [codePage, font] : rtl_) {
-        writeRtl(pdf, work, writeStreamFile, codePage, font);
+        writeSubset(pdf, work, writeStreamFile, "rtl" + std::to_string(codePage), rtlFace(), false,
+                    codePage, font);
     }
 }
 
-void Fonts::writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
-                       bool bold) {
-    const LatinFont& font = latin_[bold ? 1 : 0];
-    std::string name = bold ? "latin-bold" : "latin";
-    std::string stream = work.file(name + ".stream");
-    std::string subset = work.file(name + ".ttf");
-    std::vector<int32_t> missing(257 + 8, 0);
-    std::vector<uint16_t> widths(258, 0);
-    int32_t length =
-        getFParam(stream.c_str(), latinFace_.c_str(), kAnySize, bold ? 1 : 0, 0, kOneByteSubset,
-                  missing.data(), font.usage.c_str(), 1252, subset.c_str(), 0, widths.data());
-    if (length <= 0) {
-        throw subsetError(latinFace_, length);
-    }
-    FontDescriptor descriptor = describeFont(latinFace_, bold);
-    std::string baseFont = subsetName(descriptor.fullName, font.usage);
-    int32_t descriptorObject = pdf.reserve();
-    int32_t fileObject = pdf.reserve();
-    writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
-    pdf.writeObject(descriptorObject,
-                    descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_NONSYMBOLIC, fileObject));
-    const char* subtype = descriptor.openType ? "Type1" : "TrueType";
-    pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +
-                                     " /BaseFont /" + baseFont +
-                                     " /FirstChar 32 /LastChar 255 /Widths " +
-                                     widthArray(widths, 2 + 32, 2 + 255) +
-                                     " /Encoding /WinAnsiEncoding /FontDescriptor " +
-                                     std::to_string(descriptorObject) + " 0 R >>");
-}
-
-void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
-                     int32_t codePage, const RtlFont& font) {
-    std::string name = "rtl" + std::to_string(codePage);
+void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
+                        const std::string& name, const std::string& face, bool bold,
+                        int32_t codePage, const Subset& font) {
     std::string stream = work.file(name + ".stream");
     std::string subset = work.file(name + ".ttf");
     size_t codes = static_cast<size_t>(std::max(font.counter - 1, 0));
     std::vector<int32_t> out(4 + 3 * (codes + 300), 0);
     std::vector<uint16_t> widths(2 * codes + 8, 0);
     int32_t length =
-        getFParam(stream.c_str(), rtlFace(), kAnySize, 0, 0, kUnicodeSubset, out.data(), "",
-                  codePage, subset.c_str(), font.codeMap, widths.data());
+        getFParam(stream.c_str(), face.c_str(), kAnySize, bold ? 1 : 0, 0, kUnicodeSubset,
+                  out.data(), "", codePage, subset.c_str(), font.codeMap, widths.data());
     if (length <= 0 || codes == 0) {
-        throw subsetError(rtlFace(), length);
+        throw subsetError(face, length);
     }
     size_t missing = static_cast<size_t>(out[0]);
     size_t recordCount = static_cast<size_t>(out[missing + 1]);
@@ -225,8 +372,10 @@ void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& wri
         records.emplace_back(code, unicode);
         contents += hex4(unicode);
     }
+    std::sort(records.begin(), records.end());
     size_t kept = widths[1];
-    FontDescriptor descriptor = describeFont(rtlFace(), false);
+    FontDescriptor descriptor =
+        describeFont(face, bold, face == face_ ? FaceOrigin::named : FaceOrigin::installed);
     std::string baseFont = subsetName(descriptor.fullName, contents);
     int32_t descriptorObject = pdf.reserve();
     int32_t fileObject = pdf.reserve();
@@ -235,11 +384,13 @@ void Fonts::writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& wri
     pdf.writeObject(descriptorObject,
                     descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
     writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
-    pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
-                                     " /FirstChar 1 /LastChar " + std::to_string(kept) +
-                                     " /Widths " + widthArray(widths, 3, 2 + kept) +
-                                     " /FontDescriptor " + std::to_string(descriptorObject) +
-                                     " 0 R /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+    const char* subtype = descriptor.openType ? "Type1" : "TrueType";
+    pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +
+                                     " /BaseFont /" + baseFont + " /FirstChar 1 /LastChar " +
+                                     std::to_string(kept) + " /Widths " +
+                                     widthArray(widths, 3, 2 + kept) + " /FontDescriptor " +
+                                     std::to_string(descriptorObject) + " 0 R /ToUnicode " +
+                                     std::to_string(toUnicode) + " 0 R >>");
 }
 
 }  // namespace report

@@ -1,15 +1,24 @@
-// The fonts of a report, embedded as subsets cut by the library: a regular
-// and a bold one-byte (code page 1252) font of the chosen face, and one
-// Unicode subset per right-to-left code page (Hebrew, Arabic) of a face that
-// covers them, with a ToUnicode map so that the text can be extracted. Text
-// is shown through operands this class makes, so it sees every character
-// used before the font objects are written at the end.
+// The fonts of a report, embedded as Unicode subsets cut by the library, each
+// with a ToUnicode map so that the text can be extracted. Every character is
+// drawn in the chosen face when it has it, otherwise in the face the
+// library's fallback names for it; a face whose text uses more than 255
+// different characters gets as many subsets as it needs (their codes are one
+// byte). Right-to-left text has subsets of its own per code page (Hebrew,
+// Arabic), shaped by the library. Text is shown through operands this class
+// makes, so it sees every character used before the objects are written.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "text_measure.h"
+#include "text_runs.h"
 
 namespace report {
 
@@ -20,8 +29,8 @@ class Fonts {
   public:
     using StreamFileWriter = std::function<void(int32_t object, const std::string& path)>;
 
-    // Throws when the face (or the right-to-left face) is not installed.
-    Fonts(const std::string& latinFace, PdfFile& pdf);
+    // Throws when the face is not installed.
+    Fonts(const std::string& face, PdfFile& pdf);
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
@@ -29,8 +38,17 @@ class Fonts {
     // The face that measures and shows right-to-left text.
     static const char* rtlFace();
 
-    std::string latinResource(bool bold) const;
-    std::string latinOperand(const std::string& cp1252, bool bold);
+    // The runs that draw one line of text (no line breaks), widths not yet
+    // measured: each unit in the first face that has it, spaces with the
+    // character that follows them.
+    std::vector<TextRun> runs(std::u16string_view text, bool bold);
+    FontStyle style(size_t face, float size) const;
+
+    // The (resource, hexadecimal string) pieces that show a run.
+    std::vector<std::pair<std::string, std::string>> show(const TextRun& run);
+
+    // Characters no installed face has, in the order met.
+    const std::vector<uint32_t>& missing() const { return missingOrder_; }
 
     // Right-to-left text already in visual order (as formatBIDIString
     // leaves it), in code page 1255 or 1256.
@@ -44,25 +62,36 @@ class Fonts {
     void writeObjects(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile);
 
   private:
-    struct LatinFont {
-        int32_t object = 0;
-        std::string usage = std::string(256, ' ');
-    };
-    struct RtlFont {
+    // One embedded font: a code map of at most 255 one-byte codes.
+    struct Subset {
         int32_t object = 0;
         int32_t codeMap = 0;
         int32_t counter = 0;
+        size_t characters = 0;
         std::string resource;
     };
+    struct Face {
+        std::string name;
+        bool bold = false;
+        std::vector<Subset> subsets;
+        std::unordered_map<char16_t, size_t> subsetOf;
+    };
 
-    void writeLatin(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
-                    bool bold);
-    void writeRtl(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
-                  int32_t codePage, const RtlFont& font);
+    size_t faceIndex(const std::string& name, bool bold);
+    void resolve(const std::u16string& characters, bool bold);
+    Subset newSubset();
+    size_t subsetFor(Face& face, char16_t unit);
+    void writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
+                     const std::string& name, const std::string& face, bool bold, int32_t codePage,
+                     const Subset& subset);
 
-    std::string latinFace_;
-    LatinFont latin_[2];
-    std::map<int32_t, RtlFont> rtl_;
+    std::string face_;
+    std::vector<Face> faces_;
+    std::unordered_map<char16_t, size_t> faceOf_[2];  // regular, bold
+    std::set<uint32_t> missing_;
+    std::vector<uint32_t> missingOrder_;
+    std::map<int32_t, Subset> rtl_;
+    int32_t resources_ = 0;
     PdfFile& pdf_;
 };
 

@@ -13,6 +13,7 @@
 #include "csv_input.h"
 #include "page_size.h"
 #include "report.h"
+#include "utf8_arguments.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ constexpr const char* kUsage =
     "  --deterministic        fixed time and ID: the same table gives the same bytes\n"
     "                         (AES-256 keys stay random: use RC4 for that) [off]\n"
     "  --quiet                no progress lines [shown for reports over 5 pages]\n"
+    "  --strict               a character no installed font has is an error, not\n"
+    "                         a warning naming it [off]\n"
     "  -h, --help             this help\n"
     "USER:OWNER is split at the first colon not written \\: ; inside a password write\n"
     "\\: for a colon and \\\\ for a backslash (\"a\\:b:c\" is user a:b, owner c).\n";
@@ -242,6 +245,8 @@ report::ReportOptions parseArguments(int argc, char** argv) {
             options.deterministic = true;
         } else if (arg == "--quiet") {
             options.progress = false;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -271,6 +276,7 @@ int main(int argc, char** argv) {
     report::ReportOptions options;
     try {
         options = parseArguments(argc, argv);
+        options.title = report::utf8OptionValue(argc, argv, "--title", options.title);
     } catch (const UsageError& error) {
         std::fprintf(stderr, "pdfbytes-report: %s\n%s", error.message.c_str(), kUsage);
         return 2;

@@ -1,6 +1,8 @@
 #include "page_painter.h"
 
+#include "code_pages.h"
 #include "pdfbytes.h"
+#include "run_lines.h"
 
 namespace report {
 
@@ -50,16 +52,34 @@ void PagePainter::text(ContentBuffer& out, const std::string& operand, const std
     out.append(operand + " Tj ET\n");
 }
 
-void PagePainter::latinText(ContentBuffer& out, const std::string& cp1252, bool bold, float size,
-                            float x, float y) {
-    text(out, fonts_.latinOperand(cp1252, bold), fonts_.latinResource(bold), size, x, y);
+void PagePainter::runsText(ContentBuffer& out, const RunLine& line, float size, float x, float y) {
+    if (line.runs.empty()) {
+        return;
+    }
+    out.append("BT ");
+    out.number("%.2f %.2f Td", x, y);
+    for (const TextRun& run : line.runs) {
+        for (const auto& [resource, operand] : fonts_.show(run)) {
+            out.append(" " + resource + " ");
+            out.number("%.2f Tf ", size);
+            out.append(operand + " Tj");
+        }
+    }
+    out.append(" ET\n");
+}
+
+void PagePainter::plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size,
+                            float x, float y, float maxWidth) {
+    std::string firstLine = utf8.substr(0, utf8.find_first_of("\r\n"));
+    runsText(out, trimRuns(fonts_.runs(toUtf16(firstLine), bold), fonts_, size, maxWidth), size, x,
+             y);
 }
 
 void PagePainter::headerAndFooter(ContentBuffer& out, const PageText& page) {
     float left = geometry_.margin;
     float right = geometry_.width - geometry_.margin;
     float top = geometry_.height - geometry_.margin;
-    latinText(out, page.title, true, 11, left, top - 11);
+    plainText(out, page.title, true, 11, left, top - 11, right - left);
     box(out, left, top - 16, right - left, 0, 0.5f, nullptr, PDFBYTES_BORDER_SOLID, kHeaderFill);
 
     FontStyle footerFont{style_.face, 8, false};
@@ -68,13 +88,12 @@ void PagePainter::headerAndFooter(ContentBuffer& out, const PageText& page) {
     float numberWidth = textWidth(number, footerFont, kLatinCodePage);
     float base = geometry_.margin - 4;
     box(out, left, base + 12, right - left, 0, 0.5f, nullptr, PDFBYTES_BORDER_DASHED, kGridLine);
-    latinText(out, page.footer, false, 8, left, base);
-    latinText(out, number, false, 8, right - numberWidth, base);
+    plainText(out, page.footer, false, 8, left, base, right - left - numberWidth - 8);
+    plainText(out, number, false, 8, right - numberWidth, base, numberWidth + 8);
 }
 
 void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left,
-                           float top, size_t firstLine, size_t lineCount, const Table& table,
-                           bool bold) {
+                           float top, size_t firstLine, size_t lineCount, const Table& table) {
     if (cell.negative) {
         fillColour(out, kNegative);
     }
@@ -84,8 +103,8 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
         float x = cell.rightAligned ? left + column.width - style_.padding - line.width
                                     : left + style_.padding;
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
-        if (cell.script == Script::latin) {
-            latinText(out, line.text, bold, style_.size, x, y);
+        if (cell.script == Script::latin || !line.runs.runs.empty()) {
+            runsText(out, line.runs, style_.size, x, y);
         } else {
             int32_t codePage = codePageOf(cell.script);
             text(out, fonts_.rtlOperand(line.text, codePage), fonts_.rtlResource(codePage),
@@ -107,7 +126,7 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, const Column
         box(out, x, top, column.width, height, 1, &kHeaderFill, PDFBYTES_BORDER_SOLID,
             {255, 255, 255});
         float baseline = top - style_.padding - table.ascent;
-        latinText(out, column.title, true, style_.size, x + style_.padding, baseline);
+        runsText(out, column.heading, style_.size, x + style_.padding, baseline);
         x += column.width;
     }
     black(out);
@@ -127,8 +146,7 @@ void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TableP
             const Rgb* fill = slice.row % 2 == 1 && !totals ? &kStripeFill : nullptr;
             box(out, x, slice.top, column.width, slice.height, 0.5f, fill, PDFBYTES_BORDER_DOTTED,
                 kGridLine);
-            cellText(out, cells[c], column, x, slice.top, slice.firstLine, slice.lineCount, table,
-                     totals);
+            cellText(out, cells[c], column, x, slice.top, slice.firstLine, slice.lineCount, table);
             x += column.width;
         }
         bottom = slice.top - slice.height;
@@ -149,11 +167,11 @@ void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
     box(out, geometry_.margin, y + 40, geometry_.width - 2 * geometry_.margin, 60, 1, &kHeaderFill,
         PDFBYTES_BORDER_SOLID, kHeaderFill);
     fillColour(out, {255, 255, 255});
-    latinText(out, title, true, 22, left, y + 2);
+    plainText(out, title, true, 22, left, y + 2, geometry_.width - 2 * geometry_.margin - 40);
     black(out);
     y -= 50;
     for (const std::string& line : summary) {
-        latinText(out, line, false, 11, left, y);
+        plainText(out, line, false, 11, left, y, geometry_.width - geometry_.margin - left);
         y -= 16;
     }
     for (const PlacedPicture& picture : pictures) {
@@ -163,7 +181,7 @@ void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
         out.append(picture.resource + " Do Q\n");
         box(out, picture.x, picture.y + picture.height, picture.width, picture.height, 0.5f,
             nullptr, PDFBYTES_BORDER_DOTTED, kGridLine);
-        latinText(out, picture.caption, false, 8, picture.x, picture.y - 11);
+        plainText(out, picture.caption, false, 8, picture.x, picture.y - 11, picture.width + 40);
     }
 }
 

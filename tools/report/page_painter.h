@@ -20,15 +20,15 @@ struct PageGeometry {
 };
 
 struct PageText {
-    std::string title;   // code page 1252
-    std::string footer;  // left part of the footer, code page 1252
+    std::string title;   // UTF-8
+    std::string footer;  // left part of the footer, UTF-8
     int pageNumber = 0;
     int pageCount = 0;
 };
 
 struct PlacedPicture {
     std::string resource;  // "/Im1"
-    std::string caption;   // code page 1252
+    std::string caption;   // UTF-8
     float x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -47,11 +47,13 @@ class PagePainter {
   private:
     void text(ContentBuffer& out, const std::string& operand, const std::string& resource,
               float size, float x, float y);
-    void latinText(ContentBuffer& out, const std::string& cp1252, bool bold, float size, float x,
-                   float y);
+    void runsText(ContentBuffer& out, const RunLine& line, float size, float x, float y);
+    // One line of UTF-8 text (its first line only), cut to maxWidth.
+    void plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size, float x,
+                   float y, float maxWidth);
     void headerRow(ContentBuffer& out, const Table& table, const ColumnGroup& group, float top);
     void cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left, float top,
-                  size_t firstLine, size_t lineCount, const Table& table, bool bold);
+                  size_t firstLine, size_t lineCount, const Table& table);
 
     Fonts& fonts_;
     PageGeometry geometry_;

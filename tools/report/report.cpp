@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include "csv_input.h"
 #include "csv_reader.h"
 #include "fonts.h"
+#include "missing_characters.h"
 #include "page_layout.h"
 #include "page_painter.h"
 #include "page_size.h"
@@ -130,10 +130,10 @@ class ReportWriter {
         security_ = security.get();
 
         float tableWidth = geometry_.width - 2 * geometry_.margin;
-        Table table = buildTable(csv, style_, tableWidth, options_.totals);
+        Table table = buildTable(csv, style_, tableWidth, options_.totals, fonts_);
         std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
         int pageCount = static_cast<int>(tablePages.size()) + 1;
-        std::string title = toCodePage(options_.title, kLatinCodePage);
+        const std::string& title = options_.title;
         std::string footer = "pdfbytes-report, " + time.readable;
 
         std::vector<PlacedPicture> placed;
@@ -159,6 +159,7 @@ class ReportWriter {
             writePage(content, "");
             progress(static_cast<int>(i) + 2, pageCount);
         }
+        reportMissingCharacters(fonts_.missing(), options_.strict);
         fonts_.writeObjects(pdf_, work_, [this](int32_t object, const std::string& path) {
             writeStreamFile(object, path);
         });

@@ -28,6 +28,7 @@ struct ReportOptions {
     std::string pdfVersion = "1.7";
     bool deterministic = false;
     bool progress = true;
+    bool strict = false;  // a character no installed font has is an error
 };
 
 void writeReport(const ReportOptions& options);

@@ -7,6 +7,7 @@
 #include "column_types.h"
 #include "fonts.h"
 #include "pdfbytes.h"
+#include "run_lines.h"
 
 namespace report {
 
@@ -37,6 +38,35 @@ std::string normaliseLineEnds(const std::string& text) {
     return out;
 }
 
+// The lines of a cell as its text holds them (CR LF, LF or CR end one).
+std::vector<std::string> paragraphs(const std::string& utf8) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\r' || utf8[i] == '\n') {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+                ++i;
+            }
+            out.emplace_back();
+        } else {
+            out.back() += utf8[i];
+        }
+    }
+    return out;
+}
+
+bool holdsLineBreak(const std::string& utf8) {
+    return utf8.find_first_of("\r\n") != std::string::npos;
+}
+
+// The widest line of a cell, each run measured in its own face.
+float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts) {
+    float widest = 0;
+    for (const std::string& line : paragraphs(utf8)) {
+        widest = std::max(widest, measuredLine(fonts.runs(toUtf16(line), bold), fonts, size).width);
+    }
+    return widest;
+}
+
 std::string visualOrder(const std::string& logical, int32_t codePage) {
     std::string visual(logical.size(), '\0');
     if (!logical.empty()) {
@@ -48,7 +78,8 @@ std::string visualOrder(const std::string& logical, int32_t codePage) {
 
 }  // namespace
 
-Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold) {
+Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,
+                Fonts& fonts) {
     Cell cell;
     cell.script = scriptOf(utf8);
     int32_t codePage = codePageOf(cell.script);
@@ -60,8 +91,24 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         cell.negative = column.money && text.front() == '-';
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
-        std::string shown = trimText(text, font, codePage, room);
-        cell.lines.push_back({shown, textWidth(shown, font, codePage)});
+        RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
+        cell.lines.push_back({"", line, line.width});
+        return cell;
+    }
+    if (cell.script == Script::latin) {
+        for (const std::string& paragraph : paragraphs(utf8)) {
+            std::vector<TextRun> runs = fonts.runs(toUtf16(paragraph), bold);
+            std::vector<RunLine> lines;
+            if (column.wraps) {
+                lines = wrapRuns(runs, fonts, style.size, room);
+            } else {
+                lines.push_back(trimRuns(runs, fonts, style.size, room));
+            }
+            for (RunLine& line : lines) {
+                float width = line.width;
+                cell.lines.push_back({"", std::move(line), width});
+            }
+        }
         return cell;
     }
     std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
@@ -87,7 +134,7 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
             continue;
         }
         std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        cell.lines.push_back({shown, textWidth(line, font, codePage)});
+        cell.lines.push_back({shown, {}, textWidth(line, font, codePage)});
     }
     return cell;
 }
@@ -132,7 +179,7 @@ float widestLine(const std::string& text, const FontStyle& font, int32_t codePag
 }
 
 ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
-                          const ColumnKind& kind, const TableStyle& style) {
+                          const ColumnKind& kind, const TableStyle& style, Fonts& fonts) {
     ColumnNeeds need;
     FontStyle bold = styleFor(Script::latin, style, true);
     size_t measured = std::min(csv.rows.size(), kRowsMeasured);
@@ -141,13 +188,20 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
     for (size_t r = 0; r < measured; ++r) {
         const std::string& utf8 = csv.rows[r][c];
         Script script = scriptOf(utf8);
-        std::string text = column.numeric && !utf8.empty()
-                               ? shownNumber(utf8, kind)
-                               : normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
-        bytes += text.size();
-        need.multiline = need.multiline || text.find('\r') != std::string::npos;
-        values =
-            std::max(values, widestLine(text, styleFor(script, style, false), codePageOf(script)));
+        need.multiline = need.multiline || holdsLineBreak(utf8);
+        if (column.numeric && !utf8.empty()) {
+            std::string text = shownNumber(utf8, kind);
+            bytes += text.size();
+            values = std::max(values, naturalWidth(text, style.size, false, fonts));
+        } else if (script == Script::latin) {
+            bytes += toUtf16(utf8).size();
+            values = std::max(values, naturalWidth(utf8, style.size, false, fonts));
+        } else {
+            std::string text = normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
+            bytes += text.size();
+            values = std::max(values,
+                              widestLine(text, styleFor(script, style, false), codePageOf(script)));
+        }
     }
     if (kind.compact) {
         // Never cut, so every row counts, not the first ones alone.
@@ -163,7 +217,7 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
     for (size_t r = measured; r < csv.rows.size() && !need.multiline; ++r) {
         need.multiline = csv.rows[r][c].find_first_of("\r\n") != std::string::npos;
     }
-    float title = textWidth(column.title, bold, kLatinCodePage);
+    float title = naturalWidth(column.title, style.size, true, fonts);
     float padding = 2 * style.padding + 1;
     need.values = values + padding;
     need.natural = std::max(kMinimumColumn, std::max(values, title) + padding);
@@ -175,7 +229,7 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
 }  // namespace
 
 Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
-                 const TotalsChoice& totals) {
+                 const TotalsChoice& totals, Fonts& fonts) {
     Table table;
     table.rowCount = csv.rows.size();
     size_t count = csv.header.size();
@@ -188,11 +242,11 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
     std::vector<ColumnNeeds> needs;
     for (size_t c = 0; c < count; ++c) {
         Column column;
-        column.title = toCodePage(csv.header[c], kLatinCodePage);
+        column.title = csv.header[c];
         column.numeric = kinds[c].numeric;
         column.money = kinds[c].money;
         column.totalled = kinds[c].totalled;
-        needs.push_back(measureColumn(csv, c, column, kinds[c], style));
+        needs.push_back(measureColumn(csv, c, column, kinds[c], style, fonts));
         table.columns.push_back(column);
     }
     ColumnPlan plan = planColumns(needs, tableWidth);
@@ -202,14 +256,15 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
     }
     table.groups = plan.groups;
     for (Column& column : table.columns) {
-        column.title = trimText(column.title, styleFor(Script::latin, style, true), kLatinCodePage,
-                                std::max(1.0f, column.width - 2 * style.padding));
+        std::string firstLine = paragraphs(column.title).front();
+        column.heading = trimRuns(fonts.runs(toUtf16(firstLine), true), fonts, style.size,
+                                  std::max(1.0f, column.width - 2 * style.padding));
     }
 
     for (const CsvRow& row : csv.rows) {
         std::vector<Cell> cells;
         for (size_t c = 0; c < count; ++c) {
-            cells.push_back(layoutCell(row[c], table.columns[c], style, false));
+            cells.push_back(layoutCell(row[c], table.columns[c], style, false, fonts));
         }
         table.rows.push_back(std::move(cells));
     }
@@ -220,14 +275,15 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
             Cell cell;
             if (table.columns[c].totalled) {
                 ColumnTotal total = columnTotal(csv, c, kinds[c]);
-                FontStyle bold = styleFor(Script::latin, style, true);
                 cell.rightAligned = true;
                 cell.negative = table.columns[c].money && total.negative;
-                cell.lines.push_back({total.text, textWidth(total.text, bold, kLatinCodePage)});
+                RunLine line =
+                    measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
+                cell.lines.push_back({"", line, line.width});
             } else if (c == 0) {
                 Column label = table.columns[c];
                 label.numeric = false;
-                cell = layoutCell("Total", label, style, true);
+                cell = layoutCell("Total", label, style, true, fonts);
             }
             table.totals.push_back(std::move(cell));
         }

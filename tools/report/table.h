@@ -1,6 +1,8 @@
-// The report's table: the CSV cells turned into the code-page text the
-// library measures, columns sized to the page, and every cell broken into the
+// The report's table: the CSV cells turned into runs of text in the faces
+// that draw them, columns sized to the page, and every cell broken into the
 // lines it is drawn with (wrapped, trimmed with an ellipsis, or a number).
+// Every line of a cell is kept: a column holding a cell of several lines
+// wraps.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +14,15 @@
 #include "column_types.h"
 #include "csv_reader.h"
 #include "text_measure.h"
+#include "text_runs.h"
 
 namespace report {
 
+class Fonts;
+
 struct CellLine {
-    std::string text;  // code-page bytes; right-to-left lines in visual order
+    std::string text;  // right-to-left lines: code-page bytes in visual order
+    RunLine runs;      // every other line
     float width = 0;   // points
 };
 
@@ -28,7 +34,8 @@ struct Cell {
 };
 
 struct Column {
-    std::string title;     // code page 1252
+    std::string title;     // UTF-8
+    RunLine heading;       // the title as drawn, cut to the width
     bool numeric = false;  // right-aligned numbers, never cut
     bool money = false;    // amounts: two decimals, negatives in red
     bool totalled = false;
@@ -56,9 +63,10 @@ struct Table {
 // needs. Numbers keep their digits; amounts (two decimals at most) are shown
 // with two and summed in the totals row, as are the columns totals names.
 Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
-                 const TotalsChoice& totals);
+                 const TotalsChoice& totals, Fonts& fonts);
 
 // Lines and widths of a cell's text, as buildTable makes them.
-Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold);
+Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,
+                Fonts& fonts);
 
 }  // namespace report

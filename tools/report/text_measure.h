@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -37,5 +38,12 @@ float textWidth(const std::string& text, const FontStyle& style, int32_t codePag
 // Windows code pages), or the text itself when it fits.
 std::string trimText(const std::string& text, const FontStyle& style, int32_t codePage,
                      float maxWidth);
+
+// As wrapText on UTF-16 text (wwW): offsets count units.
+WrappedText wrapUnits(std::u16string_view units, const FontStyle& style, float maxWidth);
+float unitsWidth(std::u16string_view units, const FontStyle& style);
+// The leading units that fit into maxWidth together with an ellipsis
+// (_qvTrimW), the spaces before the cut left out.
+size_t unitsBeforeEllipsis(std::u16string_view units, const FontStyle& style, float maxWidth);
 
 }  // namespace report
