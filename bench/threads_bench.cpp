@@ -2,7 +2,14 @@
 // files and dobmp objects from 1, 2, 4 and 8 threads, each thread with its
 // own files. Prints calls per second and the scaling against one thread:
 // throughput(n) / (min(n, cores) * throughput(1)), which should stay at 0.7
-// or above up to the cores the machine has.
+// or above up to the cores the machine has. Beside it, the processors the
+// process kept busy (CPU seconds / wall seconds) and the work per call
+// against one thread's (CPU seconds per call at n / at 1): on a loaded
+// machine the first says how many cores the threads were given, and the
+// second stays near 1 when nothing makes the threads spin. On Linux the
+// voluntary context switches per call count the times a thread went to
+// sleep (a lock it waited for, a file it waited on): a lock that serialised
+// the calls would make them grow with the threads.
 //
 //   threads_bench [seconds per row] [scratch folder]
 //
@@ -18,6 +25,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include "pdfbytes.h"
 #include "stress_files.h"
@@ -76,19 +89,56 @@ bool picture(const Files& files) {
                  &width, &height, 0, 0, "", "", nullptr, "", &mask, 17, nullptr, 1) > 0;
 }
 
+// A control: our code alone, no file, no font, no platform call.
+bool digest(const Files&) {
+    static const std::string data(1 << 16, 'x');
+    uint8_t out[16];
+    return MD5String(reinterpret_cast<const uint8_t*>(data.data()),
+                     static_cast<int32_t>(data.size()), out) == 0;
+}
+
 bool mix(const Files& files) {
     return subset(files) && wrap(files) && zip(files) && picture(files);
 }
+
+struct Usage {
+    double seconds = 0;  // user and system time of the whole process
+    double sleeps = 0;   // voluntary context switches (Linux only)
+};
+
+Usage processUsage() {
+#ifdef _WIN32
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) * 1e-7;
+    };
+    return {seconds(kernel) + seconds(user), 0};
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), static_cast<double>(usage.ru_nvcsw)};
+#endif
+}
+
+struct Row {
+    double callsPerSecond = 0;
+    double busy = 0;        // processors kept busy
+    double cpuPerCall = 0;  // seconds
+    double sleepsPerCall = 0;
+};
 
 struct Workload {
     const char* name;
     bool (*call)(const Files&);
 };
 
-// Calls per second of `threads` threads calling at once for `seconds`.
-double throughput(const Workload& work, int threads, double seconds, const std::string& root,
-                  bool& failed) {
+// `threads` threads calling at once for `seconds`.
+Row throughput(const Workload& work, int threads, double seconds, const std::string& root,
+               bool& failed) {
     using Clock = std::chrono::steady_clock;
+    const Usage before = processUsage();
     std::atomic<long> calls = 0;
     std::atomic<bool> failure = false;
     std::vector<std::thread> pool;
@@ -113,7 +163,12 @@ double throughput(const Workload& work, int threads, double seconds, const std::
         thread.join();
     }
     failed = failed || failure;
-    return static_cast<double>(calls) / std::chrono::duration<double>(Clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const Usage after = processUsage();
+    const double cpu = after.seconds - before.seconds;
+    const double made = static_cast<double>(calls);
+    return {made / wall, cpu / wall, made > 0 ? cpu / made : 0,
+            made > 0 ? (after.sleeps - before.sleeps) / made : 0};
 }
 
 }  // namespace
@@ -136,20 +191,25 @@ int main(int argc, char** argv) {
     stress::writeFile(root + "inputs/photo.bmp", stress::bitmap24(512, 512));
 
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::printf("cores: %d\n%-10s %8s %14s %8s\n", cores, "workload", "threads", "calls/s",
-                "scaling");
-    const Workload workloads[] = {
-        {"getFParam", subset}, {"ww", wrap}, {"zipFile", zip}, {"dobmp", picture}, {"mix", mix}};
+    std::printf("cores: %d\n%-10s %8s %14s %8s %6s %9s %12s\n", cores, "workload", "threads",
+                "calls/s", "scaling", "busy", "cpu/call", "sleeps/call");
+    const Workload workloads[] = {{"getFParam", subset}, {"ww", wrap}, {"zipFile", zip},
+                                  {"dobmp", picture},    {"mix", mix}, {"MD5String", digest}};
     bool failed = false;
     for (const Workload& work : workloads) {
-        double one = 0;
+        Row one;
         for (int threads : {1, 2, 4, 8}) {
-            const double rate = throughput(work, threads, seconds, root, failed);
+            const Row row = throughput(work, threads, seconds, root, failed);
             if (threads == 1) {
-                one = rate;
+                one = row;
             }
-            const double scaling = one > 0 ? rate / (std::min(threads, cores) * one) : 0;
-            std::printf("%-10s %8d %14.1f %8.2f\n", work.name, threads, rate, scaling);
+            const double scaling =
+                one.callsPerSecond > 0
+                    ? row.callsPerSecond / (std::min(threads, cores) * one.callsPerSecond)
+                    : 0;
+            const double perCall = one.cpuPerCall > 0 ? row.cpuPerCall / one.cpuPerCall : 0;
+            std::printf("%-10s %8d %14.1f %8.2f %6.1f %9.2f %12.4f\n", work.name, threads,
+                        row.callsPerSecond, scaling, row.busy, perCall, row.sleepsPerCall);
             std::fflush(stdout);
         }
     }

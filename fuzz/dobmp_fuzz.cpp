@@ -1,7 +1,10 @@
 // dobmp over arbitrary bytes taken as a picture file: every kind, with its
 // own soft mask or none, for PDF 1.4 and 1.7, a JBIG2 page from the data.
-// Pictures whose headers promise more than a few million pixels are left
-// out: their work grows with the promise, not with the input.
+// A picture may declare any size: the work one input can ask for is bounded
+// by a limit on the stream data staged for compression (past it the call
+// gives up with its "too long" result), so a few bytes that promise a huge
+// bitmap cost a few blocks of rows, and the budget for buffers sized from
+// the header is asserted on every call.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,34 +14,21 @@
 #include <vector>
 
 #include "images/image_object.h"
-#include "images/pic_reader.h"
+#include "util/call_budget.h"
 
 using namespace pdfbytes::images;
 
 namespace {
 
-constexpr int64_t kMostPixels = 4 << 20;
+constexpr int64_t kWorkLimit = 16 * 1024;
 
 std::string scratch(const char* name) {
     return "/tmp/dobmp_fuzz_" + std::to_string(getpid()) + "_" + name;
 }
 
-bool smallEnough(const uint8_t* data, size_t size) {
-    PicReader reader;
-    assignPicBytes(reader, std::vector<uint8_t>(data, data + size));
-    reader.outputOpen = true;
-    if (probePic(reader) != 0) {
-        return true;
-    }
-    return int64_t{reader.width} * reader.absoluteHeight() <= kMostPixels;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!smallEnough(data, size)) {
-        return 0;
-    }
     static const std::string input = scratch("in.pic");
     static const std::string output = scratch("out.obj");
     static const std::string side = scratch("side.bin");
@@ -63,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.pdfVersion = (choice & 0x02) ? 14 : 17;
     request.maskKind = (choice & 0x04) ? "Mask" : "SMask";
     request.page = 1 + (choice >> 6);
+    request.workLimit = kWorkLimit;
     ImageObjectResult result;
+    pdfbytes::util::CallBudgetScope budget;
     int32_t written = writeImageObject(request, result);
-    if (written < -603) {
+    if (written < -603 || budget.peak() > pdfbytes::util::kCallBudgetBytes) {
         std::abort();
     }
     return 0;

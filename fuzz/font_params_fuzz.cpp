@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.mapHandle = codeMap();
         request.widths = widths.data();
         int32_t result = getFontParameters(request);
-        if (mode == PDFBYTES_FPARAM_DESCRIPTOR && result != 0) {
+        // A file that holds no font is refused as a file that cannot be read.
+        if (mode == PDFBYTES_FPARAM_DESCRIPTOR && result != 0 && result != PDFBYTES_FPARAM_FAILED) {
             __builtin_trap();
         }
     }

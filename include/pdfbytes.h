@@ -60,8 +60,9 @@
  *        per content buffer, per font processor and per MUS map (a map is
  *        named by _mo_MakeUnicodeString, _mo_MUSRelease and getFParam modes
  *        10 and 21). This includes the destructor: release a handle only when
- *        no other call is using it. Calls on distinct handles never wait for
- *        each other.
+ *        no other call is using it. Calls on distinct handles do not wait
+ *        for each other's work: the library's own locks are held only to
+ *        look up, add or remove a table entry.
  *      - The pointer from _zuFSO_GetMemoryPointer may be read while no call
  *        on that buffer changes it.
  *      - Files are not locked: two calls at once must not write the same file,
@@ -72,7 +73,9 @@
  *        at once leave one of the folders, whole.
  *    Everything else (handle tables, caches, the log folder) is the
  *    library's to guard, and measuring, compressing, subsetting and image
- *    work on different threads run side by side, not one after another.
+ *    work on different threads run side by side, not one after another, as
+ *    far as the system lets them (the DLL's fonts and files go through the
+ *    system's own services, which under Wine serve one thread at a time).
  */
 #ifndef PDFBYTES_H
 #define PDFBYTES_H

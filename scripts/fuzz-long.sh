@@ -64,7 +64,7 @@ run_one() {
   started=$(date +%s)
   status=0
   nice -n 19 "build/fuzz/fuzz/$name" -runs="$runs" -max_total_time="$budget" -timeout=10 \
-    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/$name-" \
+    -rss_limit_mb=4096 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$out/$name-" \
     "$work" ${seeds:+"$seeds"} >"$log" 2>&1 || status=$?
   figures "$name" "$log" "$status" "$started" "$(date +%s)" | tee -a "$out/figures.txt"
   return "$status"

@@ -79,6 +79,20 @@ void TrueTypeFont::readCmap(uint32_t offset) {
     }
 }
 
+namespace {
+
+// Values past the end of the data are zeros, as the reader gives them; only
+// those the data holds are read one by one.
+void readValues(util::BigEndianReader& reader, std::vector<uint16_t>& values) {
+    size_t held = std::min(values.size(), (reader.remaining() + 1) / 2);
+    for (size_t i = 0; i < held; ++i) {
+        values[i] = reader.u16();
+    }
+    reader.skip(2 * (values.size() - held));
+}
+
+}  // namespace
+
 void TrueTypeFont::getFormat4(size_t position) {
     auto reader = data_.reader(position);
     uint16_t length = reader.u16();
@@ -87,23 +101,16 @@ void TrueTypeFont::getFormat4(size_t position) {
     reader.skip(6);  // searchRange, entrySelector, rangeShift
     std::vector<uint16_t> endCode(segCount), startCode(segCount), idDelta(segCount),
         idRangeOffset(segCount);
-    for (auto& v : endCode) {
-        v = reader.u16();
-    }
+    readValues(reader, endCode);
     reader.skip(2);  // reservedPad
-    for (auto& v : startCode) {
-        v = reader.u16();
-    }
-    for (auto& v : idDelta) {
-        v = reader.u16();
-    }
-    for (auto& v : idRangeOffset) {
-        v = reader.u16();
-    }
+    readValues(reader, startCode);
+    readValues(reader, idDelta);
+    readValues(reader, idRangeOffset);
     int64_t arrayCount = int64_t{length} / 2 - 8 - 4 * static_cast<int64_t>(segCount);
     std::vector<uint16_t> glyphIdArray(arrayCount > 0 ? static_cast<size_t>(arrayCount) : 0);
-    for (auto& v : glyphIdArray) {
-        v = reader.u16();
+    readValues(reader, glyphIdArray);
+    if (segCount == 0) {
+        return;
     }
 
     if (deferred_.active) {

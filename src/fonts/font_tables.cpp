@@ -38,13 +38,20 @@ void TrueTypeFont::readHhea(uint32_t offset) {
 // format's arithmetic gives them; a zero em square gives zero widths.
 void TrueTypeFont::readHMTX(uint32_t offset) {
     auto reader = data_.reader(offset);
+    // Metrics past the end of the data read as zero advances: only those
+    // the data holds are read one by one, so a count the hhea table claims
+    // costs no more than the font's own bytes.
+    size_t held = std::min<size_t>(static_cast<size_t>(std::max(numberOfHMetrics, 0)),
+                                   (reader.remaining() + 3) / 4);
     advanceWidths.reserve(advanceWidths.size() + static_cast<size_t>(numberOfHMetrics));
-    for (int32_t gi = 0; gi < numberOfHMetrics; ++gi) {
+    for (size_t gi = 0; gi < held; ++gi) {
         int32_t advance = reader.u16();
         int32_t width = unitsPerEm == 0 ? 0 : advance * 1000 / unitsPerEm;
         advanceWidths.push_back(static_cast<uint16_t>(width));
         reader.skip(2);  // left side bearing
     }
+    advanceWidths.resize(
+        advanceWidths.size() + (static_cast<size_t>(std::max(numberOfHMetrics, 0)) - held), 0);
 }
 
 void TrueTypeFont::readLoca(uint32_t offset, uint32_t length) {

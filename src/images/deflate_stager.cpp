@@ -9,6 +9,9 @@ DeflateStager::DeflateStager(StreamEncoder& encoder, int level)
     : encoder_(encoder), stream_(level) {}
 
 int DeflateStager::stage(std::span<const uint8_t> bytes) {
+    if (!encoder_.takeWork(bytes.size())) {
+        return Z_BUF_ERROR;
+    }
     while (!bytes.empty()) {
         size_t take = std::min(bytes.size(), kStagingSize - staged_);
         std::memcpy(staging_.data() + staged_, bytes.data(), take);

@@ -21,7 +21,8 @@ class DeflateStager {
 
     bool ready() const { return stream_.ready(); }
     // Z_OK, or the result of the deflate call that failed. A failed write of
-    // the compressed bytes gives Z_ERRNO (the encoder knows it failed).
+    // the compressed bytes gives Z_ERRNO (the encoder knows it failed), and
+    // bytes past the encoder's work limit Z_BUF_ERROR (it knows that too).
     int stage(std::span<const uint8_t> bytes);
     // Compresses the staged rest and ends the stream: Z_STREAM_END or the
     // failing result.

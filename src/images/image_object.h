@@ -21,6 +21,10 @@ struct ImageObjectRequest {
     int32_t pdfVersion = 17;
     const char* maskKind = nullptr;  // "SMask", "Mask" or anything else
     int32_t page = 1;
+    // The most bytes the stream data may stage for compression before the
+    // call gives up with kDataTooLong; -1 for no limit. Not reachable from
+    // the export: the fuzz target bounds the work one input can ask for.
+    int64_t workLimit = -1;
 };
 
 struct ImageObjectResult {

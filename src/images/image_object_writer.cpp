@@ -203,6 +203,7 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
         }
     }
     StreamEncoder encoder(reader, input, reader.output, reader.mask.wanted ? &softMask : nullptr);
+    encoder.setWorkLimit(request.workLimit);
     int status = writeStreamData(encoder);
     if (reader.mask.wanted) {
         if (!softMask.close() && status == 0) {

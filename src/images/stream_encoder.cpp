@@ -41,6 +41,20 @@ bool StreamEncoder::writeData(std::span<const uint8_t> bytes) {
     return true;
 }
 
+bool StreamEncoder::takeWork(size_t bytes) {
+    if (workLeft_ < 0) {
+        return true;
+    }
+    overWorkLimit_ = overWorkLimit_ || static_cast<uint64_t>(workLeft_) < bytes;
+    workLeft_ -= overWorkLimit_ ? 0 : static_cast<int64_t>(bytes);
+    return !overWorkLimit_;
+}
+
+bool StreamEncoder::workAllows(uint64_t bytes) {
+    overWorkLimit_ = overWorkLimit_ || (workLeft_ >= 0 && static_cast<uint64_t>(workLeft_) < bytes);
+    return !overWorkLimit_;
+}
+
 bool StreamEncoder::writeMask(std::span<const uint8_t> samples, bool opaque) {
     if (!softMask_) {
         return true;

@@ -34,6 +34,14 @@ class StreamEncoder {
     bool writeFailed() const { return writeFailed_; }
 
     bool writeData(std::span<const uint8_t> bytes);
+    // Counts bytes staged for compression against the work limit (-1: none);
+    // false once they pass it.
+    void setWorkLimit(int64_t bytes) { workLeft_ = bytes; }
+    bool takeWork(size_t bytes);
+    // Whether `bytes` more would stay within the limit, before they are
+    // made (false marks the limit passed).
+    bool workAllows(uint64_t bytes);
+    bool overWorkLimit() const { return overWorkLimit_; }
     // Mask samples; `opaque` says that all of them are 0xFF bytes. While
     // every sample so far is opaque none is written, only counted: a mask
     // that stays opaque to the end is dropped and its file holds no samples.
@@ -48,6 +56,8 @@ class StreamEncoder {
     bool maskAllOpaque_ = true;
     int64_t opaqueHeldBack_ = 0;
     bool writeFailed_ = false;
+    int64_t workLeft_ = -1;
+    bool overWorkLimit_ = false;
 };
 
 // stream_result::kOk or one of dobmp's PDFBYTES_DOBMP_ failures (the

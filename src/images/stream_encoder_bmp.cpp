@@ -81,6 +81,9 @@ class BitmapRows {
 };
 
 int stagingFailure(const StreamEncoder& encoder) {
+    if (encoder.overWorkLimit()) {
+        return PDFBYTES_DOBMP_TOO_LONG;
+    }
     return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED : PDFBYTES_DOBMP_DEFLATE_FEED_FAILED;
 }
 
@@ -136,9 +139,13 @@ void packRow(std::span<const uint8_t> indices, bool rle4, std::vector<uint8_t>& 
         out.assign(indices.begin(), indices.end());
         return;
     }
-    out.assign((indices.size() + 1) / 2, 0);
-    for (size_t i = 0; i < indices.size(); ++i) {
-        out[i / 2] |= static_cast<uint8_t>(i % 2 == 0 ? indices[i] << 4 : indices[i] & 0x0F);
+    size_t pairs = indices.size() / 2;
+    out.resize((indices.size() + 1) / 2);
+    for (size_t i = 0; i < pairs; ++i) {
+        out[i] = static_cast<uint8_t>(indices[2 * i] << 4 | (indices[2 * i + 1] & 0x0F));
+    }
+    if (indices.size() % 2 == 1) {
+        out[pairs] = static_cast<uint8_t>(indices.back() << 4);
     }
 }
 
@@ -159,6 +166,9 @@ class RunLengthEncoding {
           decoder_(in_, reader_.compression == kRle4, reader_.width, rows_) {}
 
     int run() {
+        if (!encoder_.workAllows(packedRowBytes(reader_))) {
+            return PDFBYTES_DOBMP_TOO_LONG;
+        }
         if (!window_.allocate(reader_.width, blockRows_, encoder_.maskWanted())) {
             return PDFBYTES_DOBMP_NO_MEMORY;
         }
@@ -246,6 +256,9 @@ class RunLengthEncoding {
 
     // Decoded row `row`, which is the next row from the top.
     int emit(int64_t row) {
+        if (!encoder_.workAllows(packedRowBytes(reader_))) {
+            return PDFBYTES_DOBMP_TOO_LONG;
+        }
         if (encoder_.maskWanted() &&
             !encoder_.writeMask(window_.maskRow(row), window_.rowOpaque(row))) {
             return PDFBYTES_DOBMP_WRITE_FAILED;

@@ -85,12 +85,12 @@ class TemporaryFile {
 };
 
 struct RowGeometry {
-    int64_t sampleBytes;  // d
-    int64_t samples;      // c, per pixel
-    int64_t rowBytes;     // g
-    int64_t alphaBytes;   // f
-    int64_t reduction;    // h
-    bool alpha;
+    int64_t sampleBytes;  // bytes per sample: 2 at a bit depth of 16, else 1
+    int64_t samples;      // samples per pixel: grey 1, grey and alpha 2, RGB 3, RGBA 4
+    int64_t rowBytes;     // bytes of one unfiltered row, alpha samples included
+    int64_t alphaBytes;   // bytes of a row's alpha samples, 0 without alpha
+    int64_t reduction;    // 2 when 16-bit samples are cut to 8 bits (PDF before 1.5), else 1
+    bool alpha;           // the colour type carries alpha
 };
 
 RowGeometry rowGeometry(const PicReader& reader) {
@@ -247,6 +247,9 @@ int compressRows(StreamEncoder& encoder, util::File& rows, const RowGeometry& g)
             return PDFBYTES_DOBMP_WRITE_FAILED;
         }
         if (stager.stage(splitter.colour()) != Z_OK) {
+            if (encoder.overWorkLimit()) {
+                return PDFBYTES_DOBMP_TOO_LONG;
+            }
             return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED : stepFailed;
         }
     }
