@@ -102,8 +102,8 @@ set(pdfbytes_font_rules
     /usr/share/fontconfig/conf.avail/90-synthetic.conf)
 
 # The root that holds every file of the standard set: the one asked for, else
-# the private copy scripts/fetch-test-fonts.sh makes (on a shared machine it
-# stays put while the system's fonts come and go), else the system.
+# the private copy scripts/fetch-test-fonts.sh makes (it stays put when the
+# system's fonts change), else the system.
 function(pdfbytes_find_font_root out)
   if(PDFBYTES_TEST_FONT_ROOT)
     set(${out} ${PDFBYTES_TEST_FONT_ROOT} PARENT_SCOPE)

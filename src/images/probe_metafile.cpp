@@ -9,8 +9,10 @@ namespace {
 constexpr uint16_t kPlaceableKeyHigh = 0x9AC6;
 constexpr float kScreenDpi = 96.0f;
 
-// Truncated toward zero like the single-precision original; a zero unit
-// count (division by zero) gives 0 rather than an undefined conversion.
+// The extent in pixels at 96 per inch, computed in single precision and
+// truncated toward zero (double precision would round some sizes up by one);
+// a zero unit count (division by zero) gives 0 rather than an undefined
+// conversion.
 int32_t placeableExtent(uint16_t from, uint16_t to, uint16_t unitsPerInch) {
     if (unitsPerInch == 0) {
         return 0;

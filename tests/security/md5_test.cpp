@@ -117,8 +117,8 @@ TEST(MD5Context, UpdatesInPiecesEqualOnePassAndFinalWipesTheContext) {
 
 class MD5FileSizes : public ::testing::TestWithParam<size_t> {};
 
-// Sizes around the 2000-byte chunk of the original and the library's own
-// 64 KiB read chunk.
+// Sizes around 2000 bytes (a chunk size hosts read files in) and the
+// library's own 64 KiB read chunk.
 INSTANTIATE_TEST_SUITE_P(AroundChunks, MD5FileSizes,
                          ::testing::Values(0, 1, 1999, 2000, 2001, 4000, 6000, 65535, 65536, 65537,
                                            128000, 131072, 1'000'001));
