@@ -31,61 +31,11 @@
 
 #include <zlib.h>
 
+#include "allocation_counter.h"
 #include "font_bench_inputs.h"
 #include "fonts/true_type_font.h"
 #include "hb_subset_reference.h"
 #include "util/file.h"
-
-namespace {
-
-// Live and peak bytes handed out by operator new, with the size kept in a
-// header so that delete can take it back.
-std::atomic<int64_t> liveBytes{0};
-std::atomic<int64_t> peakBytes{0};
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* allocate(size_t size) {
-    void* block = std::malloc(size + kHeader);
-    if (!block) {
-        throw std::bad_alloc();
-    }
-    *static_cast<size_t*>(block) = size;
-    int64_t live = liveBytes += static_cast<int64_t>(size);
-    int64_t peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-    }
-    return static_cast<char*>(block) + kHeader;
-}
-
-void release(void* pointer) {
-    if (!pointer) {
-        return;
-    }
-    void* block = static_cast<char*>(pointer) - kHeader;
-    liveBytes -= static_cast<int64_t>(*static_cast<size_t*>(block));
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(size_t size) {
-    return allocate(size);
-}
-void* operator new[](size_t size) {
-    return allocate(size);
-}
-void operator delete(void* pointer) noexcept {
-    release(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    release(pointer);
-}
-void operator delete(void* pointer, size_t) noexcept {
-    release(pointer);
-}
-void operator delete[](void* pointer, size_t) noexcept {
-    release(pointer);
-}
 
 namespace {
 
@@ -162,13 +112,14 @@ void BM_PdfbytesSubsetPlainFromFile(benchmark::State& state) {
     std::sort(reference.begin(), reference.end());
     state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
 
-    int64_t before = liveBytes.load();
-    peakBytes = before;
+    int64_t before = pdfbytes::bench::liveBytes.load();
+    pdfbytes::bench::peakBytes = before;
     benchmark::DoNotOptimize(subsetFromFile(benchCase.path, characters).data());
     state.SetLabel(benchCase.label);
     state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
     state.counters["peak_per_file_size"] =
-        static_cast<double>(peakBytes.load() - before) / static_cast<double>(fileBytes);
+        static_cast<double>(pdfbytes::bench::peakBytes.load() - before) /
+        static_cast<double>(fileBytes);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
 }
 

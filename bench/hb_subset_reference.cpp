@@ -22,12 +22,12 @@ using Input =
 }  // namespace
 
 std::vector<uint8_t> hbSubsetRetainGids(std::span<const uint8_t> font,
-                                        std::span<const uint32_t> codepoints) {
+                                        std::span<const uint32_t> codepoints, unsigned member) {
     // The caller's bytes are only read: HarfBuzz neither copies nor keeps them.
     Blob blob(hb_blob_create(reinterpret_cast<const char*>(font.data()),
                              static_cast<unsigned>(font.size()), HB_MEMORY_MODE_READONLY, nullptr,
                              nullptr));
-    Face face(hb_face_create(blob.get(), 0));
+    Face face(hb_face_create(blob.get(), member));
     Input input(hb_subset_input_create_or_fail());
     if (!input) {
         return {};

@@ -9,10 +9,10 @@
 
 namespace pdfbytes::bench {
 
-// The subset of `font` (a single font, or member 0 of a collection) for the
-// characters `codepoints`, made by hb_subset_or_fail with
+// The subset of `font` (a single font, or member `member` of a collection)
+// for the characters `codepoints`, made by hb_subset_or_fail with
 // HB_SUBSET_FLAGS_RETAIN_GIDS; empty when HarfBuzz fails.
 std::vector<uint8_t> hbSubsetRetainGids(std::span<const uint8_t> font,
-                                        std::span<const uint32_t> codepoints);
+                                        std::span<const uint32_t> codepoints, unsigned member = 0);
 
 }  // namespace pdfbytes::bench

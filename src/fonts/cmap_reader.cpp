@@ -124,22 +124,41 @@ void TrueTypeFont::getFormat4(size_t position) {
             return;
         }
     }
+    auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
+        if (idRangeOffset[i] == 0) {
+            return static_cast<uint16_t>(c + idDelta[i]);
+        }
+        int64_t index = idRangeOffset[i] / 2 + int64_t{c} - startCode[i] + static_cast<int64_t>(i) -
+                        static_cast<int64_t>(segCount);
+        // An index outside the array (a damaged font) reads as glyph 0.
+        bool inside = index >= 0 && index < static_cast<int64_t>(glyphIdArray.size());
+        uint16_t g = inside ? glyphIdArray[static_cast<size_t>(index)] : 0;
+        return g == 0 ? 0 : static_cast<uint16_t>(g + idDelta[i]);
+    };
+    // Segments in ascending order that do not overlap, as the format has
+    // them, name each code once and are read directly; only others need the
+    // record of the codes already given a glyph.
+    bool disjoint = true;
+    int64_t lastEnd = -1;
+    for (size_t i = 0; i < segCount && disjoint; ++i) {
+        if (startCode[i] <= endCode[i]) {
+            disjoint = startCode[i] > lastEnd;
+            lastEnd = endCode[i];
+        }
+    }
+    if (disjoint) {
+        for (size_t i = 0; i < segCount; ++i) {
+            for (uint32_t c = startCode[i]; c <= endCode[i] && c < 0xFFFF; ++c) {
+                glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+            }
+        }
+        return;
+    }
     UnfilledCodes unfilled;
     for (size_t i = 0; i < segCount; ++i) {
         for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;
              c = unfilled.from(c + 1)) {
-            uint16_t glyph = 0;
-            if (idRangeOffset[i] == 0) {
-                glyph = static_cast<uint16_t>(c + idDelta[i]);
-            } else {
-                int64_t index = idRangeOffset[i] / 2 + int64_t{c} - startCode[i] +
-                                static_cast<int64_t>(i) - static_cast<int64_t>(segCount);
-                // An index outside the array (a damaged font) reads as glyph 0.
-                bool inside = index >= 0 && index < static_cast<int64_t>(glyphIdArray.size());
-                uint16_t g = inside ? glyphIdArray[static_cast<size_t>(index)] : 0;
-                glyph = g == 0 ? 0 : static_cast<uint16_t>(g + idDelta[i]);
-            }
-            glyphs.insert(static_cast<uint16_t>(c), glyph);
+            glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             unfilled.fill(c);
         }
     }

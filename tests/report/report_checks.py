@@ -758,6 +758,21 @@ def scripts_group(tool, folder, opts):
             for line in value.split("\n"):
                 lost = [w for w in line.split() if w not in words]
                 check(not lost, f"the line {line!r} of a multi-line cell lost {lost}")
+    # Every line of a wrapped right-to-left cell ends flush with the cell's right edge.
+    with open(os.path.join(folder, "rtl.csv"), "w", encoding="utf-8") as f:
+        f.write("Script,Sample\nArabic,\"" + " ".join(["\u0645\u0631\u062d\u0628\u0627",
+                "\u0628\u0627\u0644\u0639\u0627\u0644\u0645"] * 24) + "\"\nHebrew,\"" +
+                " ".join(["\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd"] * 24) + "\"\n")
+    tool.report(["rtl.csv", "-o", "rtl.pdf", "--quiet"], folder)
+    for page in word_boxes(os.path.join(folder, "rtl.pdf"), tempfile.mkdtemp(dir=folder)):
+        ends = {}
+        for (x0, y0, x1, y1), word in page:
+            if RTL_LETTERS.search(word):
+                key = round(y0)
+                ends[key] = max(ends.get(key, 0), x1)
+        if len(ends) > 2:
+            check(max(ends.values()) - min(ends.values()) < 1.5,
+                  f"right-to-left lines end at {sorted(ends.values())}")
     # A character no installed font has is named, and --strict refuses it.
     with open(os.path.join(folder, "thai.csv"), "w", encoding="utf-8") as f:
         f.write("a,b\nThai \u0e01,x\n")

@@ -67,6 +67,26 @@ float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts)
     return widest;
 }
 
+// The width of a right-to-left line as it is drawn: shaped, as the code map
+// shapes it, so that the line ends flush with the cell's right edge.
+float drawnWidth(const std::string& visual, int32_t codePage, const FontStyle& font) {
+    std::vector<uint8_t> bytes(2 * visual.size() + 2, 0);
+    int32_t count =
+        _mo_ToUnicode(visual.data(), static_cast<int32_t>(visual.size()), bytes.data(), codePage);
+    std::vector<uint16_t> units(static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    }
+    std::vector<uint16_t> shaped(units.size() + 1, 0);
+    int32_t shapedCount = 0;
+    if (!units.empty()) {
+        _arabic_toformsb_rtl(units.data(), static_cast<int32_t>(units.size()), shaped.data(),
+                             &shapedCount);
+    }
+    std::u16string drawn(shaped.begin(), shaped.begin() + std::max(shapedCount, 0));
+    return unitsWidth(drawn, font);
+}
+
 std::string visualOrder(const std::string& logical, int32_t codePage) {
     std::string visual(logical.size(), '\0');
     if (!logical.empty()) {
@@ -134,7 +154,9 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
             continue;
         }
         std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        cell.lines.push_back({shown, {}, textWidth(line, font, codePage)});
+        float width = cell.script == Script::latin ? textWidth(line, font, codePage)
+                                                   : drawnWidth(shown, codePage, font);
+        cell.lines.push_back({shown, {}, width});
     }
     return cell;
 }

@@ -1,0 +1,202 @@
+// Subsetting OpenType fonts with CFF outlines for the characters of a
+// document, keeping glyph ids: a CID-keyed CJK collection member for 500
+// ideographs and a Latin face for the 95 printable ASCII characters, beside
+// HarfBuzz's subsetter with retained glyph ids on the same member and
+// characters. Ours reads the font from its file in every iteration, as the
+// font processor does; HarfBuzz gets the bytes already in memory.
+//
+// Ours runs twice on each case: keeping the font's own cmap (the font
+// processor's subset) and without a cmap (glyph ids, the Type0 font that CJK
+// text takes). Counters: time_vs_harfbuzz (our median over HarfBuzz's, from runs taken in
+// turn), zlib_vs_harfbuzz (our subset over HarfBuzz's, each compressed as one
+// zlib stream at the default level, as the embedded stream holds it) and
+// peak_per_member (the most our subset allocates at once, over the member's
+// table data).
+//
+// The fonts are those fonts-noto-cjk and fonts-urw-base35 install, under
+// PDFBYTES_FONT_ROOT when it names a folder the packages were unpacked into.
+//
+// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz
+// subset of a CFF font, retained glyph ids (ours with the font's cmap)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz
+// subset of a CFF font, retained glyph ids (ours for glyph ids)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "allocation_counter.h"
+#include "font_bench_inputs.h"
+#include "fonts/true_type_font.h"
+#include "hb_subset_reference.h"
+#include "util/byte_reader.h"
+#include "util/file.h"
+
+namespace {
+
+struct CffCase {
+    const char* label;
+    const char* path;
+    const char* face;  // selects the collection member
+    unsigned member;
+    std::vector<uint32_t> codepoints;
+};
+
+std::string fontPath(const char* path) {
+    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
+    return std::string(root ? root : "") + path;
+}
+
+const std::vector<CffCase>& cffCases() {
+    static const std::vector<CffCase> cases = [] {
+        std::vector<uint32_t> cjk, ascii;
+        for (uint32_t k = 0; k < 500; ++k) {
+            cjk.push_back(0x4E00 + 41 * k);
+        }
+        for (uint32_t c = 0x20; c < 0x7F; ++c) {
+            ascii.push_back(c);
+        }
+        return std::vector<CffCase>{
+            {"NotoSansCJKSC/500 CJK", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+             "Noto Sans CJK SC", 2, cjk},
+            {"NimbusSans/95 ASCII", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+             "Nimbus Sans", 0, ascii},
+        };
+    }();
+    return cases;
+}
+
+// The bytes of the member's tables (a table that members share counts once).
+size_t memberBytes(const std::vector<uint8_t>& file, unsigned member) {
+    pdfbytes::util::BigEndianReader reader(file);
+    bool collection = file.size() >= 4 && reader.u32At(0) == 0x74746366;  // 'ttcf'
+    size_t at = collection ? reader.u32At(12 + 4 * size_t{member}) : 0;
+    uint16_t tables = reader.u16At(at + 4);
+    std::set<std::pair<uint32_t, uint32_t>> ranges;
+    for (uint16_t i = 0; i < tables; ++i) {
+        size_t record = at + 12 + 16 * size_t{i};
+        ranges.insert({reader.u32At(record + 8), reader.u32At(record + 12)});
+    }
+    size_t total = 12 + 16 * size_t{tables};
+    for (const auto& [offset, length] : ranges) {
+        total += length;
+    }
+    return total;
+}
+
+// glyphIds: the subset of a Type0 font addressed by glyph ids (getFParam's
+// 0x200), which has no cmap.
+std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& characters,
+                                    bool glyphIds) {
+    auto file = pdfbytes::util::File::open(fontPath(c.path).c_str(), "rb");
+    pdfbytes::fonts::TrueTypeFont font(c.face);
+    font.glyphIdOutput = glyphIds ? 1 : 0;
+    font.useFontFile(file);
+    font.readFont();
+    font.collectCharacterSet(characters);
+    return font.buildSubsetFont({}, 0, pdfbytes::fonts::SubsetMode::Plain, {});
+}
+
+size_t zlibBytes(const std::vector<uint8_t>& data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<uint8_t> out(length);
+    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return 0;
+    }
+    return length;
+}
+
+void BM_HarfBuzzCffSubsetRetainGids(benchmark::State& state) {
+    const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
+    if (font.empty()) {
+        state.SkipWithError("font file missing");
+        return;
+    }
+    size_t subsetBytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> subset =
+            pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member);
+        if (subset.empty()) {
+            state.SkipWithError("HarfBuzz could not subset the font");
+            return;
+        }
+        subsetBytes = subset.size();
+        benchmark::DoNotOptimize(subset.data());
+    }
+    state.SetLabel(c.label);
+    state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.codepoints.size()));
+}
+
+BENCHMARK(BM_HarfBuzzCffSubsetRetainGids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
+    const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
+    const bool glyphIds = state.range(1) != 0;
+    const std::set<int32_t> characters(c.codepoints.begin(), c.codepoints.end());
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
+    if (font.empty()) {
+        state.SkipWithError("font file missing");
+        return;
+    }
+    std::vector<uint8_t> subset;
+    for (auto _ : state) {
+        subset = subsetFromFile(c, characters, glyphIds);
+        if (subset.empty()) {
+            state.SkipWithError("no subset");
+            return;
+        }
+        benchmark::DoNotOptimize(subset.data());
+    }
+    std::vector<double> ours, reference;
+    for (int run = 0; run < 15; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(subsetFromFile(c, characters, glyphIds).data());
+        auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member).data());
+        auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double>(middle - start).count());
+        reference.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    const size_t peer =
+        zlibBytes(pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member));
+
+    int64_t before = pdfbytes::bench::liveBytes.load();
+    pdfbytes::bench::peakBytes = before;
+    benchmark::DoNotOptimize(subsetFromFile(c, characters, glyphIds).data());
+    const int64_t peak = pdfbytes::bench::peakBytes.load() - before;
+
+    state.SetLabel(std::string(c.label) + (glyphIds ? ", glyph ids" : ", own cmap"));
+    state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
+    state.counters["subset_bytes"] = static_cast<double>(subset.size());
+    state.counters["zlib_bytes"] = static_cast<double>(zlibBytes(subset));
+    state.counters["harfbuzz_zlib_bytes"] = static_cast<double>(peer);
+    state.counters["zlib_vs_harfbuzz"] =
+        peer == 0 ? 0 : static_cast<double>(zlibBytes(subset)) / static_cast<double>(peer);
+    state.counters["peak_per_member"] =
+        static_cast<double>(peak) / static_cast<double>(memberBytes(font, c.member));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.codepoints.size()));
+}
+
+// Arguments: the case, and 1 for the glyph-id subset (0: the font's own cmap
+// kept, as the font processor's subsets keep it).
+BENCHMARK(BM_PdfbytesCffSubsetFromFile)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
