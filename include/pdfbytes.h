@@ -748,8 +748,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * /Widths give the widths), mode 8's cmap becomes one format 4 subtable (3,1), or (3,0) for
  * a font read through its symbol map, holding only the characters collected, and every
  * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
- * codes and glyph ids are those of the same call without the bit. A font without glyf
- * outlines gets the ordinary subset. Other modes ignore the bit.
+ * codes and glyph ids are those of the same call without the bit. A font with CFF outlines
+ * keeps every glyph slot and its post (the CFF table is the ordinary subset's); the other
+ * tables are cut as above. Other modes ignore the bit.
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
  * read or holds no font (no TrueType or OpenType offset table whose directory has a whole

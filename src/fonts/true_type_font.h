@@ -242,7 +242,7 @@ class TrueTypeFont {
     struct CompactParts {
         uint16_t glyphCount = 0;  // the last kept glyph + 1
         uint16_t metrics = 0;     // long metrics in hmtx
-        std::vector<uint8_t> hmtx, glyf;
+        std::vector<uint8_t> hmtx, glyf, cff;
     };
     std::vector<uint8_t> compactTable(const FontTableRecord& record, SubsetMode mode,
                                       const CompactParts& parts) const;

@@ -107,8 +107,8 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
             runsText(out, line.runs, style_.size, x, y);
         } else {
             int32_t codePage = codePageOf(cell.script);
-            text(out, fonts_.rtlOperand(line.text, codePage), fonts_.rtlResource(codePage),
-                 style_.size, x, y);
+            text(out, fonts_.rtlOperand(line.text, codePage, line.face),
+                 fonts_.rtlResource(codePage, line.face), style_.size, x, y);
         }
     }
     if (cell.negative) {
