@@ -256,7 +256,12 @@ def self_timed_rows(linux, windows, pairs, repetitions, work, wine, reuse):
         for key in sorted(medians["linux"]):
             a, unit = medians["linux"][key]
             b = medians["windows"].get(key, (None, unit))[0]
-            rows.append(row(pair, f"{name} (Linux)", f"{name} (Windows, Wine)", key, a, b, unit))
+            names = [f"{name} (Linux)", f"{name} (Windows, Wine)"]
+            # "windows | linux" asks for the DLL's speed as a share of the .so's.
+            if pair.ours == "windows":
+                a, b = b, a
+                names.reverse()
+            rows.append(row(pair, *names, key, a, b, unit))
     return rows
 
 

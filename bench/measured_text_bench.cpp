@@ -7,8 +7,8 @@
 //
 // ratio: BM_ww/* | BM_GreedyWrap/* | 0.5 | greedy wrap over a cached advance table
 // ratio: BM_wwW/* | BM_GreedyWrap/* | 0.5 | greedy wrap over a cached advance table
-// ratio: BM_qvTrimA/* | BM_GreedyCut/* | 0.5 | greedy cut over a cached advance table
-// ratio: BM_qvTrimW/* | BM_GreedyCut/* | 0.5 | greedy cut over a cached advance table
+// ratio: BM_qvTrimA | BM_GreedyCut | 0.5 | greedy cut over a cached advance table
+// ratio: BM_qvTrimW | BM_GreedyCut | 0.5 | greedy cut over a cached advance table
 // ratio: BM_ww/8388608 | BM_ww/65536 | 0.8 | ww on 64 KiB (flat in the length)
 // ratio: BM_wwOneLine/1000000 | BM_wwOneLine/1000 | 0.8 | ww on a line of 1 000 (flat)
 // ratio: BM_qvTrimAOneLine/1000000 | BM_qvTrimAOneLine/1000 | 0.8 | _qvTrimA on a line of 1 000
@@ -95,10 +95,11 @@ const AdvanceTable& advances() {
 }
 
 // First and last of each line, counted from 1: the line ends of a greedy
-// wrap that lets the spaces before a word travel with it.
-std::vector<int32_t> greedyWrap(std::string_view text, const AdvanceTable& table, float maxWidth) {
-    std::vector<int32_t> lines;
-    lines.reserve(text.size() / 32);
+// wrap that lets the spaces before a word travel with it. Like the export it
+// writes into room the caller keeps from call to call.
+void greedyWrap(std::string_view text, const AdvanceTable& table, float maxWidth,
+                std::vector<int32_t>& lines) {
+    lines.clear();
     const auto fits = [&](int64_t px) {
         return text::wrapWidth(static_cast<int32_t>(px), kPixelsPerInch) <= maxWidth;
     };
@@ -142,7 +143,6 @@ std::vector<int32_t> greedyWrap(std::string_view text, const AdvanceTable& table
         lines.push_back(static_cast<int32_t>(start + 1));
         lines.push_back(static_cast<int32_t>(text.size()));
     }
-    return lines;
 }
 
 // How many characters keep their place before an ellipsis.
@@ -185,7 +185,9 @@ bool sameLines(const std::vector<int32_t>& out, int32_t count, const std::vector
 void runWrap(benchmark::State& state, WrapExport wrap, const std::string& text, float maxWidth) {
     std::vector<int32_t> out(3 + 3 * (text.size() + 1));
     const int32_t count = wrap(text, maxWidth, out.data());
-    if (!advances().ready || !sameLines(out, count, greedyWrap(text, advances(), maxWidth))) {
+    std::vector<int32_t> peer;
+    greedyWrap(text, advances(), maxWidth, peer);
+    if (!advances().ready || !sameLines(out, count, peer)) {
         state.SkipWithError("the export's lines differ from the greedy wrap's");
         return;
     }
@@ -210,8 +212,10 @@ void BM_wwOneLine(benchmark::State& state) {
 void BM_GreedyWrap(benchmark::State& state) {
     const std::string text = reportText(static_cast<size_t>(state.range(0)));
     const AdvanceTable& table = advances();
+    std::vector<int32_t> lines;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(greedyWrap(text, table, kLineWidth));
+        greedyWrap(text, table, kLineWidth, lines);
+        benchmark::DoNotOptimize(lines.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }

@@ -7,7 +7,7 @@
 // It times itself instead of using Google Benchmark, which has no build for
 // the Windows binary.
 //
-// ratio: linux | windows | 1.0 | the Windows DLL under Wine
+// ratio: windows | linux | 0.33 | the Linux library (the DLL under Wine within 3x)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -51,9 +51,10 @@
  *    PDFBYTES_CALL_MEMORY_BUDGET (below).
  *  - What outlives a call: objects reached through handles, the log folder,
  *    and caches that change no result (installed faces and their metrics,
- *    code page tables, and, per thread, the fonts that word wrap and the
- *    trims measured with lately; the DLL keeps a display context and font of
- *    its own for each of those, released when the thread ends).
+ *    code page tables, and the fonts that word wrap and the trims measured
+ *    with lately: up to 32 not in use, each lent to one call at a time, with
+ *    the widths of the characters measured in it; in the DLL each holds a
+ *    display context and a font of its own until the process ends).
  *  - Threads. The library starts no threads. Any number of threads may call
  *    any exports at once, with these rules for the host:
  *      - Calls that name the same handle must not overlap: one call at a time
@@ -736,7 +737,11 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * endchar), and a subroutine that no kept glyph calls becomes a bare return, so no
  * subroutine number, bias or FDSelect entry changes. A CFF table that cannot be read gives
  * -666; fonts with CFF2 outlines (variable fonts, which no PDF font file form takes) give
- * PDFBYTES_FPARAM_CFF2_REFUSED (-700) in modes 8, 9 and 10 and write nothing.
+ * PDFBYTES_FPARAM_CFF2_REFUSED (-700) in modes 8, 9 and 10 and write nothing. PDF readers
+ * draw such a font's one-byte codes by glyph name (mode 8: /Type1 with /WinAnsiEncoding)
+ * and ignore the format 6 cmap of mode 10: embed a mode 10 subset of a CFF font with 0x200
+ * as a /Type0 font whose /CIDFontType0 has CID = glyph id and whose embedded CMap takes
+ * each one-byte code k to widths[n + 3 + k].
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
@@ -749,8 +754,8 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * a font read through its symbol map, holding only the characters collected, and every
  * table checksum and head.checkSumAdjustment are computed for the subset. widths, out,
  * codes and glyph ids are those of the same call without the bit. A font with CFF outlines
- * keeps every glyph slot and its post (the CFF table is the ordinary subset's); the other
- * tables are cut as above. Other modes ignore the bit.
+ * keeps its post; its CFF table's CharStrings, charset and FDSelect end at the last kept
+ * glyph too. Other modes ignore the bit.
  *
  * Results: -1 no display context, no font, the font file of 0x400 cannot be opened or
  * read or holds no font (no TrueType or OpenType offset table whose directory has a whole

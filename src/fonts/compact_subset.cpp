@@ -124,8 +124,8 @@ std::vector<uint8_t> compactNames(std::span<const uint8_t> source) {
 
 std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
-    // CFF outlines keep every glyph slot (the CharStrings INDEX, charset and
-    // FDSelect keep their counts); the rest is cut as for glyf outlines.
+    // CFF outlines are cut alike: CharStrings, charset and FDSelect end at the
+    // last kept glyph, and post (which OpenType asks of a CFF font) stays.
     const bool cff = outlineFormat == OutlineFormat::Cff && cff_;
     if (!cff && (hasGlyf == 0 || locaEntryCount() == 0)) {
         compactSubset = false;  // outlines this writer does not cut: the ordinary subset
@@ -145,19 +145,16 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
     uint16_t glyphCount = 1;
     for (int32_t glyph : usedGlyphs) {
-        if (hasLocaRange(glyph)) {
+        if (hasGlyphData(glyph)) {
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
-    }
-    if (cff) {
-        glyphCount = static_cast<uint16_t>(std::min<uint32_t>(cff_->glyphCount(), 0xFFFF));
     }
     readGlyphPrefix(glyphCount);
     CompactParts parts;
     parts.glyphCount = glyphCount;
     parts.hmtx = buildCompactHmtx(glyphCount, parts.metrics);
     if (cff) {
-        parts.cff = buildCffTable();
+        parts.cff = buildCffTable(glyphCount);
     } else {
         parts.glyf = buildGlyf();
     }

@@ -220,7 +220,8 @@ class TrueTypeFont {
     // CFF outlines
     void readCff(const FontTableRecord& record);
     void addCffComponents();
-    std::vector<uint8_t> buildCffTable();
+    // Glyphs from `glyphLimit` on are cut (compact subsets).
+    std::vector<uint8_t> buildCffTable(uint32_t glyphLimit = UINT32_MAX);
 
     // subset writer
     uint32_t glyphDataLength(uint32_t glyph) const;

@@ -29,8 +29,7 @@ class RunningExtent {
         }
     }
 
-    // `run` lies within the text the scan was given, and starts no earlier
-    // than the last point forgotten.
+    // `run` lies within the text the scan was given.
     bool operator()(std::basic_string_view<Char> run, int32_t& cx) {
         const auto first = static_cast<size_t>(run.data() - text_.data());
         const size_t end = first + run.size();
@@ -38,7 +37,9 @@ class RunningExtent {
             !sumTo(std::min(text_.size(), std::max(end, known() + kAhead)))) {
             sums_ = false;
         }
-        if (!sums_) {
+        // A run from before the sums' base is measured whole rather than read
+        // from sums that are gone.
+        if (!sums_ || first < base_) {
             return font_.font().textExtent(std::span<const Char>(run.data(), run.size()), cx);
         }
         cx = fromBase_[end - base_] - fromBase_[first - base_];

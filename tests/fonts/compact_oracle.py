@@ -10,9 +10,8 @@ components of composites join them. What must hold:
   - no cvt, prep, fpgm, post (nor hdmx, VDMX, LTSH, kern); every table
     fontTools reads; each directory checksum the table's own and
     head.checkSumAdjustment right for the whole file;
-  - maxp numGlyphs = the last kept glyph + 1 (a CFF font keeps its count,
-    and its post), loca one entry more, hmtx as long as hhea's
-    numberOfHMetrics says;
+  - maxp numGlyphs = the last kept glyph + 1 (a CFF font keeps its post),
+    loca one entry more, hmtx as long as hhea's numberOfHMetrics says;
   - every kept glyph loads in FreeType with the source's points, tags,
     contours and advance; every other slot is empty with advance 0;
   - --chars: the cmap is one Windows format 4 subtable mapping exactly those
@@ -105,7 +104,7 @@ def main():
                 if source.getGlyphID(name) not in kept:
                     kept.add(source.getGlyphID(name))
                     todo.append(source.getGlyphID(name))
-    count = source["maxp"].numGlyphs if cff else max(kept) + 1
+    count = max(kept) + 1
     check(subset["maxp"].numGlyphs == count,
           "numGlyphs %d, the last kept glyph is %d" % (subset["maxp"].numGlyphs, count - 1))
     metrics = subset["hhea"].numberOfHMetrics
@@ -118,7 +117,7 @@ def main():
 
     ft_source = freetype.Face(args.source, args.member)
     ft_subset = freetype.Face(args.subset)
-    for g in range(count) if not cff else sorted(kept):
+    for g in range(count):
         if g in kept:
             check(outline(ft_subset, g) == outline(ft_source, g), "glyph %d differs" % g)
         else:

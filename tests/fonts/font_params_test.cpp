@@ -107,6 +107,35 @@ TEST(FontParamsDescriptor, FileModeRepeatsTheFullName) {
     EXPECT_EQ(recordBytes(p.out, 556, 200), padded(facts.names.at("fullName")));
 }
 
+// The form bit fills the two slots the record otherwise leaves alone, by
+// the outlines the font's directory names; without it they stay unwritten.
+TEST(FontParamsDescriptor, FontFileFormByOutlines) {
+    struct Case {
+        const char* fixture;
+        int32_t form;
+    };
+    const Case cases[] = {
+        {"basic.ttf", PDFBYTES_FONT_FILE_TRUETYPE},
+        {"cff_cid.otf", PDFBYTES_FONT_FILE_OPENTYPE},
+        {"cff2_variable.otf", PDFBYTES_FONT_FILE_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FParam p;
+        p.modeWord = 20 | kFromFile | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        p.fontPath = support::fixtureFont(c.fixture);
+        ASSERT_EQ(p.call(), 0);
+        EXPECT_EQ(p.out[348 / 4], c.form);
+        EXPECT_EQ(p.out[552 / 4], c.form == PDFBYTES_FONT_FILE_OPENTYPE ? 80 : 0) << "StdVW";
+        FParam plain;
+        plain.modeWord = 20 | kFromFile;
+        plain.fontPath = p.fontPath;
+        ASSERT_EQ(plain.call(), 0);
+        EXPECT_EQ(plain.out[348 / 4], -7);
+        EXPECT_EQ(plain.out[552 / 4], -7);
+    }
+}
+
 TEST(FontParamsDescriptor, ZeroUnitsPerEmGivesZeroScaledValues) {
     FParam p;
     p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
@@ -582,6 +611,89 @@ TEST(FontParamsFiles, StreamFileAndRawCopyThatCannotBeWritten) {
             expectStreamOf(c.streamPath, support::readFile(kLiberationSans), result);
         } else {
             EXPECT_EQ(result, -1);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Faces with CFF outlines, through the platform (the font set "cff"): the
+// descriptor, the one-byte widths and the measured widths follow the font's
+// tables as fontTools reads them, the font is not symbolic, and mode 20
+// with the form bit names FontFile3 and the Private DICT's stem.
+TEST(FontParamsCff, DescriptorWidthsAndMetricsFollowTheTables) {
+    struct Case {
+        const char* face;
+        const char* file;
+        int member;
+        int32_t stemV;  // StdVW of the Private DICT (font DICT 0), 1/1000 em
+    };
+    const Case cases[] = {
+        {"Nimbus Sans", kNimbusSans, 0, 93},
+        {"Noto Sans CJK SC", kNotoSansCjk, kNotoSansCjkScMember, 85},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const std::string path = cffTestFont(c.file);
+        FontFacts facts = fontFacts(path, c.member, {'A', 'W', 'i', ' '});
+        ASSERT_FALSE(facts.fields.empty());
+
+        FParam descriptor;
+        descriptor.face = c.face;
+        descriptor.modeWord = 20;
+        ASSERT_EQ(descriptor.call(), 0);
+        expectDescriptor(descriptor.out, facts);
+        FParam form = descriptor;
+        form.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        ASSERT_EQ(form.call(), 0);
+        EXPECT_EQ(form.out[348 / 4], PDFBYTES_FONT_FILE_OPENTYPE);
+        EXPECT_EQ(form.out[552 / 4], c.stemV);
+
+        FParam symbolic;
+        symbolic.face = c.face;
+        symbolic.modeWord = 7;
+        EXPECT_EQ(symbolic.call(), 32);
+
+        FParam ansi;
+        ansi.face = c.face;
+        ansi.modeWord = 8;
+        ansi.usage = usageOf("AWi ");
+        ansi.fontPath = support::scratchDir() + "/ansi.otf";
+        ASSERT_GT(ansi.call(), -1);
+        for (char ch : std::string("AWi ")) {
+            EXPECT_EQ(ansi.widths[static_cast<size_t>(ch) + 2], facts.width(facts.glyphOf.at(ch)))
+                << ch;
+        }
+
+        auto session = pdfbytes::text::MeasureSession::open(c.face, 24, 0, 0, 1252);
+        ASSERT_TRUE(session);
+        pdfbytes::platform::TextMetrics tm;
+        ASSERT_TRUE(session->font().textMetrics(tm));
+        const int32_t dpiX =
+            session->context().deviceCaps(pdfbytes::platform::DeviceCap::LogPixelsX);
+        const int32_t dpiY =
+            session->context().deviceCaps(pdfbytes::platform::DeviceCap::LogPixelsY);
+        FParam metrics;
+        metrics.face = c.face;
+        metrics.size = 24;
+        metrics.modeWord = 1;
+        ASSERT_EQ(metrics.call(), 0);
+        EXPECT_GT(metrics.out[2], 0) << "ascent";
+        EXPECT_GE(metrics.out[0], metrics.out[2]) << "height";
+        FParam widths = metrics;
+        widths.modeWord = 2;
+        if (tm.lastChar - tm.firstChar >= 256) {
+            EXPECT_EQ(widths.call(), -1) << "more than 256 codes";
+            continue;
+        }
+        ASSERT_EQ(widths.call(), 0);
+        const double ppem = dpiY * 24 / 72.0;
+        for (char ch : std::string("AWi ")) {
+            double pixels = facts.advance(facts.glyphOf.at(ch)) * ppem / facts.value("unitsPerEm");
+            double reported = widths.out[static_cast<size_t>(ch - tm.firstChar)] * dpiX / 1000.0;
+            EXPECT_NEAR(reported, pixels, 1.5) << ch;
         }
     }
 }
