@@ -122,13 +122,13 @@ TEST(FontParamsDescriptor, FontFileFormByOutlines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         FParam p;
-        p.modeWord = 20 | kFromFile | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE | PDFBYTES_FPARAM_FONT_FILE_FORM;
         p.fontPath = support::fixtureFont(c.fixture);
         ASSERT_EQ(p.call(), 0);
         EXPECT_EQ(p.out[348 / 4], c.form);
         EXPECT_EQ(p.out[552 / 4], c.form == PDFBYTES_FONT_FILE_OPENTYPE ? 80 : 0) << "StdVW";
         FParam plain;
-        plain.modeWord = 20 | kFromFile;
+        plain.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
         plain.fontPath = p.fontPath;
         ASSERT_EQ(plain.call(), 0);
         EXPECT_EQ(plain.out[348 / 4], -7);
