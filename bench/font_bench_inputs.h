@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +33,7 @@ inline const std::vector<FontBenchCase>& fontBenchCases() {
         const char* droid = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
         const char* liberation = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
         const char* zenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+        const char* notoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
         return std::vector<FontBenchCase>{
             {"DroidSansFallback/500 CJK", droid, cjk},
             {"DejaVuSans/95 ASCII", dejaVu, ascii},
@@ -43,13 +45,26 @@ inline const std::vector<FontBenchCase>& fontBenchCases() {
             {"LiberationSans/500 CJK", liberation, cjk},
             {"WenQuanYiZenHei/95 ASCII", zenHei, ascii},
             {"WenQuanYiZenHei/500 CJK", zenHei, cjk},
+            // CFF outlines, a collection's first member
+            {"NotoSansCJK/95 ASCII", notoCjk, ascii},
+            {"NotoSansCJK/500 CJK", notoCjk, cjk},
         };
     }();
     return cases;
 }
 
+// A font the system lacks is looked for where scripts/fetch-test-fonts.sh
+// unpacks the packages.
+inline std::string fontFilePath(const std::string& path) {
+    if (std::ifstream(path).good()) {
+        return path;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "/tmp") + "/.cache/pdfbytes-test-fonts" + path;
+}
+
 inline std::vector<uint8_t> readFontFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fontFilePath(path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -64,12 +64,12 @@ void BM_HarfBuzzSubsetRetainGids(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
 }
 
-BENCHMARK(BM_HarfBuzzSubsetRetainGids)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HarfBuzzSubsetRetainGids)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 // One font operation of the font processor: open the file, read the font,
 // collect the characters, cut the plain subset.
 std::vector<uint8_t> subsetFromFile(const char* path, const std::set<int32_t>& characters) {
-    auto file = pdfbytes::util::File::open(path, "rb");
+    auto file = pdfbytes::util::File::open(pdfbytes::bench::fontFilePath(path).c_str(), "rb");
     pdfbytes::fonts::TrueTypeFont font("");
     font.useFontFile(file);
     font.readFont();
@@ -188,6 +188,6 @@ void BM_PdfbytesCompactSubset(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
 }
 
-BENCHMARK(BM_PdfbytesCompactSubset)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfbytesCompactSubset)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "util/file.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ constexpr char kDictionary[] = "<< /Length 0 >>\nstream\r\n";
 
 std::string scratch(const char* name) {
     return "/tmp/aes_round_trip_fuzz_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::vector<uint8_t> readAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
-    return bytes;
 }
 
 void check(bool condition) {
@@ -97,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(encryptFileAES(input.c_str(), output.c_str(), object, 0, kFileKey.data(), revision,
                          &dataLength) == 1);
     check(dataLength == stored);
-    std::vector<uint8_t> file = readAll(output);
+    std::vector<uint8_t> file =
+        pdfbytes::util::readWholeFile(output.c_str()).value_or(std::vector<uint8_t>{});
     const size_t head = sizeof kDictionary - 1;
     check(file.size() == head + static_cast<size_t>(stored));
     std::vector<uint8_t> fromFile(plain.size());

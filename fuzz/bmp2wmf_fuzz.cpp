@@ -15,6 +15,7 @@
 #include "images/pic_reader.h"
 #include "pdfbytes.h"
 #include "util/call_budget.h"
+#include "util/file.h"
 
 using namespace pdfbytes::images;
 
@@ -61,14 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result != 0 && result != 1) {
         std::abort();
     }
-    std::vector<uint8_t> metafile;
-    if (FILE* file = std::fopen(output.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            metafile.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
+    std::vector<uint8_t> metafile =
+        pdfbytes::util::readWholeFile(output.c_str()).value_or(std::vector<uint8_t>{});
     // Header (18 bytes) and end record (3 words) at least; sizes in 16-bit words.
     if (metafile.size() < 24 || u32At(metafile, 6) * uint64_t{2} != metafile.size() ||
         u32At(metafile, metafile.size() - 6) != 3) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "util/file.h"
 
 namespace {
 
@@ -39,14 +40,8 @@ void check(bool condition) {
 }
 
 void checkLayout(const std::string& path) {
-    std::vector<uint8_t> font;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(file)) != EOF) {
-            font.push_back(static_cast<uint8_t>(c));
-        }
-        std::fclose(file);
-    }
+    std::vector<uint8_t> font =
+        pdfbytes::util::readWholeFile(path.c_str()).value_or(std::vector<uint8_t>{});
     if (font.empty()) {
         return;  // not written: a key the platform cannot serve
     }

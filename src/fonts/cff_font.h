@@ -58,6 +58,8 @@ class CffFont {
     std::span<const uint8_t> charsetBytes() const { return charsetBytes_; }
     std::span<const uint8_t> encodingBytes() const { return encodingBytes_; }
     std::span<const uint8_t> fdSelectBytes() const { return fdSelectBytes_; }
+    // The charset's string (or CID) of each glyph; empty for a predefined charset.
+    std::span<const uint16_t> charsetSids() const { return sidOfGlyph_; }
 
   private:
     bool readCharset();

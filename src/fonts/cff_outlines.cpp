@@ -42,7 +42,7 @@ void TrueTypeFont::addCffComponents() {
     cffSubrUse_ = scanner.take();
 }
 
-std::vector<uint8_t> TrueTypeFont::buildCffTable() {
+std::vector<uint8_t> TrueTypeFont::buildCffTable(uint32_t glyphLimit) {
     if (outlineFormat != OutlineFormat::Cff || !cff_) {
         return {};
     }
@@ -52,7 +52,7 @@ std::vector<uint8_t> TrueTypeFont::buildCffTable() {
             kept[static_cast<size_t>(glyph)] = true;
         }
     }
-    return buildCffSubset(*cff_, kept, cffSubrUse_);
+    return buildCffSubset(*cff_, kept, cffSubrUse_, glyphLimit);
 }
 
 }  // namespace pdfbytes::fonts

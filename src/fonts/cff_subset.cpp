@@ -1,5 +1,6 @@
 #include "fonts/cff_subset.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pdfbytes::fonts {
@@ -99,12 +100,52 @@ void append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// Format 0 for the first `glyphs` glyphs; a predefined charset stays.
+std::vector<uint8_t> cutCharset(const CffFont& font, uint32_t glyphs) {
+    std::span<const uint16_t> sids = font.charsetSids();
+    if (sids.empty() || glyphs >= font.glyphCount()) {
+        return {font.charsetBytes().begin(), font.charsetBytes().end()};
+    }
+    std::vector<uint8_t> out{0};
+    for (uint32_t g = 1; g < glyphs && g < sids.size(); ++g) {
+        out.push_back(static_cast<uint8_t>(sids[g] >> 8));
+        out.push_back(static_cast<uint8_t>(sids[g]));
+    }
+    return out;
+}
+
+// Format 3 ranges for the first `glyphs` glyphs, closed by their count.
+std::vector<uint8_t> cutFdSelect(const CffFont& font, uint32_t glyphs) {
+    if (!font.cidKeyed() || glyphs >= font.glyphCount()) {
+        return {font.fdSelectBytes().begin(), font.fdSelectBytes().end()};
+    }
+    std::vector<uint8_t> ranges;
+    uint16_t count = 0;
+    for (uint32_t g = 0; g < glyphs; ++g) {
+        auto fd = static_cast<uint8_t>(font.fontDictOf(g));
+        if (g == 0 || fd != ranges.back()) {
+            ranges.push_back(static_cast<uint8_t>(g >> 8));
+            ranges.push_back(static_cast<uint8_t>(g));
+            ranges.push_back(fd);
+            ++count;
+        }
+    }
+    std::vector<uint8_t> out{3, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)};
+    append(out, ranges);
+    out.push_back(static_cast<uint8_t>(glyphs >> 8));
+    out.push_back(static_cast<uint8_t>(glyphs));
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> buildCffSubset(const CffFont& font, const std::vector<bool>& kept,
-                                    const CffSubrUse& use) {
+                                    const CffSubrUse& use, uint32_t glyphLimit) {
+    const uint32_t glyphs = std::min(font.glyphCount(), std::max<uint32_t>(glyphLimit, 1));
+    const std::vector<uint8_t> charset = cutCharset(font, glyphs);
+    const std::vector<uint8_t> fdSelect = cutFdSelect(font, glyphs);
     CffIndexWriter charStrings;
-    for (uint32_t g = 0; g < font.glyphCount(); ++g) {
+    for (uint32_t g = 0; g < glyphs; ++g) {
         bool keep = g < kept.size() && kept[g];
         charStrings.add(keep ? font.charString(g) : std::span<const uint8_t>(kEndCharProgram));
     }
@@ -147,9 +188,9 @@ std::vector<uint8_t> buildCffSubset(const CffFont& font, const std::vector<bool>
     layout.encoding = next;
     next += font.encodingBytes().size();
     layout.charset = next;
-    next += font.charsetBytes().size();
+    next += charset.size();
     layout.fdSelect = next;
-    next += font.fdSelectBytes().size();
+    next += fdSelect.size();
     layout.charStrings = next;
     next += charStrings.size();
     layout.fdArray = next;
@@ -169,8 +210,8 @@ std::vector<uint8_t> buildCffSubset(const CffFont& font, const std::vector<bool>
     append(out, font.stringIndex().bytes());
     globalSubrs.writeTo(out);
     append(out, font.encodingBytes());
-    append(out, font.charsetBytes());
-    append(out, font.fdSelectBytes());
+    append(out, charset);
+    append(out, fdSelect);
     charStrings.writeTo(out);
     if (font.cidKeyed()) {
         fdArrayOf(layout).writeTo(out);

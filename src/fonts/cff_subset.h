@@ -14,8 +14,10 @@
 
 namespace pdfbytes::fonts {
 
-// `kept[g]` for each glyph g of the font.
+// `kept[g]` for each glyph g of the font. With `glyphLimit` below the font's
+// glyph count the glyphs from it on are cut: CharStrings, charset and
+// FDSelect then describe the first `glyphLimit` glyphs alone.
 std::vector<uint8_t> buildCffSubset(const CffFont& font, const std::vector<bool>& kept,
-                                    const CffSubrUse& use);
+                                    const CffSubrUse& use, uint32_t glyphLimit = UINT32_MAX);
 
 }  // namespace pdfbytes::fonts

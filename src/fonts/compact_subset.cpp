@@ -24,11 +24,14 @@ constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 constexpr uint16_t kWindowsPlatform = 3;
 
 // hdmx, VDMX, LTSH and kern are never among the kept tables; post names
-// glyphs nobody asks for.
-bool droppedFromCompact(const Tag& tag, bool glyphIds) {
+// glyphs nobody asks for, but OpenType asks every CFF font for one.
+bool droppedFromCompact(const Tag& tag, bool glyphIds, bool cff) {
     return tag == makeTag("cvt ") || tag == makeTag("prep") || tag == makeTag("fpgm") ||
-           tag == makeTag("post") || (glyphIds && tag == makeTag("cmap"));
+           (tag == makeTag("post") && !cff) || (glyphIds && tag == makeTag("cmap"));
 }
+
+constexpr uint32_t kTrueTypeVersion = 0x00010000;
+constexpr uint32_t kCffVersion = 0x4F54544F;  // 'OTTO'
 
 void patchU16(std::vector<uint8_t>& table, size_t at, uint16_t value) {
     if (at + 2 <= table.size()) {
@@ -121,16 +124,20 @@ std::vector<uint8_t> compactNames(std::span<const uint8_t> source) {
 
 std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
-    if (hasGlyf == 0 || locaEntryCount() == 0) {
+    // CFF outlines are cut alike: CharStrings, charset and FDSelect end at the
+    // last kept glyph, and post (which OpenType asks of a CFF font) stays.
+    const bool cff = outlineFormat == OutlineFormat::Cff && cff_;
+    if (!cff && (hasGlyf == 0 || locaEntryCount() == 0)) {
         compactSubset = false;  // outlines this writer does not cut: the ordinary subset
         return assembleSubset(mode, widths);
     }
     usedGlyphs.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
     addComposites();
+    addCffComponents();
     std::sort(usedGlyphs.begin(), usedGlyphs.end());
     usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
     std::erase_if(tables, [&](const FontTableRecord& r) {
-        return droppedFromCompact(r.tag, glyphIdOutput == 1);
+        return droppedFromCompact(r.tag, glyphIdOutput == 1, cff);
     });
     chooseGlyphAlignment();
     if (mode == SubsetMode::Ansi) {
@@ -138,7 +145,7 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
     uint16_t glyphCount = 1;
     for (int32_t glyph : usedGlyphs) {
-        if (hasLocaRange(glyph)) {
+        if (hasGlyphData(glyph)) {
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
     }
@@ -146,7 +153,11 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     CompactParts parts;
     parts.glyphCount = glyphCount;
     parts.hmtx = buildCompactHmtx(glyphCount, parts.metrics);
-    parts.glyf = buildGlyf();
+    if (cff) {
+        parts.cff = buildCffTable(glyphCount);
+    } else {
+        parts.glyf = buildGlyf();
+    }
 
     std::vector<std::vector<uint8_t>> bodies;
     uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
@@ -160,7 +171,7 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
 
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(total));
-    out.u32(0x00010000);
+    out.u32(cff ? kCffVersion : kTrueTypeVersion);
     SearchFields search = searchFields(tables.size());
     out.u16(static_cast<uint16_t>(tables.size()));
     out.u16(search.searchRange);
@@ -197,6 +208,9 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
     }
     if (tag == makeTag("hmtx")) {
         return parts.hmtx;
+    }
+    if (tag == makeTag("CFF ")) {
+        return parts.cff;
     }
     if (tag == makeTag("loca")) {
         uint32_t entrySize = indexToLocFormat != 0 ? 4 : 2;

@@ -220,7 +220,8 @@ class TrueTypeFont {
     // CFF outlines
     void readCff(const FontTableRecord& record);
     void addCffComponents();
-    std::vector<uint8_t> buildCffTable();
+    // Glyphs from `glyphLimit` on are cut (compact subsets).
+    std::vector<uint8_t> buildCffTable(uint32_t glyphLimit = UINT32_MAX);
 
     // subset writer
     uint32_t glyphDataLength(uint32_t glyph) const;
@@ -242,7 +243,7 @@ class TrueTypeFont {
     struct CompactParts {
         uint16_t glyphCount = 0;  // the last kept glyph + 1
         uint16_t metrics = 0;     // long metrics in hmtx
-        std::vector<uint8_t> hmtx, glyf;
+        std::vector<uint8_t> hmtx, glyf, cff;
     };
     std::vector<uint8_t> compactTable(const FontTableRecord& record, SubsetMode mode,
                                       const CompactParts& parts) const;

@@ -10,8 +10,8 @@ components of composites join them. What must hold:
   - no cvt, prep, fpgm, post (nor hdmx, VDMX, LTSH, kern); every table
     fontTools reads; each directory checksum the table's own and
     head.checkSumAdjustment right for the whole file;
-  - maxp numGlyphs = the last kept glyph + 1, loca one entry more, hmtx as
-    long as hhea's numberOfHMetrics says;
+  - maxp numGlyphs = the last kept glyph + 1 (a CFF font keeps its post),
+    loca one entry more, hmtx as long as hhea's numberOfHMetrics says;
   - every kept glyph loads in FreeType with the source's points, tags,
     contours and advance; every other slot is empty with advance 0;
   - --chars: the cmap is one Windows format 4 subtable mapping exactly those
@@ -75,7 +75,9 @@ def main():
     subset = TTFont(io.BytesIO(data))
     subset.ensureDecompiled()
     tags = set(subset.reader.keys())
-    check(not tags & NEVER, "tables that must go: %s" % sorted(tags & NEVER))
+    cff = "CFF " in tags  # keeps every glyph slot, and the post OpenType asks of it
+    never = NEVER - {"post"} if cff else NEVER
+    check(not tags & never, "tables that must go: %s" % sorted(tags & never))
     for tag, entry in subset.reader.tables.items():
         body = data[entry.offset:entry.offset + entry.length]
         if tag == "head":
@@ -83,7 +85,6 @@ def main():
         check(entry.checkSum == checksum(body), "%s checksum is not the table's" % tag)
     check(checksum(data) == 0xB1B0AFBA, "head.checkSumAdjustment does not fit the file")
 
-    glyf = source["glyf"]
     order = source.getGlyphOrder()
     asked = numbers(args.glyphs)
     if not asked and args.format6:
@@ -94,7 +95,8 @@ def main():
         best = source.getBestCmap() or (symbol.cmap if symbol else {})
         asked = {source.getGlyphID(best[c]) for c in numbers(args.chars) if c in best}
     kept, todo = set(asked) | {0}, list(asked) + [0]
-    while todo:
+    glyf = source["glyf"] if not cff else None
+    while todo and not cff:
         g = todo.pop()
         glyph = glyf[order[g]]
         if glyph.isComposite():
@@ -109,8 +111,9 @@ def main():
     hmtx_length = subset.reader.tables["hmtx"].length
     check(hmtx_length == 4 * metrics + 2 * (count - metrics),
           "hmtx is %d bytes for %d long metrics of %d glyphs" % (hmtx_length, metrics, count))
-    check(subset.reader.tables["loca"].length ==
-          (count + 1) * (4 if subset["head"].indexToLocFormat else 2), "loca length")
+    if not cff:
+        check(subset.reader.tables["loca"].length ==
+              (count + 1) * (4 if subset["head"].indexToLocFormat else 2), "loca length")
 
     ft_source = freetype.Face(args.source, args.member)
     ft_subset = freetype.Face(args.subset)

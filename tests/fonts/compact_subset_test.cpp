@@ -154,31 +154,28 @@ std::string hexBytes(const std::string& bytes) {
     return out;
 }
 
+struct InstalledFace {
+    const char* name;
+    std::string file;
+    int member;
+    const char* text;  // UTF-8, for the code map
+    std::vector<int16_t> modes;
+    // CFF fonts under codes of a code map are not set in the PDF: a simple
+    // font with CFF outlines draws by its own encoding, and a CID-keyed one
+    // is no simple font.
+    bool inPdf = true;
+};
+
 // Each face's ordinary and compact subsets of one text, the one-byte kind and
 // the code-map kind, set in one PDF: each compact page must render as its
 // ordinary page in both viewers, every compact subset must pass the oracle,
 // and both calls must give the host the same values.
-TEST(CompactSubset, InstalledFacesRenderAsTheirOrdinarySubsets) {
-    struct Face {
-        const char* name;
-        const char* file;
-        const char* text;  // UTF-8, for the code map
-        std::vector<int16_t> modes;
-    };
-    const Face faces[] = {
-        {"Liberation Sans", kLiberationSans, "Compact \xc3\xa9t\xc3\xa9 \xe2\x82\xac", {8, 10}},
-        {"DejaVu Sans", kDejaVuSans, "Compact \xd0\x96\xd0\xb8 \xe2\x82\xac", {8, 10}},
-        {"WenQuanYi Zen Hei", kZenHei, "\xe4\xb8\xad\xe6\x96\x87 Ab \xe5\xad\x97", {8, 10}},
-        {"Droid Sans Fallback",
-         kDroidFallback,
-         "\xe4\xb8\xad\xe6\x96\x87 \xe5\xad\x97\xe4\xbd\x93",
-         {10}},  // no Latin
-    };
+void expectCompactRendersAsOrdinary(const std::vector<InstalledFace>& faces) {
     const std::string latin = "Hello World \xe9\x80";  // code page 1252
     const std::string dir = support::scratchDir();
     std::string layout, pages;
     int page = 0;
-    for (const Face& face : faces) {
+    for (const InstalledFace& face : faces) {
         SCOPED_TRACE(face.name);
         int32_t codeMap = 0, none = 0, counter = 0;
         ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
@@ -188,7 +185,7 @@ TEST(CompactSubset, InstalledFacesRenderAsTheirOrdinarySubsets) {
                                   &counter, digits.data(), 0, 65001, 0, nullptr);
         ASSERT_GT(count, 0);
         const std::string codes = digits.substr(0, 2 * static_cast<size_t>(count));
-        const std::string base = dir + "/" + std::to_string(page);
+        const std::string base = dir + "/" + std::to_string(&face - faces.data());
         for (int16_t mode : face.modes) {
             FParam calls[2];
             for (int compact = 0; compact < 2; ++compact) {
@@ -205,22 +202,28 @@ TEST(CompactSubset, InstalledFacesRenderAsTheirOrdinarySubsets) {
                 ASSERT_GT(length, 0) << "mode " << mode;
                 const std::string name = "F" + std::to_string(page + compact);
                 const bool ansi = mode == 8;
-                layout += fontLine(name, ansi ? "ansi" : "codes", p, length, ansi ? 32 : 1,
-                                   ansi ? 255 : p.widths[1]);
-                pages += "page\t" + name + "\t" + (ansi ? hexBytes(latin) : codes) + "\t-\n";
+                if (face.inPdf) {
+                    layout += fontLine(name, ansi ? "ansi" : "codes", p, length, ansi ? 32 : 1,
+                                       ansi ? 255 : p.widths[1]);
+                    pages += "page\t" + name + "\t" + (ansi ? hexBytes(latin) : codes) + "\t-\n";
+                }
             }
             EXPECT_EQ(calls[0].out, calls[1].out) << "mode " << mode;
             EXPECT_EQ(calls[0].widths, calls[1].widths) << "mode " << mode;
             EXPECT_LT(support::readFile(calls[1].fontPath).size(),
                       support::readFile(calls[0].fontPath).size());
-            pages += "same\t" + std::to_string(page + 1) + "\t" + std::to_string(page + 2) + "\n";
+            if (face.inPdf) {
+                pages +=
+                    "same\t" + std::to_string(page + 1) + "\t" + std::to_string(page + 2) + "\n";
+                page += 2;
+            }
             std::vector<std::string> options{"--format6"};
             if (mode == 8) {
                 options = {"--chars=0x48,0x65,0x6c,0x6f,0x20,0x57,0x72,0x64,0xe9,0x20ac"};
             }
+            options.push_back("--member=" + std::to_string(face.member));
             EXPECT_EQ(compactDifferences(face.file, calls[1].fontPath, options), "")
                 << "mode " << mode;
-            page += 2;
         }
         _mo_MUSRelease(codeMap, 0, 0);
     }
@@ -231,6 +234,34 @@ TEST(CompactSubset, InstalledFacesRenderAsTheirOrdinarySubsets) {
                                  report, report),
               0)
         << support::readText(report);
+}
+
+TEST(CompactSubset, InstalledFacesRenderAsTheirOrdinarySubsets) {
+    expectCompactRendersAsOrdinary({
+        {"Liberation Sans", kLiberationSans, 0, "Compact \xc3\xa9t\xc3\xa9 \xe2\x82\xac", {8, 10}},
+        {"DejaVu Sans", kDejaVuSans, 0, "Compact \xd0\x96\xd0\xb8 \xe2\x82\xac", {8, 10}},
+        {"WenQuanYi Zen Hei", kZenHei, 0, "\xe4\xb8\xad\xe6\x96\x87 Ab \xe5\xad\x97", {8, 10}},
+        {"Droid Sans Fallback",
+         kDroidFallback,
+         0,
+         "\xe4\xb8\xad\xe6\x96\x87 \xe5\xad\x97\xe4\xbd\x93",
+         {10}},  // no Latin letters
+    });
+}
+
+// CFF outlines keep their glyph slots; the other tables are cut as for glyf.
+// Runs on the cff font set.
+TEST(CompactCff, InstalledCffFacesRenderAsTheirOrdinarySubsets) {
+    expectCompactRendersAsOrdinary({
+        {"Nimbus Sans", cffTestFont(kNimbusSans), 0, "Compact \xc3\xa9t\xc3\xa9", {8}},
+        {"Nimbus Sans", cffTestFont(kNimbusSans), 0, "Compact \xc3\xa9t\xc3\xa9", {10}, false},
+        {"Noto Sans CJK SC",
+         cffTestFont(kNotoSansCjk),
+         kNotoSansCjkScMember,
+         "\xe4\xb8\xad\xe6\x96\x87 Ab \xe5\xad\x97",
+         {10},
+         false},
+    });
 }
 
 TEST(CompactSubset, FontProcessorWritesThemWhenAsked) {

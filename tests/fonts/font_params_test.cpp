@@ -19,9 +19,6 @@ namespace {
 using namespace pdfbytes::fonts::testing;
 namespace support = pdfbytes::testing;
 
-constexpr int16_t kGlyphIds = 0x200;
-constexpr int16_t kFromFile = 0x400;
-
 int32_t perEm(int64_t value, int64_t upm) {
     return static_cast<int32_t>(value * 1000 / upm);
 }
@@ -102,7 +99,7 @@ TEST(FontParamsDescriptor, PlatformFontsFieldByField) {
 TEST(FontParamsDescriptor, FileModeRepeatsTheFullName) {
     const std::string path = support::fixtureFont("os2_v4.ttf");
     FParam p;
-    p.modeWord = 20 | kFromFile;
+    p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     p.fontPath = path;
     ASSERT_EQ(p.call(), 0);
     FontFacts facts = fontFacts(path);
@@ -110,9 +107,38 @@ TEST(FontParamsDescriptor, FileModeRepeatsTheFullName) {
     EXPECT_EQ(recordBytes(p.out, 556, 200), padded(facts.names.at("fullName")));
 }
 
+// The form bit fills the two slots the record otherwise leaves alone, by
+// the outlines the font's directory names; without it they stay unwritten.
+TEST(FontParamsDescriptor, FontFileFormByOutlines) {
+    struct Case {
+        const char* fixture;
+        int32_t form;
+    };
+    const Case cases[] = {
+        {"basic.ttf", PDFBYTES_FONT_FILE_TRUETYPE},
+        {"cff_cid.otf", PDFBYTES_FONT_FILE_OPENTYPE},
+        {"cff2_variable.otf", PDFBYTES_FONT_FILE_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FParam p;
+        p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        p.fontPath = support::fixtureFont(c.fixture);
+        ASSERT_EQ(p.call(), 0);
+        EXPECT_EQ(p.out[348 / 4], c.form);
+        EXPECT_EQ(p.out[552 / 4], c.form == PDFBYTES_FONT_FILE_OPENTYPE ? 80 : 0) << "StdVW";
+        FParam plain;
+        plain.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
+        plain.fontPath = p.fontPath;
+        ASSERT_EQ(plain.call(), 0);
+        EXPECT_EQ(plain.out[348 / 4], -7);
+        EXPECT_EQ(plain.out[552 / 4], -7);
+    }
+}
+
 TEST(FontParamsDescriptor, ZeroUnitsPerEmGivesZeroScaledValues) {
     FParam p;
-    p.modeWord = 20 | kFromFile;
+    p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     p.fontPath = support::fixtureFont("units_per_em_zero.ttf");
     ASSERT_EQ(p.call(), 0);
     for (size_t i : {23u, 24u, 25u, 28u, 29u, 30u, 31u, 32u}) {
@@ -137,7 +163,7 @@ TEST(FontParamsSymbolic, SymbolFlagByFont) {
         FParam p;
         p.modeWord = 7;
         if (!c.fixture.empty()) {
-            p.modeWord |= kFromFile;
+            p.modeWord |= PDFBYTES_FPARAM_FONT_FILE;
             p.fontPath = support::fixtureFont(c.fixture);
         }
         EXPECT_EQ(p.call(), c.expected);
@@ -239,10 +265,10 @@ TEST(FontParamsFailures, RefusedCalls) {
     const Case cases[] = {
         {"mode 10 without a map", 10, dir + "/u.ttf", 0, -500},
         {"mode 10 with a released map", 10, dir + "/u.ttf", codeMap, -500},
-        {"font file missing", 20 | kFromFile, dir + "/missing.ttf", 0, -1},
-        {"font file bit with mode 8", 8 | kFromFile, fixture, 0, -1},
-        {"font file bit with mode 9", 9 | kFromFile, fixture, 0, -1},
-        {"font file bit with mode 10", 10 | kFromFile, fixture, 0, -1},
+        {"font file missing", 20 | PDFBYTES_FPARAM_FONT_FILE, dir + "/missing.ttf", 0, -1},
+        {"font file bit with mode 8", 8 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
+        {"font file bit with mode 9", 9 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
+        {"font file bit with mode 10", 10 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
     };
     const std::vector<uint8_t> before = support::readFile(fixture);
     for (const Case& c : cases) {
@@ -283,14 +309,14 @@ TEST(FontParamsFailures, FileThatHoldsNoFontIsNoFont) {
         for (int16_t mode : {7, 20, 21}) {
             SCOPED_TRACE(file + " mode " + std::to_string(mode));
             FParam p;
-            p.modeWord = mode | kFromFile;
+            p.modeWord = mode | PDFBYTES_FPARAM_FONT_FILE;
             p.fontPath = file;
             EXPECT_EQ(p.call(), -1);
             EXPECT_EQ(p.out[0], -7) << "nothing written";
         }
     }
     FParam whole;
-    whole.modeWord = 20 | kFromFile;
+    whole.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     whole.fontPath = written("font.ttf", font);
     EXPECT_EQ(whole.call(), 0);
 }
@@ -410,7 +436,7 @@ TEST(FontParamsUnicodeSubset, CodeMapSubsetRecordsAndWidths) {
 
         FParam p;
         p.face = "DejaVu Sans";
-        p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+        p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
         p.mapHandle = codeMap;
         p.codePage = 0;
         p.fontPath = dir + "/unicode.ttf";
@@ -585,6 +611,89 @@ TEST(FontParamsFiles, StreamFileAndRawCopyThatCannotBeWritten) {
             expectStreamOf(c.streamPath, support::readFile(kLiberationSans), result);
         } else {
             EXPECT_EQ(result, -1);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Faces with CFF outlines, through the platform (the font set "cff"): the
+// descriptor, the one-byte widths and the measured widths follow the font's
+// tables as fontTools reads them, the font is not symbolic, and mode 20
+// with the form bit names FontFile3 and the Private DICT's stem.
+TEST(FontParamsCff, DescriptorWidthsAndMetricsFollowTheTables) {
+    struct Case {
+        const char* face;
+        const char* file;
+        int member;
+        int32_t stemV;  // StdVW of the Private DICT (font DICT 0), 1/1000 em
+    };
+    const Case cases[] = {
+        {"Nimbus Sans", kNimbusSans, 0, 93},
+        {"Noto Sans CJK SC", kNotoSansCjk, kNotoSansCjkScMember, 85},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const std::string path = cffTestFont(c.file);
+        FontFacts facts = fontFacts(path, c.member, {'A', 'W', 'i', ' '});
+        ASSERT_FALSE(facts.fields.empty());
+
+        FParam descriptor;
+        descriptor.face = c.face;
+        descriptor.modeWord = 20;
+        ASSERT_EQ(descriptor.call(), 0);
+        expectDescriptor(descriptor.out, facts);
+        FParam form = descriptor;
+        form.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        ASSERT_EQ(form.call(), 0);
+        EXPECT_EQ(form.out[348 / 4], PDFBYTES_FONT_FILE_OPENTYPE);
+        EXPECT_EQ(form.out[552 / 4], c.stemV);
+
+        FParam symbolic;
+        symbolic.face = c.face;
+        symbolic.modeWord = 7;
+        EXPECT_EQ(symbolic.call(), 32);
+
+        FParam ansi;
+        ansi.face = c.face;
+        ansi.modeWord = 8;
+        ansi.usage = usageOf("AWi ");
+        ansi.fontPath = support::scratchDir() + "/ansi.otf";
+        ASSERT_GT(ansi.call(), -1);
+        for (char ch : std::string("AWi ")) {
+            EXPECT_EQ(ansi.widths[static_cast<size_t>(ch) + 2], facts.width(facts.glyphOf.at(ch)))
+                << ch;
+        }
+
+        auto session = pdfbytes::text::MeasureSession::open(c.face, 24, 0, 0, 1252);
+        ASSERT_TRUE(session);
+        pdfbytes::platform::TextMetrics tm;
+        ASSERT_TRUE(session->font().textMetrics(tm));
+        const int32_t dpiX =
+            session->context().deviceCaps(pdfbytes::platform::DeviceCap::LogPixelsX);
+        const int32_t dpiY =
+            session->context().deviceCaps(pdfbytes::platform::DeviceCap::LogPixelsY);
+        FParam metrics;
+        metrics.face = c.face;
+        metrics.size = 24;
+        metrics.modeWord = 1;
+        ASSERT_EQ(metrics.call(), 0);
+        EXPECT_GT(metrics.out[2], 0) << "ascent";
+        EXPECT_GE(metrics.out[0], metrics.out[2]) << "height";
+        FParam widths = metrics;
+        widths.modeWord = 2;
+        if (tm.lastChar - tm.firstChar >= 256) {
+            EXPECT_EQ(widths.call(), -1) << "more than 256 codes";
+            continue;
+        }
+        ASSERT_EQ(widths.call(), 0);
+        const double ppem = dpiY * 24 / 72.0;
+        for (char ch : std::string("AWi ")) {
+            double pixels = facts.advance(facts.glyphOf.at(ch)) * ppem / facts.value("unitsPerEm");
+            double reported = widths.out[static_cast<size_t>(ch - tm.firstChar)] * dpiX / 1000.0;
+            EXPECT_NEAR(reported, pixels, 1.5) << ch;
         }
     }
 }

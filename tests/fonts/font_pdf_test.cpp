@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +21,6 @@ namespace {
 
 using namespace pdfbytes::fonts::testing;
 namespace support = pdfbytes::testing;
-
-constexpr int16_t kGlyphIds = 0x200;
 
 struct Descriptor {
     int32_t ascent = 0, descent = 0;
@@ -77,13 +76,17 @@ std::string line(const FontLine& f) {
 struct UnicodeFont {
     FontLine font;
     std::string toUnicode;
+    // With glyph ids: each one-byte code's glyph (decimal code:glyph), and
+    // the ToUnicode pairs of those codes.
+    std::string byteCodes;
+    std::string byteCodesToUnicode;
 };
 
 UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const std::string& face,
                           int32_t codeMap, bool glyphIds) {
     FParam p;
     p.face = face;
-    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
     p.mapHandle = codeMap;
     p.fontPath = dir + "/" + name + ".ttf";
     p.streamPath = dir + "/" + name + ".stream";
@@ -98,11 +101,18 @@ UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const
         u.toUnicode +=
             " " + hex(p.out[missing + 2 + 2 * j]) + ":" + hex(p.out[missing + 3 + 2 * j]);
     }
+    std::map<int32_t, int32_t> unicodeOfGlyph;
+    for (int32_t j = 0; j < records; ++j) {
+        unicodeOfGlyph.emplace(p.out[missing + 2 + 2 * j], p.out[missing + 3 + 2 * j]);
+    }
     for (int32_t k = 1; k <= n; ++k) {
         const std::string width = std::to_string(p.widths[static_cast<size_t>(k + 2)]);
-        u.font.widths +=
-            glyphIds ? std::to_string(p.widths[static_cast<size_t>(n + 3 + k)]) + ":" + width + " "
-                     : width + " ";
+        const int32_t glyph = p.widths[static_cast<size_t>(n + 3 + k)];
+        u.font.widths += glyphIds ? std::to_string(glyph) + ":" + width + " " : width + " ";
+        if (glyphIds) {
+            u.byteCodes += std::to_string(k) + ":" + std::to_string(glyph) + " ";
+            u.byteCodesToUnicode += " " + hex(k) + ":" + hex(unicodeOfGlyph[glyph]);
+        }
     }
     return u;
 }
@@ -190,9 +200,9 @@ TEST(FontPdf, EmbeddedFontsRenderInBothViewers) {
     support::writeFile(dir + "/layout.txt", layout);
 
     const std::string report = dir + "/report.txt";
-    const int status = support::runPython(
-        {support::testScriptPath("fonts/pdf_font_check.py"), dir + "/layout.txt", dir + "/fonts.pdf"},
-        report, report);
+    const int status = support::runPython({support::testScriptPath("fonts/pdf_font_check.py"),
+                                           dir + "/layout.txt", dir + "/fonts.pdf"},
+                                          report, report);
     EXPECT_EQ(status, 0) << support::readText(report);
     _mo_MUSRelease(codeMap, 0, 0);
     _mo_MUSRelease(arabicMap, 0, 0);
@@ -216,9 +226,9 @@ GlyphIdText glyphIdText(const std::string& face, const std::string& text) {
     fill.mapHandle = g.glyphMap;
     EXPECT_EQ(fill.call(), 0);
     std::string digits(4 * text.size(), '\0');
-    int32_t count = _mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()),
-                                          &g.codeMap, &counter, digits.data(), 0, 65001, 1,
-                                          &g.glyphMap);
+    int32_t count =
+        _mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()), &g.codeMap, &counter,
+                              digits.data(), 0, 65001, 1, &g.glyphMap);
     g.hex = digits.substr(0, 4 * static_cast<size_t>(std::max(count, 0)));
     return g;
 }
@@ -239,9 +249,10 @@ std::string utf8(char32_t c) {
 }
 
 // Faces with CFF outlines, embedded as FontFile3 of subtype OpenType: a
-// one-byte subset against the whole font of mode 9, and glyph-id subsets of
-// a CID-keyed collection member (200 characters and a short text) against
-// the member embedded whole.
+// one-byte subset against the whole font of mode 9, a Unicode subset's
+// one-byte codes through a CMap to its glyphs, and glyph-id subsets of a
+// CID-keyed collection member (200 characters and a short text) against the
+// member embedded whole.
 TEST(FontPdf, CffFontsRenderInBothViewers) {
     for (const char* path : {kNimbusSans, kNimbusRoman, kNotoSansCjk}) {
         ASSERT_TRUE(support::fileExists(cffTestFont(path))) << cffTestFont(path);
@@ -256,8 +267,14 @@ TEST(FontPdf, CffFontsRenderInBothViewers) {
     ansi.usage = usageOf(latin);
     ansi.fontPath = dir + "/nimbus.otf";
     ansi.streamPath = dir + "/nimbus.stream";
-    FontLine ansiFont{"NimbusSans", "ansi",  ansi.streamPath, ansi.call(), 32,
-                      32,           descriptorOf("Nimbus Sans"), ""};
+    FontLine ansiFont{"NimbusSans",
+                      "ansi",
+                      ansi.streamPath,
+                      ansi.call(),
+                      32,
+                      32,
+                      descriptorOf("Nimbus Sans"),
+                      ""};
     ASSERT_GT(ansiFont.length, 0);
     EXPECT_EQ(readStreamFile(ansi.streamPath).headerLines.at(1), "/Subtype /OpenType");
     for (int c = 32; c < 256; ++c) {
@@ -277,14 +294,21 @@ TEST(FontPdf, CffFontsRenderInBothViewers) {
 
     int32_t codeMap = 0, none = 0, counter = 0;
     ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
-    const std::string romanText = "Caf\xc3\xa9 \xc5\x81\xc3\xb3" "d\xc5\xba";  // Café Łódź
+    const std::string romanText =
+        "Caf\xc3\xa9 \xc5\x81\xc3\xb3"
+        "d\xc5\xba";  // Café Łódź
     std::string digits(4 * romanText.size(), '\0');
-    int32_t count =
-        _mo_MakeUnicodeString(romanText.data(), static_cast<int32_t>(romanText.size()), &codeMap,
-                              &counter, digits.data(), 0, 65001, 0, nullptr);
+    int32_t count = _mo_MakeUnicodeString(romanText.data(), static_cast<int32_t>(romanText.size()),
+                                          &codeMap, &counter, digits.data(), 0, 65001, 0, nullptr);
     const std::string romanCodes = digits.substr(0, 2 * static_cast<size_t>(count));
-    UnicodeFont roman = unicodeSubset(dir, "NimbusRoman", "Nimbus Roman", codeMap, false);
+    // Viewers draw a CFF font's one-byte codes by glyph name, not through
+    // the subset's format 6 map: the host embeds it as a Type0 font whose
+    // CMap takes each code to the glyph that mode 10 with glyph ids gives it.
+    UnicodeFont roman = unicodeSubset(dir, "NimbusRoman", "Nimbus Roman", codeMap, true);
     EXPECT_EQ(readStreamFile(roman.font.stream).headerLines.at(1), "/Subtype /OpenType");
+    roman.font.kind = "bytecodes";
+    layout += line(roman.font) + "codemap\tNimbusRoman\t" + roman.byteCodes + "\n";
+    layout += "tounicode\tNimbusRoman\t" + roman.byteCodesToUnicode + "\n";
 
     std::string cjkText;
     for (char32_t c = 0x4E00; cjkText.size() < 3 * 200; c += 41) {
@@ -302,10 +326,11 @@ TEST(FontPdf, CffFontsRenderInBothViewers) {
 
     layout += "page\tNimbusSans\t" + hexOf(latin) + "\tHello World \u00e9\u20ac\n";
     layout += "page\tNimbusSansWhole\t" + hexOf(latin) + "\t-\n";
+    layout += "page\tNimbusRoman\t" + romanCodes + "\tCaf\u00e9 \u0141\u00f3d\u017a\n";
     layout += "page\tNotoCjk\t" + many.hex.substr(0, 4 * 12) + "\t-\n";
     layout += "page\tNotoCjkWhole\t" + many.hex.substr(0, 4 * 12) + "\t-\n";
     layout += "page\tNotoCjkShort\t" + few.hex + "\t\u4e2d\u6587\u5b57\u4f53\n";
-    layout += "same\t1\t2\nsame\t3\t4\n";
+    layout += "same\t1\t2\nsame\t4\t5\n";
     support::writeFile(dir + "/layout.txt", layout);
 
     const std::string report = dir + "/report.txt";

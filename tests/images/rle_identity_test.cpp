@@ -1,9 +1,12 @@
 // Run-length bitmaps of several blocks of rows, with runs past their rows,
 // deltas that jump whole blocks and data that ends early or with an end of
 // bitmap: the stream data and the soft mask must stay byte for byte what
-// they were when the whole bitmap was decoded at once (the digests below).
+// they were when the whole bitmap was decoded at once (the digests below),
+// and a few bytes that declare a huge bitmap cost a few rows of memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -121,6 +124,39 @@ TEST(BmpRunLengths, OutputsKeepTheirBytes) {
         EXPECT_EQ(digest(withMask.data), c.data);
         EXPECT_EQ(digest(withMask.maskSamples), c.mask);
     }
+}
+
+// 144 million declared pixels in a few bytes, decoded under an address-space
+// cap far below them (Linux; elsewhere the run only has to succeed): the
+// data inflates to the declared rows, all zero but the first few pixels.
+TEST(BmpRunLengths, HugeDeclaredBitmapCostsAFewRows) {
+    if (!memoryFiguresAreNative()) {
+        GTEST_SKIP() << "moves too many bytes for the sanitizers and valgrind";
+    }
+    constexpr int32_t kSide = 12000;
+    BmpLayout l;
+    l.width = kSide;
+    l.height = kSide;
+    l.bitsPerPixel = 8;
+    l.compression = 1;
+    l.palette = std::vector<Rgb>(256);
+    l.pixels = {4, 7, 0, 1};  // four pixels of 7 in the bottom row, then end of bitmap
+    std::string folder = scratchDir();
+    std::string input = writtenPicture(folder, "huge.bmp", buildBmp(l));
+    DobmpRun run;
+    {
+        AddressSpaceCap cap(size_t{64} << 20);
+        run = runDobmp({.input = input, .lengthObject = 3, .maskNumber = -1}, folder);
+    }
+    ASSERT_GT(run.result, 0);
+    EXPECT_EQ(run.width, int16_t(kSide));
+    Bytes samples = inflateAll(run.data);
+    ASSERT_EQ(samples.size(), size_t{kSide} * kSide);
+    size_t bottom = size_t{kSide} * (kSide - 1);
+    EXPECT_EQ(Bytes(samples.begin() + bottom, samples.begin() + bottom + 5),
+              (Bytes{7, 7, 7, 7, 0}));
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), uint8_t{0}),
+              static_cast<std::ptrdiff_t>(samples.size() - 4));
 }
 
 }  // namespace

@@ -758,6 +758,19 @@ def scripts_group(tool, folder, opts):
             for line in value.split("\n"):
                 lost = [w for w in line.split() if w not in words]
                 check(not lost, f"the line {line!r} of a multi-line cell lost {lost}")
+    # A face drawing more than 255 different characters gets several subsets.
+    ideographs = "".join(chr(0x4E00 + 7 * i) for i in range(600))
+    with open(os.path.join(folder, "cjk.csv"), "w", encoding="utf-8") as f:
+        f.write("No.,Text\n" + "".join(f"{r},\"{ideographs[r * 60:(r + 1) * 60]}\"\n"
+                                        for r in range(10)))
+    tool.report(["cjk.csv", "-o", "cjk.pdf", "--quiet", "--strict"], folder)
+    cjk = os.path.join(folder, "cjk.pdf")
+    subsets = [f for f in font_list(cjk) if f["uni"] == "yes" and f["sub"] == "yes" and
+               "Liberation" not in f["name"]]
+    check(len(subsets) >= 3, f"600 ideographs in {len(subsets)} fonts (255 codes a font)")
+    code, out, _ = tool_output(["pdftotext", "-enc", "UTF-8", cjk, "-"])
+    lost = [ch for ch in ideographs if ch not in out]
+    check(code == 0 and not lost, f"ideographs lost: {lost[:10]}")
     # Every line of a wrapped right-to-left cell ends flush with the cell's right edge.
     with open(os.path.join(folder, "rtl.csv"), "w", encoding="utf-8") as f:
         f.write("Script,Sample\nArabic,\"" + " ".join(["\u0645\u0631\u062d\u0628\u0627",

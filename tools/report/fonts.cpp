@@ -18,8 +18,7 @@ namespace {
 
 // Compact subsets: a viewer needs neither the hinting nor the glyph slots
 // past the text's last glyph.
-constexpr int16_t kUnicodeSubset = 10 | PDFBYTES_FPARAM_COMPACT_SUBSET;
-constexpr int32_t kSymbolic = 4;
+constexpr int16_t kUnicodeSubset = PDFBYTES_FPARAM_UNICODE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
 constexpr int32_t kUtf8 = 65001;
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kNoBreakSpace = u'\u00A0';
@@ -293,19 +292,60 @@ std::vector<std::pair<std::string, std::string>> Fonts::show(const TextRun& run)
     return out;
 }
 
-std::string Fonts::rtlResource(int32_t codePage) {
-    Subset& font = rtl_[codePage];
+// Whether the face has every looked-up character of the text; `next` gets
+// the fallback that has the most of what it lacks.
+bool Fonts::hasAll(const std::string& face, std::u16string_view text, std::string* next) {
+    char name[PDFBYTES_FACE_NAME_ROOM] = {};
+    int32_t missing = 0;
+    int32_t found =
+        findFallbackFont(face.c_str(), 0, 0, reinterpret_cast<const uint16_t*>(text.data()),
+                         static_cast<int32_t>(text.size()), name, sizeof name, &missing, nullptr);
+    if (next) {
+        *next = found > 0 ? name : "";
+    }
+    return found == PDFBYTES_FALLBACK_COMPLETE;
+}
+
+std::string Fonts::rtlFaceFor(std::u16string_view shaped) {
+    std::u16string key(shaped);
+    std::sort(key.begin(), key.end());
+    key.erase(std::unique(key.begin(), key.end()), key.end());
+    auto known = rtlFaceOf_.find(key);
+    if (known != rtlFaceOf_.end()) {
+        return known->second;
+    }
+    std::string chosen = rtlFace();
+    std::string next;
+    if (hasAll(face_, key, &next)) {
+        chosen = face_;
+    } else {
+        // A face is taken only with every form of the text: a run is never
+        // split between faces that would join its letters differently.
+        for (int round = 0; round < 4 && !next.empty(); ++round) {
+            std::string candidate = next;
+            if (hasAll(candidate, key, &next)) {
+                chosen = candidate;
+                break;
+            }
+        }
+    }
+    return rtlFaceOf_[key] = chosen;
+}
+
+std::string Fonts::rtlResource(int32_t codePage, const std::string& face) {
+    Subset& font = rtl_[{codePage, face}];
     if (font.object == 0) {
         // Checked only when a report holds such text.
-        describeFont(rtlFace(), false);
+        describeFont(face, false, face == face_ ? FaceOrigin::named : FaceOrigin::installed);
         font = newSubset();
     }
     return font.resource;
 }
 
-std::string Fonts::rtlOperand(const std::string& visual, int32_t codePage) {
-    rtlResource(codePage);
-    Subset& font = rtl_[codePage];
+std::string Fonts::rtlOperand(const std::string& visual, int32_t codePage,
+                              const std::string& face) {
+    rtlResource(codePage, face);
+    Subset& font = rtl_[{codePage, face}];
     if (visual.empty()) {
         return "<>";
     }
@@ -343,9 +383,11 @@ void Fonts::writeObjects(PdfFile& pdf, WorkFolder& work, const StreamFileWriter&
                         faces_[f].bold, kUtf8, faces_[f].subsets[k]);
         }
     }
-    for (const auto& [codePage, font] : rtl_) {
-        writeSubset(pdf, work, writeStreamFile, "rtl" + std::to_string(codePage), rtlFace(), false,
-                    codePage, font);
+    size_t rtlCount = 0;
+    for (const auto& [key, font] : rtl_) {
+        writeSubset(pdf, work, writeStreamFile,
+                    "rtl" + std::to_string(key.first) + "-" + std::to_string(rtlCount++),
+                    key.second, false, key.first, font);
     }
 }
 
@@ -382,7 +424,8 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
-    pdf.writeObject(descriptorObject, descriptorBody(descriptor, baseFont, kSymbolic, fileObject));
+    pdf.writeObject(descriptorObject,
+                    descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
     writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
     const char* subtype = descriptor.openType ? "Type1" : "TrueType";
     pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +

@@ -35,8 +35,13 @@ class Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // The face that measures and shows right-to-left text.
+    // The face that measures and shows right-to-left text when neither the
+    // chosen face nor a fallback has every shaped form of it.
     static const char* rtlFace();
+    // The face that draws right-to-left text given in the forms it is drawn
+    // in (shaped): the chosen face when it has every one of them, else the
+    // first fallback face that has them all, else rtlFace().
+    std::string rtlFaceFor(std::u16string_view shaped);
 
     // The runs that draw one line of text (no line breaks), widths not yet
     // measured: each unit in the first face that has it, spaces with the
@@ -52,8 +57,8 @@ class Fonts {
 
     // Right-to-left text already in visual order (as formatBIDIString
     // leaves it), in code page 1255 or 1256.
-    std::string rtlResource(int32_t codePage);
-    std::string rtlOperand(const std::string& visual, int32_t codePage);
+    std::string rtlResource(int32_t codePage, const std::string& face);
+    std::string rtlOperand(const std::string& visual, int32_t codePage, const std::string& face);
 
     // The /Font resource dictionary: every font used so far.
     std::string resourceDictionary() const;
@@ -90,7 +95,10 @@ class Fonts {
     std::unordered_map<char16_t, size_t> faceOf_[2];  // regular, bold
     std::set<uint32_t> missing_;
     std::vector<uint32_t> missingOrder_;
-    std::map<int32_t, Subset> rtl_;
+    bool hasAll(const std::string& face, std::u16string_view text, std::string* next);
+
+    std::map<std::pair<int32_t, std::string>, Subset> rtl_;
+    std::map<std::u16string, std::string> rtlFaceOf_;
     int32_t resources_ = 0;
     PdfFile& pdf_;
 };

@@ -8,7 +8,8 @@
 
 namespace report {
 
-// "U+0E01" (at least four hexadecimal digits).
+// "U+0E01" (at least four hexadecimal digits), followed by the character's
+// name where it follows from the code point ("U+AC00 HANGUL SYLLABLE GA").
 std::string codePointName(uint32_t codePoint);
 
 // Names each character on standard error; with strict, throws instead.

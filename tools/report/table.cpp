@@ -67,9 +67,9 @@ float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts)
     return widest;
 }
 
-// The width of a right-to-left line as it is drawn: shaped, as the code map
-// shapes it, so that the line ends flush with the cell's right edge.
-float drawnWidth(const std::string& visual, int32_t codePage, const FontStyle& font) {
+// Right-to-left text in visual order as it is drawn: shaped, as the code
+// map shapes it.
+std::u16string shapedUnits(const std::string& visual, int32_t codePage) {
     std::vector<uint8_t> bytes(2 * visual.size() + 2, 0);
     int32_t count =
         _mo_ToUnicode(visual.data(), static_cast<int32_t>(visual.size()), bytes.data(), codePage);
@@ -83,8 +83,7 @@ float drawnWidth(const std::string& visual, int32_t codePage, const FontStyle& f
         _arabic_toformsb_rtl(units.data(), static_cast<int32_t>(units.size()), shaped.data(),
                              &shapedCount);
     }
-    std::u16string drawn(shaped.begin(), shaped.begin() + std::max(shapedCount, 0));
-    return unitsWidth(drawn, font);
+    return std::u16string(shaped.begin(), shaped.begin() + std::max(shapedCount, 0));
 }
 
 std::string visualOrder(const std::string& logical, int32_t codePage) {
@@ -112,7 +111,7 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
         RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
-        cell.lines.push_back({"", line, line.width});
+        cell.lines.push_back({"", "", line, line.width});
         return cell;
     }
     if (cell.script == Script::latin) {
@@ -126,13 +125,15 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
             }
             for (RunLine& line : lines) {
                 float width = line.width;
-                cell.lines.push_back({"", std::move(line), width});
+                cell.lines.push_back({"", "", std::move(line), width});
             }
         }
         return cell;
     }
     std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
     cell.rightAligned = cell.script != Script::latin;
+    std::string face = fonts.rtlFaceFor(shapedUnits(visualOrder(text, codePage), codePage));
+    font.face = face;
     std::vector<std::string> logical;
     if (column.wraps) {
         WrappedText wrapped = wrapText(text, font, codePage, room);
@@ -154,9 +155,10 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
             continue;
         }
         std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        float width = cell.script == Script::latin ? textWidth(line, font, codePage)
-                                                   : drawnWidth(shown, codePage, font);
-        cell.lines.push_back({shown, {}, width});
+        // Measured as drawn, so that every line ends flush with the cell's
+        // right edge.
+        float width = unitsWidth(shapedUnits(shown, codePage), font);
+        cell.lines.push_back({shown, face, {}, width});
     }
     return cell;
 }
@@ -301,7 +303,7 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
                 cell.negative = table.columns[c].money && total.negative;
                 RunLine line =
                     measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
-                cell.lines.push_back({"", line, line.width});
+                cell.lines.push_back({"", "", line, line.width});
             } else if (c == 0) {
                 Column label = table.columns[c];
                 label.numeric = false;

@@ -22,6 +22,7 @@ class Fonts;
 
 struct CellLine {
     std::string text;  // right-to-left lines: code-page bytes in visual order
+    std::string face;  // right-to-left lines: the face that draws them
     RunLine runs;      // every other line
     float width = 0;   // points
 };
