@@ -52,7 +52,7 @@
  *  - What outlives a call: objects reached through handles, the log folder,
  *    and caches that change no result (installed faces and their metrics,
  *    code page tables, and the fonts that word wrap and the trims measured
- *    with lately: up to 32 not in use, each lent to one call at a time, with
+ *    with lately: up to 128 not in use, each lent to one call at a time, with
  *    the widths of the characters measured in it; in the DLL each holds a
  *    display context and a font of its own until the process ends).
  *  - Threads. The library starts no threads. Any number of threads may call

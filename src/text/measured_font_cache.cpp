@@ -1,6 +1,7 @@
 #include "text/measured_font_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -14,7 +15,12 @@ namespace {
 // A report uses a handful of faces and sizes, measured from a few threads at
 // a time; a host that cycles through more pays a font creation per call, as
 // it would without the cache.
-constexpr size_t kIdleFonts = 32;
+constexpr size_t kIdleFontsPerShard = 16;
+
+// Requests for different fonts take different locks, so threads measuring
+// with different faces or sizes never wait for each other; only calls that
+// want the same font meet on one lock, and then only for a list look-up.
+constexpr size_t kShards = 8;
 
 // Set in the environment, every call builds its font afresh and measures
 // every run whole, as before the cache: the parity dumps run both ways.
@@ -46,7 +52,7 @@ class IdleFonts {
         std::unique_ptr<MeasuredFont> evicted;
         std::lock_guard lock(mutex_);
         idle_.emplace_front(key, std::move(font));
-        if (idle_.size() > kIdleFonts) {
+        if (idle_.size() > kIdleFontsPerShard) {
             evicted = std::move(idle_.back().second);
             idle_.pop_back();
         }
@@ -57,11 +63,28 @@ class IdleFonts {
     std::list<std::pair<FontKey, std::unique_ptr<MeasuredFont>>> idle_;
 };
 
+size_t shardOf(const FontKey& key) {
+    // FNV-1a over the fields that tell fonts apart.
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint32_t value) {
+        hash ^= value;
+        hash *= 16777619u;
+    };
+    for (char c : key.face) {
+        mix(static_cast<unsigned char>(c));
+    }
+    mix(static_cast<uint16_t>(key.tenTimes));
+    mix(key.italic);
+    mix(key.bold);
+    mix(key.codePage);
+    return hash % kShards;
+}
+
 // Never destroyed: the platform reclaims the fonts of an ending process, and
 // a call still running on another thread may give its font back.
-IdleFonts& idleFonts() {
-    static IdleFonts* fonts = new IdleFonts;
-    return *fonts;
+IdleFonts& idleFonts(const FontKey& key) {
+    static auto* shards = new std::array<IdleFonts, kShards>;
+    return (*shards)[shardOf(key)];
 }
 
 }  // namespace
@@ -79,7 +102,7 @@ FontKey::FontKey(const FontRequest& request)
 void FontReturn::operator()(MeasuredFont* font) const {
     std::unique_ptr<MeasuredFont> owned(font);
     if (keep) {
-        idleFonts().giveBack(key, std::move(owned));
+        idleFonts(key).giveBack(key, std::move(owned));
     }
 }
 
@@ -88,7 +111,7 @@ FontLease measuredFont(const FontRequest& request) {
     if (uncached()) {
         return FontLease(MeasuredFont::open(request, false).release(), FontReturn{key, false});
     }
-    std::unique_ptr<MeasuredFont> font = idleFonts().take(key);
+    std::unique_ptr<MeasuredFont> font = idleFonts(key).take(key);
     if (!font) {
         font = MeasuredFont::open(request, true);
     }
