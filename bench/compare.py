@@ -375,7 +375,7 @@ def print_table(info, rows, memory, repetitions, out):
     print(f"pdfbytes ratio table: {info['host']}, {info['cpu']}, {info['cores']} cores, "
           f"{info['date']}", file=out)
     print(f"load average at start {info['load']}, at end {info.get('load_end', '?')} "
-          f"(shared machine); medians of {repetitions} interleaved repetitions", file=out)
+          f"(the machine under other load); medians of {repetitions} interleaved repetitions", file=out)
     print(file=out)
     print("| program | benchmark | case | ours | peer | peer value | unit | ours / peer | least | |",
           file=out)
@@ -426,7 +426,7 @@ def plot(rows, info, path):
     axes.set_xlabel("ours / peer, throughput, log scale. Black tick: least asked; grey: "
                     "information;\norange: below, but the job is pinned (its limit row holds it)",
                     fontsize=8)
-    axes.set_title(f"pdfbytes ratios, {info['host']}, {info['date']}\nshared machine, "
+    axes.set_title(f"pdfbytes ratios, {info['host']}, {info['date']}\nunder other load, "
                    f"load {info['load']}", fontsize=9)
     figure.tight_layout()
     figure.savefig(path, dpi=110)

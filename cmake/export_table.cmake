@@ -2,6 +2,8 @@
 #   -DBINARY=path -DTOOL=nm|objdump -DWINDOWS=ON|OFF
 #   -DEXPECTED=exports.txt : fail unless the table is exactly those names
 #   without EXPECTED       : print the table
+# Run with -P, so it states the list semantics it relies on (empty elements kept).
+cmake_policy(SET CMP0007 NEW)
 if(WINDOWS)
   execute_process(COMMAND ${TOOL} -p ${BINARY} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
   # The name table runs from its heading to the first blank line.

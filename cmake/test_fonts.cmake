@@ -17,6 +17,10 @@
 #       instance faces the other cases must not see) as a test of their own on
 #       <set>; pdfbytes_font_cases_excluded(<program>) gives the filter that
 #       leaves them out of the program's ordinary run.
+#   pdfbytes_font_launcher(<out-var> <set>)
+#       A command prefix that runs a program on <set>; a test program's
+#       CROSSCOMPILING_EMULATOR, so that each of its GoogleTest cases, found by
+#       gtest_discover_tests, runs on the set.
 #
 # Wine reads fonts through fontconfig too, but it keeps every face it has once
 # seen in its prefix's registry and serves it again later. Each set therefore
@@ -102,8 +106,8 @@ set(pdfbytes_font_rules
     /usr/share/fontconfig/conf.avail/90-synthetic.conf)
 
 # The root that holds every file of the standard set: the one asked for, else
-# the private copy scripts/fetch-test-fonts.sh makes (on a shared machine it
-# stays put while the system's fonts come and go), else the system.
+# the private copy scripts/fetch-test-fonts.sh makes (it stays put when the
+# system's fonts change), else the system.
 function(pdfbytes_find_font_root out)
   if(PDFBYTES_TEST_FONT_ROOT)
     set(${out} ${PDFBYTES_TEST_FONT_ROOT} PARENT_SCOPE)
@@ -196,7 +200,10 @@ function(pdfbytes_use_font_set set)
 endfunction()
 
 function(pdfbytes_font_cases_test test program set filter)
-  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
+  # The program's file, not its target: the target's own launcher runs it on
+  # the standard set (pdfbytes_font_launcher).
+  add_test(NAME ${test} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${program}> --gtest_brief=1
+                                --gtest_filter=${filter})
   set_tests_properties(${test} PROPERTIES TIMEOUT 600)
   if(DEFINED test_scratch)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT PDFBYTES_TEST_SCRATCH=${test_scratch}/${test})
@@ -209,10 +216,19 @@ function(pdfbytes_font_cases_excluded out program)
   get_property(filters GLOBAL PROPERTY pdfbytes_font_cases_${program})
   if(filters)
     list(JOIN filters ":" joined)
-    set(${out} "--gtest_filter=-${joined}" PARENT_SCOPE)
+    set(${out} "-${joined}" PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
   endif()
+endfunction()
+
+# The command that runs a program on a set whatever runs it (ctest, the
+# discovery of its GoogleTest cases): the set's environment, then the
+# emulator of a cross build. Test properties cannot carry the several
+# variables through gtest_discover_tests, a launcher can.
+function(pdfbytes_font_launcher out set)
+  pdfbytes_font_environment(environment ${set})
+  set(${out} ${CMAKE_COMMAND} -E env ${environment} ${CMAKE_CROSSCOMPILING_EMULATOR} PARENT_SCOPE)
 endfunction()
 
 pdfbytes_font_set(standard FILES ${PDFBYTES_STANDARD_TEST_FONTS})

@@ -69,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The largest out and widths any of these modes can fill.
     std::vector<int32_t> out(1 + 256 + 1 + 2 * 16 + 256);
     std::vector<uint16_t> widths(2 * 256 + 4);
-    const int16_t glyphIds = size > 0 && (data[size - 1] & 1) ? kModeGlyphIdsBit : 0;
+    const int16_t glyphIds = size > 0 && (data[size - 1] & 1) ? PDFBYTES_FPARAM_GLYPH_IDS : 0;
     // One mode per input, picked by the last byte: each call reads the font
     // from the file and selects the platform's, so three a run cost three
     // times the time for no coverage that three inputs would not give.
-    const int16_t modes[] = {kModeDescriptor, kModeAnsiSubset, kModeUnicodeSubset};
+    const int16_t modes[] = {PDFBYTES_FPARAM_DESCRIPTOR, PDFBYTES_FPARAM_BYTE_SUBSET, PDFBYTES_FPARAM_UNICODE_SUBSET};
     const uint8_t last = size > 0 ? data[size - 1] : 0;
     for (int16_t mode : {modes[(last >> 1) % 3]}) {
         FontParamRequest request;
         request.streamPath = p.stream.c_str();
         request.faceName = "Liberation Sans";
         request.size = 10;
-        request.modeWord = static_cast<int16_t>(mode | kModeFontFileBit | glyphIds);
+        request.modeWord = static_cast<int16_t>(mode | PDFBYTES_FPARAM_FONT_FILE | glyphIds);
         request.out = out.data();
         request.usage = usage.c_str();
         request.codePage = 1252;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.widths = widths.data();
         int32_t result = getFontParameters(request);
         // A file that holds no font is refused as a file that cannot be read.
-        if (mode == kModeDescriptor && result != 0 && result != kFontParamFailed) {
+        if (mode == PDFBYTES_FPARAM_DESCRIPTOR && result != 0 && result != PDFBYTES_FPARAM_FAILED) {
             __builtin_trap();
         }
     }

@@ -54,13 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return chunked.size() <= kOutputCap;  // the rest is not worth the time
     };
     int32_t result = pdfbytes::compression::inflateInChunks(input, sink, kStagingSize);
-    if (result == pdfbytes::compression::kDone) {
+    if (result == PDFBYTES_UNZIP_DONE) {
         std::vector<uint8_t> whole;
         if (!inflateAtOnce(input, whole) || whole != chunked) {
             std::abort();
         }
-    } else if (result != pdfbytes::compression::kInflateFailed &&
-               result != pdfbytes::compression::kFileAccessFailed) {
+    } else if (result != PDFBYTES_UNZIP_DAMAGED && result != PDFBYTES_UNZIP_FILE_FAILED) {
         std::abort();
     }
     return 0;

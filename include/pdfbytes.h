@@ -16,7 +16,9 @@
  *  - Results: each export lists its own. The same number can mean different
  *    things in different exports (0 is "done" for some, "failed" for others;
  *    -1 is "no such handle", "refused" or "unsupported picture" depending on
- *    the export), so compare a result only with the codes of its export.
+ *    the export), so compare a result only with the codes of its export. The codes,
+ *    modes and kinds have names, PDFBYTES_<EXPORT>_..., defined just before the export
+ *    (or its family) they belong to, with the values the text gives.
  *  - Pointers are the caller's: every input is read and every output area
  *    written only during the call, and nothing is kept afterwards. Output
  *    areas are sized by the caller as each export states; the library never
@@ -145,6 +147,12 @@ PDFBYTES_API int32_t SetLogFolder(const char* folder);
  * something.
  *   growthQuantum  bytes by which the capacity grows; at least 1.
  * Returns the handle (never 0); 0 when growthQuantum < 1 or no memory. */
+/* The append result's refusals (its success is old length + 2 * bytes appended). */
+#define PDFBYTES_APPEND_NOTHING 0
+#define PDFBYTES_APPEND_NO_MEMORY (-1)
+/* The value of the reading exports (_zuFSO_GetInt, _GetLength, _GetMemoryPointer, _Substr)
+ * and of the drawing operators for a handle that names no live buffer. */
+#define PDFBYTES_CONTENT_NO_SUCH_HANDLE (-1)
 PDFBYTES_API intptr_t _zuFSO_setup(int32_t growthQuantum);
 
 /* Appends count bytes of data (the data may lie inside this very buffer).
@@ -228,6 +236,13 @@ PDFBYTES_API int32_t _zuFSO_Substr(intptr_t handle, int32_t position, int32_t co
  * appends "q 1.00 0.00 0.00 rg 10.00 80.00 50.00 20.00 re  0.72 w h f Q ".
  * Returns 0 (also when memory ran out part way: the pieces stored stay); -1 for no such
  * handle. */
+/* Border styles (any value not named here draws a solid border too). */
+#define PDFBYTES_BORDER_NONE 0
+#define PDFBYTES_BORDER_DOTTED 1
+#define PDFBYTES_BORDER_DASHED 2
+#define PDFBYTES_BORDER_DASH_DOT 3
+#define PDFBYTES_BORDER_DASH_DOT_DOT 4
+#define PDFBYTES_BORDER_SOLID 5
 PDFBYTES_API int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float height,
                                        float lineWidth, int32_t fill, int32_t fillRed,
                                        int32_t fillGreen, int32_t fillBlue, int32_t borderStyle,
@@ -307,6 +322,8 @@ PDFBYTES_API int32_t MD5String(const uint8_t* data, int32_t length, uint8_t* dig
  * Returns  1  digest written
  *          0  the file cannot be opened (missing, a folder, no access) or a read failed
  *             part way, or path or digest is NULL: the digest area is untouched */
+#define PDFBYTES_MD5FILE_DONE 1
+#define PDFBYTES_MD5FILE_FAILED 0
 PDFBYTES_API int32_t MD5File(const char* path, uint8_t* digest);
 
 /* Computes the values of a standard security handler's encryption dictionary.
@@ -389,6 +406,18 @@ PDFBYTES_API int32_t encryptFile(const char* inputPath, const char* outputPath,
  * source, so each call gives different bytes for the same input.
  */
 
+/* revision 4, AESV2 */
+#define PDFBYTES_AES_REVISION_128 4
+/* revision 6, AESV3 */
+#define PDFBYTES_AES_REVISION_256 6
+/* computeKeysAES done */
+#define PDFBYTES_AES_DONE 0
+#define PDFBYTES_AES_REFUSED (-1)
+#define PDFBYTES_AES_ROOM_TOO_SMALL (-2)
+#define PDFBYTES_AES_RANDOM_FAILED (-3)
+#define PDFBYTES_AES_CRYPTO_FAILED (-4)
+#define PDFBYTES_AES_DAMAGED (-5)
+#define PDFBYTES_AES_NO_MEMORY (-6)
 /* Computes the encryption dictionary's entries and the file key for revision 4 or 6.
  *   ownerPassword, userPassword  zero-terminated. Revision 4: at most the first 32 bytes
  *                 are used, as for computeKeys, as given (readers take non-ASCII passwords
@@ -473,6 +502,12 @@ PDFBYTES_API int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, u
  *          -503  encrypting or writing (the final flush and close included) failed part way:
  *                the output is incomplete
  *          -1, -3, -4, -6 as above (no output created). */
+#define PDFBYTES_AESFILE_DONE 1
+#define PDFBYTES_AESFILE_NO_STREAM 0
+#define PDFBYTES_AESFILE_INPUT_NOT_OPENED (-500)
+#define PDFBYTES_AESFILE_OUTPUT_NOT_OPENED (-501)
+#define PDFBYTES_AESFILE_READ_FAILED (-502)
+#define PDFBYTES_AESFILE_WRITE_FAILED (-503)
 PDFBYTES_API int32_t encryptFileAES(const char* inputPath, const char* outputPath,
                                     int32_t objectNumber, int32_t generation,
                                     const uint8_t* fileKey, int32_t revision, int64_t* dataLength);
@@ -507,6 +542,13 @@ PDFBYTES_API int32_t encryptFileAES(const char* inputPath, const char* outputPat
  *          -602  reading the input or writing the output (its final flush and close
  *                included) failed part way (a full disk): the output is incomplete
  *          -603  no memory */
+#define PDFBYTES_ZIP_DONE 1
+#define PDFBYTES_ZIP_NOT_OPENED 0
+#define PDFBYTES_ZIP_SETUP_FAILED (-30)
+#define PDFBYTES_ZIP_FINISH_FAILED (-555)
+#define PDFBYTES_ZIP_TOO_LONG (-601)
+#define PDFBYTES_ZIP_FILE_FAILED (-602)
+#define PDFBYTES_ZIP_NO_MEMORY (-603)
 PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, const char* filterName,
                              int32_t* dataLength);
 
@@ -522,6 +564,12 @@ PDFBYTES_API int32_t zipFile(const char* inputPath, const char* outputPath, cons
  *          -602  reading the input or writing the output (its final flush and close
  *                included) failed part way
  *          -603  no memory */
+#define PDFBYTES_UNZIP_DONE 1
+#define PDFBYTES_UNZIP_NOT_OPENED 0
+#define PDFBYTES_UNZIP_SETUP_FAILED (-30)
+#define PDFBYTES_UNZIP_DAMAGED (-42)
+#define PDFBYTES_UNZIP_FILE_FAILED (-602)
+#define PDFBYTES_UNZIP_NO_MEMORY (-603)
 PDFBYTES_API int32_t unzipFile(const char* inputPath, const char* outputPath);
 
 /* ---- Encodings --------------------------------------------------------- */
@@ -560,6 +608,8 @@ PDFBYTES_API int32_t esab64(const char* inputPath, const char* outputPath);
  *             input cannot be opened), the output path names the input's own file (nothing
  *             is written), or reading or writing (the final flush and close included)
  *             failed part way */
+#define PDFBYTES_HEX_DONE 1
+#define PDFBYTES_HEX_FAILED 0
 PDFBYTES_API int32_t HEXFile(const char* inputPath, const char* outputPath, int32_t bytesPerLine);
 
 /* ---- Font processor ---------------------------------------------------- */
@@ -725,18 +775,39 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
  * written only once it is complete. */
-/* getFParam: the mode-word bit that asks mode 20 for the font file form (bytes 348 and 552
- * of the record), the forms it reports, and the result of modes 8, 9 and 10 for a font
- * whose outlines are CFF2. */
+/* Modes (the mode word's low byte; any other value asks for widths), its bits, the values
+ * of mode 7, the size of the mode 20 record and the results. */
+#define PDFBYTES_FPARAM_TEXT_METRICS 1
+/* widths: this or any other mode not named here */
+#define PDFBYTES_FPARAM_WIDTHS 2
+#define PDFBYTES_FPARAM_SYMBOLIC_FLAG 7
+#define PDFBYTES_FPARAM_BYTE_SUBSET 8
+#define PDFBYTES_FPARAM_WHOLE_FONT 9
+#define PDFBYTES_FPARAM_UNICODE_SUBSET 10
+#define PDFBYTES_FPARAM_DESCRIPTOR 20
+#define PDFBYTES_FPARAM_GLYPH_MAP 21
+#define PDFBYTES_FPARAM_GLYPH_IDS 0x200
+#define PDFBYTES_FPARAM_FONT_FILE 0x400
+/* mode 20: the font file form at bytes 348 and 552 of the record, one of
+ * PDFBYTES_FONT_FILE_NONE, _TRUETYPE, _OPENTYPE */
 #define PDFBYTES_FPARAM_FONT_FILE_FORM 0x800
 #define PDFBYTES_FONT_FILE_NONE 0
 #define PDFBYTES_FONT_FILE_TRUETYPE 2
 #define PDFBYTES_FONT_FILE_OPENTYPE 3
-#define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
-
-/* getFParam modeWord bit: a compact subset (modes 8 and 10; see above). */
+/* a compact subset (modes 8 and 10; see above) */
 #define PDFBYTES_FPARAM_COMPACT_SUBSET 0x1000
-
+#define PDFBYTES_FPARAM_SYMBOLIC 4
+#define PDFBYTES_FPARAM_NONSYMBOLIC 32
+#define PDFBYTES_FPARAM_DESCRIPTOR_BYTES 756
+/* where the platform's face name starts in the mode 20 record */
+#define PDFBYTES_FPARAM_DESCRIPTOR_FACE_AT 556
+#define PDFBYTES_FPARAM_FAILED (-1)
+#define PDFBYTES_FPARAM_NOT_EMBEDDABLE (-500)
+#define PDFBYTES_FPARAM_NO_FONT_DATA (-666)
+#define PDFBYTES_FPARAM_STREAM_SETUP_FAILED (-30)
+#define PDFBYTES_FPARAM_STREAM_NOT_FINISHED (-555)
+/* modes 8, 9 and 10: the font's outlines are CFF2 */
+#define PDFBYTES_FPARAM_CFF2_REFUSED (-700)
 PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, float size,
                                int16_t bold, int16_t italic, int16_t modeWord, int32_t* out,
                                const char* usage, int32_t codePage, const char* fontPath,
@@ -823,6 +894,22 @@ PDFBYTES_API int32_t findFallbackFont(const char* faceName, int16_t italic, int1
  * (the missing bytes read as zeros), not refused.
  */
 
+/* Picture kinds and probe results (above). */
+#define PDFBYTES_PICTURE_BMP 0
+#define PDFBYTES_PICTURE_JPEG 1
+#define PDFBYTES_PICTURE_PNG 2
+#define PDFBYTES_PICTURE_GIF 3
+#define PDFBYTES_PICTURE_TIFF 4
+#define PDFBYTES_PICTURE_EMF 5
+#define PDFBYTES_PICTURE_WMF 6
+#define PDFBYTES_PICTURE_OS2_BITMAP_ARRAY 7
+#define PDFBYTES_PICTURE_JP2 8
+#define PDFBYTES_PICTURE_JBIG2 9
+#define PDFBYTES_PICTURE_J2K 10
+#define PDFBYTES_PROBE_DONE 0
+#define PDFBYTES_PROBE_NOT_OPENED (-500)
+#define PDFBYTES_PROBE_NOT_A_PICTURE (-1)
+#define PDFBYTES_PROBE_BAD_METAFILE (-4)
 /* Describes a picture from its headers. Each output pointer may be NULL (that value is then
  * not stored); nothing is stored unless the result is 0.
  *   kind           the picture kind (above).
@@ -863,8 +950,18 @@ PDFBYTES_API int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, 
  * that wraps no JPEG or PNG; -500 when the input cannot be opened or read, the output path
  * is NULL or empty or names the input's own file, the output cannot be opened, or writing
  * it (its close included) fails; -1 or -4 when the probe fails (above). */
+#define PDFBYTES_EXTRACT_NOTHING_WRAPPED 0
+#define PDFBYTES_EXTRACT_FILE_FAILED (-500)
 PDFBYTES_API int32_t ExtractFromBMP(const char* inputPath, const char* outputPath);
 
+/* PNG filter types, and the results of CreatePNGDataFromFile and CreatePNGAlphaDataFromFile. */
+#define PDFBYTES_PNG_FILTER_NONE 0
+#define PDFBYTES_PNG_FILTER_SUB 1
+#define PDFBYTES_PNG_FILTER_UP 2
+#define PDFBYTES_PNG_FILTER_AVERAGE 3
+#define PDFBYTES_PNG_FILTER_PAETH 4
+#define PDFBYTES_PNG_ROWS_DONE 1
+#define PDFBYTES_PNG_ROWS_FAILED 0
 /* Writes PNG image data before compression (for each row one filter type byte and the
  * filtered row: rowCount * (rowLength + 1) bytes), for the host to deflate into IDAT chunks
  * or into a stream with a PNG predictor.
@@ -1019,6 +1116,25 @@ PDFBYTES_API int32_t CreatePNGAlphaDataFromFile(
  * decoded a block of rows at a time; a bottom-up one twice, its blocks from the last).
  * After a failure once the output was opened, the output holds the dictionary and part of
  * the data: discard it. */
+/* maskNumber: no soft mask; the picture's own transparency */
+#define PDFBYTES_DOBMP_NO_MASK (-1)
+#define PDFBYTES_DOBMP_OWN_MASK 0
+#define PDFBYTES_DOBMP_NOT_OPENED (-500)
+#define PDFBYTES_DOBMP_UNSUPPORTED (-1)
+#define PDFBYTES_DOBMP_BAD_METAFILE (-4)
+#define PDFBYTES_DOBMP_NOT_GREYSCALE (-100)
+#define PDFBYTES_DOBMP_MASK_NOT_CREATED (-51)
+#define PDFBYTES_DOBMP_DEFLATE_SETUP_FAILED (-30)
+#define PDFBYTES_DOBMP_DEFLATE_END_FAILED (-31)
+#define PDFBYTES_DOBMP_DEFLATE_FEED_FAILED (-32)
+#define PDFBYTES_DOBMP_DEFLATE_FINISH_FAILED (-33)
+#define PDFBYTES_DOBMP_INFLATE_SETUP_FAILED (-40)
+#define PDFBYTES_DOBMP_INFLATE_END_FAILED (-41)
+#define PDFBYTES_DOBMP_INFLATE_DAMAGED (-42)
+#define PDFBYTES_DOBMP_TEMPORARY_FAILED (-44)
+#define PDFBYTES_DOBMP_TOO_LONG (-601)
+#define PDFBYTES_DOBMP_WRITE_FAILED (-602)
+#define PDFBYTES_DOBMP_NO_MEMORY (-603)
 PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
                            int32_t lengthObjectNumber, int16_t* width, int16_t* height,
                            intptr_t ignored6, int32_t invert, const char* colourKeyMask,
@@ -1046,6 +1162,7 @@ PDFBYTES_API int32_t dobmp(const char* inputPath, const char* outputPath,
  * is left as it was and no metafile written).
  * The bitmap is held in memory whole while it is converted: the metafile holds all its
  * pixels in one record. */
+#define PDFBYTES_BMP2WMF_FAILED 0
 PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
 
 /* ---- Word wrap --------------------------------------------------------- */
@@ -1077,6 +1194,8 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
  * Returns the number of lines (0 for an empty or null text, whose metrics are still
  * written); -1 when no display context or font can be had, a measurement fails or out is
  * null (out[0..2] may then be written, the lines are not to be read). */
+/* ww and wwW: no display context or font, a failed measurement */
+#define PDFBYTES_WRAP_FAILED (-1)
 PDFBYTES_API int32_t ww(const char* text, const char* faceName, float size, int16_t italic,
                         int16_t bold, float maxWidth, int32_t* out, int16_t rescan,
                         uint16_t codePage, int16_t reserved);
@@ -1110,6 +1229,17 @@ PDFBYTES_API int32_t wwW(const char* text, const char* faceName, float size, int
  * Code pages 65001, 1200 and 1201 are handed to _qvTrimW. A null text is an empty one.
  * reserved7, reserved10: no effect. Returns the count, -1 when no display context or font
  * can be had or a measurement fails (in mode 5 the same value as "all fits"). */
+/* Modes (any other value: PDFBYTES_TRIM_BYTES) and the results that are no count. */
+#define PDFBYTES_TRIM_BYTES 0
+#define PDFBYTES_TRIM_WORDS 2
+#define PDFBYTES_TRIM_ELLIPSIS_END 3
+#define PDFBYTES_TRIM_ELLIPSIS_END_WORDS 4
+#define PDFBYTES_TRIM_ELLIPSIS_MIDDLE 5
+#define PDFBYTES_TRIM_FAILED (-1)
+/* mode 5 */
+#define PDFBYTES_TRIM_ALL_FITS (-1)
+/* mode 5: head * PDFBYTES_TRIM_HEAD_FACTOR + tail */
+#define PDFBYTES_TRIM_HEAD_FACTOR 100000
 PDFBYTES_API int32_t _qvTrimA(const char* text, const char* faceName, float size, int16_t italic,
                               int16_t bold, float maxWidth, int16_t reserved7, uint16_t codePage,
                               int16_t mode, int16_t reserved10);
@@ -1239,6 +1369,13 @@ PDFBYTES_API int32_t _mo_ToUnicode(const char* text, int32_t byteCount, uint8_t*
 
 /* ---- Measurement ------------------------------------------------------- */
 
+/* getPar's types and its failure. */
+#define PDFBYTES_PAR_OFFSET_X 1
+#define PDFBYTES_PAR_OFFSET_Y 2
+#define PDFBYTES_PAR_PRINTABLE_WIDTH 3
+#define PDFBYTES_PAR_PRINTABLE_HEIGHT 4
+#define PDFBYTES_PAR_HORIZONTAL_SIZE 5
+#define PDFBYTES_PAR_FAILED (-1)
 /*
  * getPar(type): a metric of the display device, or -1 when no display context can be had.
  *   1, 2  physical offset x, y, in pixels;

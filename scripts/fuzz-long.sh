@@ -27,8 +27,7 @@ fi
 
 seed_dir() {
   local name=$1
-  if [ -d "fuzz/corpus/$name" ]; then echo "fuzz/corpus/$name"
-  elif [ -d "fuzz/corpus/${name%_fuzz}" ]; then echo "fuzz/corpus/${name%_fuzz}"; fi
+  if [ -d "fuzz/corpus/$name" ]; then echo "fuzz/corpus/$name"; fi
 }
 
 budget_for() {

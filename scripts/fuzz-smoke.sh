@@ -11,7 +11,6 @@ status=0
 for target in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$target")
   corpus=fuzz/corpus/$name
-  [ -d "$corpus" ] || corpus=fuzz/corpus/${name%_fuzz}
   work=build/fuzz/corpus-work/$name
   mkdir -p "$work"
   seeds=()

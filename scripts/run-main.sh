@@ -6,10 +6,24 @@ cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ]; then
   scripts/setup.sh >/dev/null
 fi
-scripts/build-all.sh
+# The build's progress lines go to a log; a failed build shows its end.
+mkdir -p build
+log=build/run-main.log
+echo "Building both binaries (progress in $log) ..."
+if ! scripts/build-all.sh >"$log" 2>&1; then
+  tail -40 "$log"
+  echo "The build failed; the whole log is $log" >&2
+  exit 1
+fi
+echo "Binaries:"
+echo "  $(pwd)/build/linux/bin/libpdfbytes.so"
+echo "  $(pwd)/build/windows/bin/pdfbytes.dll"
+echo
 cmake -DBINARY=build/linux/bin/libpdfbytes.so -DTOOL=nm -DWINDOWS=OFF -P cmake/export_table.cmake
+echo
 cmake -DBINARY=build/windows/bin/pdfbytes.dll -DTOOL=x86_64-w64-mingw32-objdump -DWINDOWS=ON \
       -P cmake/export_table.cmake
+echo
 
 # The passwords of the encrypted sample are settings, handed to the tool on
 # standard input so that they stay out of the process list.

@@ -42,7 +42,7 @@ int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink
                         size_t stagingSize) {
     InflateLoop loop(sink, stagingSize);
     if (!loop.ready()) {
-        return kCompressorSetupFailed;
+        return PDFBYTES_UNZIP_SETUP_FAILED;
     }
     size_t offset = 0;
     size_t taken;
@@ -50,17 +50,17 @@ int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink
         taken = std::min(kInflateChunkSize, input.size() - offset);
         auto step = loop.feed(input.subspan(offset, taken));
         if (step == InflateLoop::Step::InflateFailed) {
-            return kInflateFailed;
+            return PDFBYTES_UNZIP_DAMAGED;
         }
         if (step == InflateLoop::Step::SinkFailed) {
-            return kFileAccessFailed;
+            return PDFBYTES_UNZIP_FILE_FAILED;
         }
         offset += taken;
     } while (taken == kInflateChunkSize);
     if (!loop.flush()) {
-        return kFileAccessFailed;
+        return PDFBYTES_UNZIP_FILE_FAILED;
     }
-    return loop.streamEnded() ? kDone : kInflateFailed;
+    return loop.streamEnded() ? PDFBYTES_UNZIP_DONE : PDFBYTES_UNZIP_DAMAGED;
 }
 
 }  // namespace pdfbytes::compression

@@ -51,9 +51,9 @@ class InflateLoop {
     bool streamEnded_ = false;
 };
 
-// The whole loop over bytes in memory, with the results of unzipFile: kDone,
-// kCompressorSetupFailed, kInflateFailed (also for a stream that the input
-// ends inside), kFileAccessFailed when the sink refuses.
+// The whole loop over bytes in memory, with the results of unzipFile: PDFBYTES_UNZIP_DONE,
+// PDFBYTES_UNZIP_SETUP_FAILED, PDFBYTES_UNZIP_DAMAGED (also for a stream that the input
+// ends inside), PDFBYTES_UNZIP_FILE_FAILED when the sink refuses.
 int32_t inflateInChunks(std::span<const uint8_t> input, const InflatedSink& sink,
                         size_t stagingSize = kInflateStagingSize);
 

@@ -13,28 +13,28 @@ namespace {
 int32_t inflateFile(util::File& in, OutputFile& out) {
     InflateLoop loop([&out](std::span<const uint8_t> bytes) { return out.write(bytes); });
     if (!loop.ready()) {
-        return kCompressorSetupFailed;
+        return PDFBYTES_UNZIP_SETUP_FAILED;
     }
     std::vector<uint8_t> chunk(kInflateChunkSize);
     size_t length;
     do {
         length = in.read(chunk);
         if (std::ferror(in.get())) {
-            return kFileAccessFailed;
+            return PDFBYTES_UNZIP_FILE_FAILED;
         }
         auto step = loop.feed(std::span<const uint8_t>(chunk).first(length));
         if (step == InflateLoop::Step::InflateFailed) {
-            return kInflateFailed;
+            return PDFBYTES_UNZIP_DAMAGED;
         }
         if (step == InflateLoop::Step::SinkFailed) {
-            return kFileAccessFailed;
+            return PDFBYTES_UNZIP_FILE_FAILED;
         }
     } while (length == kInflateChunkSize);
     if (!loop.flush()) {
-        return kFileAccessFailed;
+        return PDFBYTES_UNZIP_FILE_FAILED;
     }
     // An input that ends inside the stream is damaged whatever its size.
-    return loop.streamEnded() ? kDone : kInflateFailed;
+    return loop.streamEnded() ? PDFBYTES_UNZIP_DONE : PDFBYTES_UNZIP_DAMAGED;
 }
 
 }  // namespace
@@ -42,17 +42,17 @@ int32_t inflateFile(util::File& in, OutputFile& out) {
 int32_t unzipStreamFile(const char* inputPath, const char* outputPath) {
     util::File in = openInput(inputPath);
     if (!in) {
-        return kFileNotOpened;
+        return PDFBYTES_UNZIP_NOT_OPENED;
     }
     OutputFile out(outputPath, in);
     if (!out) {
-        return kFileNotOpened;
+        return PDFBYTES_UNZIP_NOT_OPENED;
     }
     int32_t result = inflateFile(in, out);
     // The output is closed on every way out; a failed close only matters when
     // everything else went well.
     bool closed = out.finish();
-    return result == kDone && !closed ? kFileAccessFailed : result;
+    return result == PDFBYTES_UNZIP_DONE && !closed ? PDFBYTES_UNZIP_FILE_FAILED : result;
 }
 
 }  // namespace pdfbytes::compression

@@ -57,10 +57,10 @@ int32_t copyData(StreamInput& in, OutputFile& out) {
     do {
         length = in.read(chunk);
         if (!out.write(std::span<const uint8_t>(chunk).first(length))) {
-            return kFileAccessFailed;
+            return PDFBYTES_ZIP_FILE_FAILED;
         }
     } while (length == kDataChunk);
-    return in.failed() ? kFileAccessFailed : kDone;
+    return in.failed() ? PDFBYTES_ZIP_FILE_FAILED : PDFBYTES_ZIP_DONE;
 }
 
 // One chunk: deflate into a fresh 4096-byte area for as long as zlib fills
@@ -75,13 +75,13 @@ int32_t deflateChunk(util::DeflateStream& zlib, std::span<const uint8_t> chunk, 
             return result;
         }
         if (flush == Z_FINISH && result != Z_OK && result != Z_STREAM_END) {
-            return kFinishFailed;
+            return PDFBYTES_ZIP_FINISH_FAILED;
         }
         if (!out.write(area.first(area.size() - zlib.outputLeft()))) {
-            return kFileAccessFailed;
+            return PDFBYTES_ZIP_FILE_FAILED;
         }
     } while (zlib.outputLeft() == 0);
-    return kDone;
+    return PDFBYTES_ZIP_DONE;
 }
 
 // The chunk after which no input remains is fed with Z_FINISH. When the data
@@ -90,7 +90,7 @@ int32_t deflateChunk(util::DeflateStream& zlib, std::span<const uint8_t> chunk, 
 int32_t deflateData(StreamInput& in, OutputFile& out) {
     util::DeflateStream zlib(Z_DEFAULT_COMPRESSION);
     if (!zlib.ready()) {
-        return kCompressorSetupFailed;
+        return PDFBYTES_ZIP_SETUP_FAILED;
     }
     std::vector<uint8_t> chunk(kDataChunk);
     std::vector<uint8_t> area(kDataChunk);
@@ -99,15 +99,15 @@ int32_t deflateData(StreamInput& in, OutputFile& out) {
         length = in.read(chunk);
         int flush = in.atEnd() ? Z_FINISH : Z_SYNC_FLUSH;
         if (in.failed()) {
-            return kFileAccessFailed;
+            return PDFBYTES_ZIP_FILE_FAILED;
         }
         int32_t result =
             deflateChunk(zlib, std::span<const uint8_t>(chunk).first(length), flush, area, out);
-        if (result != kDone) {
+        if (result != PDFBYTES_ZIP_DONE) {
             return result;
         }
     } while (length == kDataChunk);
-    return kDone;
+    return PDFBYTES_ZIP_DONE;
 }
 
 int32_t writeData(StreamInput& in, OutputFile& out, std::string_view filterName) {
@@ -117,7 +117,7 @@ int32_t writeData(StreamInput& in, OutputFile& out, std::string_view filterName)
     if (filterName == "FlateDecode") {
         return deflateData(in, out);
     }
-    return kDone;
+    return PDFBYTES_ZIP_DONE;
 }
 
 }  // namespace
@@ -126,35 +126,35 @@ int32_t zipStreamFile(const char* inputPath, const char* outputPath, std::string
                       int32_t* dataLength) {
     util::File inputFile = openInput(inputPath);
     if (!inputFile) {
-        return kFileNotOpened;
+        return PDFBYTES_ZIP_NOT_OPENED;
     }
     OutputFile out(outputPath, inputFile);
     if (!out) {
-        return kFileNotOpened;
+        return PDFBYTES_ZIP_NOT_OPENED;
     }
     StreamInput in(inputFile);
     Header header = copyHeader(in, out);
     if (header == Header::Failed) {
-        return kFileAccessFailed;
+        return PDFBYTES_ZIP_FILE_FAILED;
     }
     int64_t dataStart = out.written();
     if (header == Header::DataFollows) {
         int32_t result = writeData(in, out, filterName);
-        if (result != kDone) {
+        if (result != PDFBYTES_ZIP_DONE) {
             return result;
         }
     }
     int64_t length = out.written() - dataStart;
     if (!out.finish()) {
-        return kFileAccessFailed;
+        return PDFBYTES_ZIP_FILE_FAILED;
     }
     if (length > std::numeric_limits<int32_t>::max()) {
-        return kDataLengthTooLarge;
+        return PDFBYTES_ZIP_TOO_LONG;
     }
     if (dataLength) {
         *dataLength = static_cast<int32_t>(length);
     }
-    return kDone;
+    return PDFBYTES_ZIP_DONE;
 }
 
 }  // namespace pdfbytes::compression

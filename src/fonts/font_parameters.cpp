@@ -80,12 +80,12 @@ int32_t textMetricsMode(const platform::TextMetrics& tm, OutArray out, int32_t d
 int32_t widthsMode(const text::MeasureSession& session, const platform::TextMetrics& tm,
                    OutArray out, int32_t dpiX) {
     if (tm.lastChar < tm.firstChar) {
-        return kFontParamFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     std::vector<platform::AbcWidth> abc(size_t{tm.lastChar} - tm.firstChar + 1);
     if (abc.size() > kMaxWidthEntries ||
         !session.font().abcWidths(tm.firstChar, tm.lastChar, abc)) {
-        return kFontParamFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     for (size_t i = 0; i < abc.size(); ++i) {
         uint32_t sum = static_cast<uint32_t>(abc[i].a) + abc[i].b + static_cast<uint32_t>(abc[i].c);
@@ -177,11 +177,12 @@ class FontObjectJob {
 
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
-    font.glyphIdOutput = (request_.modeWord & kModeGlyphIdsBit) ? 1 : 0;
-    font.compactSubset = (mode_ == kModeAnsiSubset || mode_ == kModeUnicodeSubset) &&
-                         (request_.modeWord & kModeCompactBit) != 0;
-    font.unicodeMode = mode_ == kModeUnicodeSubset ? 1 : 0;
-    if (mode_ != kModeWholeFont) {
+    font.glyphIdOutput = (request_.modeWord & PDFBYTES_FPARAM_GLYPH_IDS) ? 1 : 0;
+    font.compactSubset =
+        (mode_ == PDFBYTES_FPARAM_BYTE_SUBSET || mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET) &&
+        (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0;
+    font.unicodeMode = mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET ? 1 : 0;
+    if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         if (source_) {
             font.useFontFile(*source_);
         } else {
@@ -190,15 +191,15 @@ int32_t FontObjectJob::run() {
         font.readFont();
         // A file that holds no font is refused as one that cannot be read.
         if (source_ && (source_->failed() || !font.isFont())) {
-            return kFontParamFailed;
+            return PDFBYTES_FPARAM_FAILED;
         }
     }
     switch (mode_) {
-        case kModeSymbolic:
-            return font.symbolFont == 1 ? kSymbolicFlag : kNonsymbolicFlag;
-        case kModeDescriptor:
+        case PDFBYTES_FPARAM_SYMBOLIC_FLAG:
+            return font.symbolFont == 1 ? PDFBYTES_FPARAM_SYMBOLIC : PDFBYTES_FPARAM_NONSYMBOLIC;
+        case PDFBYTES_FPARAM_DESCRIPTOR:
             return descriptor(font);
-        case kModeGlyphMap:
+        case PDFBYTES_FPARAM_GLYPH_MAP:
             return fillGlyphMap(font);
         default:
             return embeddedFont(font);
@@ -209,7 +210,7 @@ int32_t FontObjectJob::descriptor(TrueTypeFont& font) {
     if (!out_) {
         return 0;
     }
-    if (request_.modeWord & kModeFileFormBit) {
+    if (request_.modeWord & PDFBYTES_FPARAM_FONT_FILE_FORM) {
         fillFileForm(font, out_.bytes());
     }
     if (source_) {
@@ -235,14 +236,14 @@ int32_t FontObjectJob::fillGlyphMap(const TrueTypeFont& font) {
     }
     text::GlyphMap* map = text::findGlyphMap(request_.mapHandle);
     if (!map) {
-        return kFontNotEmbeddable;
+        return PDFBYTES_FPARAM_NOT_EMBEDDABLE;
     }
     font.glyphs.forEach([&](uint16_t code, uint16_t glyph) { map->try_emplace(code, glyph); });
     return 0;
 }
 
 std::vector<uint8_t> FontObjectJob::subsetBytes(TrueTypeFont& font) {
-    if (mode_ == kModeAnsiSubset) {
+    if (mode_ == PDFBYTES_FPARAM_BYTE_SUBSET) {
         std::string_view usage = request_.usage ? request_.usage : "";
         return font.buildSubsetFont(usage, request_.codePage, SubsetMode::Ansi,
                                     widthArea(request_.widths, kAnsiWidthEntries));
@@ -255,38 +256,38 @@ std::vector<uint8_t> FontObjectJob::subsetBytes(TrueTypeFont& font) {
 
 int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
     if (embeddingForbidden(session_.font())) {
-        return kFontNotEmbeddable;
+        return PDFBYTES_FPARAM_NOT_EMBEDDABLE;
     }
     auto fontFile = session_.font().fontFileIdentity();
     if (namesFontFile(request_.fontPath, fontFile) ||
         namesFontFile(request_.streamPath, fontFile)) {
-        return kFontParamFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     std::vector<uint8_t> bytes;
     OutlineFormat format = font.outlineFormat;
-    if (mode_ == kModeWholeFont) {
+    if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT) {
         bytes = wholePlatformFont(session_.font());
         format = sfntOutlineFormat(bytes);
     }
     if (format == OutlineFormat::Cff2) {
-        return kCff2Refused;
+        return PDFBYTES_FPARAM_CFF2_REFUSED;
     }
-    if (mode_ != kModeWholeFont) {
+    if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         bytes = subsetBytes(font);
         if (!writeWhole(request_.fontPath, bytes)) {
             bytes.clear();
         }
         putMissingCodes(font, request_.codePage, out_);
-        if (mode_ == kModeUnicodeSubset) {
+        if (mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET) {
             putUnicodeRecords(font, out_);
         }
     }
     if (bytes.empty()) {
-        return kNoFontData;
+        return PDFBYTES_FPARAM_NO_FONT_DATA;
     }
-    if (mode_ == kModeWholeFont && !empty(request_.fontPath) &&
+    if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT && !empty(request_.fontPath) &&
         !writeWhole(request_.fontPath, bytes)) {
-        return kFontParamFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     if (empty(request_.streamPath)) {
         return 0;
@@ -298,12 +299,12 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
 
 bool isFontObjectMode(int32_t mode) {
     switch (mode) {
-        case kModeSymbolic:
-        case kModeAnsiSubset:
-        case kModeWholeFont:
-        case kModeUnicodeSubset:
-        case kModeDescriptor:
-        case kModeGlyphMap:
+        case PDFBYTES_FPARAM_SYMBOLIC_FLAG:
+        case PDFBYTES_FPARAM_BYTE_SUBSET:
+        case PDFBYTES_FPARAM_WHOLE_FONT:
+        case PDFBYTES_FPARAM_UNICODE_SUBSET:
+        case PDFBYTES_FPARAM_DESCRIPTOR:
+        case PDFBYTES_FPARAM_GLYPH_MAP:
             return true;
         default:
             return false;
@@ -314,8 +315,9 @@ bool isFontObjectMode(int32_t mode) {
 
 bool readsAndWritesOnePath(int16_t modeWord) {
     int32_t mode = modeWord & 0xFF;
-    return (modeWord & kModeFontFileBit) &&
-           (mode == kModeAnsiSubset || mode == kModeWholeFont || mode == kModeUnicodeSubset);
+    return (modeWord & PDFBYTES_FPARAM_FONT_FILE) &&
+           (mode == PDFBYTES_FPARAM_BYTE_SUBSET || mode == PDFBYTES_FPARAM_WHOLE_FONT ||
+            mode == PDFBYTES_FPARAM_UNICODE_SUBSET);
 }
 
 int32_t getFontParameters(const FontParamRequest& request) {
@@ -323,7 +325,7 @@ int32_t getFontParameters(const FontParamRequest& request) {
         request.faceName, pointSize(request.size), static_cast<uint16_t>(request.italic),
         static_cast<uint16_t>(request.bold ? 1 : 0), static_cast<uint16_t>(request.codePage));
     if (!session) {
-        return kFontParamFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     const int32_t dpiX = session->context().deviceCaps(platform::DeviceCap::LogPixelsX);
     const int32_t dpiY = session->context().deviceCaps(platform::DeviceCap::LogPixelsY);
@@ -332,23 +334,23 @@ int32_t getFontParameters(const FontParamRequest& request) {
 
     const int32_t mode = request.modeWord & 0xFF;
     util::File source;
-    if (request.modeWord & kModeFontFileBit) {
+    if (request.modeWord & PDFBYTES_FPARAM_FONT_FILE) {
         source = util::File::open(request.sourcePath ? request.sourcePath : "", "rb");
         // A file whose size cannot be had cannot be read either: refused
         // rather than described as an empty font.
         if (!source || !source.size()) {
-            return kFontParamFailed;
+            return PDFBYTES_FPARAM_FAILED;
         }
     }
-    if (mode == kModeUnicodeSubset && !text::findCodeMap(request.mapHandle)) {
-        return kFontNotEmbeddable;
+    if (mode == PDFBYTES_FPARAM_UNICODE_SUBSET && !text::findCodeMap(request.mapHandle)) {
+        return PDFBYTES_FPARAM_NOT_EMBEDDABLE;
     }
     OutArray out(request.out);
     if (isFontObjectMode(mode)) {
         FontObjectJob job(request, mode, *session, source ? &source : nullptr);
         return job.run();
     }
-    if (mode == kModeTextMetrics) {
+    if (mode == PDFBYTES_FPARAM_TEXT_METRICS) {
         return textMetricsMode(tm, out, dpiY);
     }
     return widthsMode(*session, tm, out, dpiX);

@@ -9,33 +9,11 @@
 
 namespace pdfbytes::fonts {
 
-// Modes of the low byte of the mode word; every other value asks for widths.
-enum FontParamMode : int32_t {
-    kModeTextMetrics = 1,
-    kModeSymbolic = 7,
-    kModeAnsiSubset = 8,
-    kModeWholeFont = 9,
-    kModeUnicodeSubset = 10,
-    kModeDescriptor = 20,
-    kModeGlyphMap = 21,
-};
-
-inline constexpr int16_t kModeGlyphIdsBit = 0x200;
-inline constexpr int16_t kModeFontFileBit = 0x400;
-inline constexpr int16_t kModeFileFormBit = PDFBYTES_FPARAM_FONT_FILE_FORM;
-inline constexpr int16_t kModeCompactBit = PDFBYTES_FPARAM_COMPACT_SUBSET;
-
-inline constexpr int32_t kFontParamFailed = -1;
-inline constexpr int32_t kFontNotEmbeddable = -500;  // also: no live code map for mode 10
-inline constexpr int32_t kNoFontData = -666;
-inline constexpr int32_t kCff2Refused = PDFBYTES_FPARAM_CFF2_REFUSED;
-
-inline constexpr int32_t kSymbolicFlag = 4;
-inline constexpr int32_t kNonsymbolicFlag = 32;
+// Modes, mode bits and results are getFParam's PDFBYTES_FPARAM_ names.
 
 // Bytes of the mode 20 record before the platform's face name, and the most
 // the face name takes there (199 characters and the terminator).
-inline constexpr size_t kDescriptorFixedBytes = 556;
+inline constexpr size_t kDescriptorFixedBytes = PDFBYTES_FPARAM_DESCRIPTOR_FACE_AT;
 inline constexpr size_t kDescriptorFaceBytes = 200;
 
 struct FontParamRequest {

@@ -27,7 +27,7 @@ CompressedFont compressFontChunks(std::span<const uint8_t> font) {
     CompressedFont out;
     util::DeflateStream stream(Z_DEFAULT_COMPRESSION);
     if (!stream.ready()) {
-        out.result = kStreamSetupFailed;
+        out.result = PDFBYTES_FPARAM_STREAM_SETUP_FAILED;
         return out;
     }
     std::array<uint8_t, kFontStreamOutputBytes> area{};
@@ -47,7 +47,7 @@ CompressedFont compressFontChunks(std::span<const uint8_t> font) {
             out.data.insert(out.data.end(), area.begin(), area.end() - stream.outputLeft());
         } while (code == Z_OK && stream.outputLeft() == 0);
         if (code != expected) {
-            out.result = last ? kStreamNotFinished : code;
+            out.result = last ? PDFBYTES_FPARAM_STREAM_NOT_FINISHED : code;
             return out;
         }
         offset += chunk;
@@ -70,7 +70,7 @@ int32_t writeFontStreamFile(const char* streamPath, std::span<const uint8_t> fon
     util::File file = util::File::open(streamPath, "wb");
     if (!file || !file.write(streamHeader(font.size(), form)) || !file.write(compressed.data) ||
         !file.close()) {
-        return kStreamFileFailed;
+        return PDFBYTES_FPARAM_FAILED;
     }
     return compressed.result;
 }

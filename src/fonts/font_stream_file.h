@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "pdfbytes.h"
+
 namespace pdfbytes::fonts {
 
 // Font bytes go to zlib in chunks of this size, each into an output area of
@@ -15,11 +17,9 @@ namespace pdfbytes::fonts {
 inline constexpr size_t kFontStreamChunkBytes = 2000;
 inline constexpr size_t kFontStreamOutputBytes = 3000;
 
-// Result codes beside the compressed length (any other negative value is the
-// code that zlib returned).
-inline constexpr int32_t kStreamSetupFailed = -30;
-inline constexpr int32_t kStreamNotFinished = -555;
-inline constexpr int32_t kStreamFileFailed = -1;
+// Results beside the compressed length are getFParam's
+// (PDFBYTES_FPARAM_STREAM_SETUP_FAILED, _STREAM_NOT_FINISHED, _FAILED); any
+// other negative value is the code that zlib returned.
 
 struct CompressedFont {
     int32_t result = 0;  // the compressed length, or a failure code

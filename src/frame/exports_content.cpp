@@ -22,7 +22,6 @@ using pdfbytes::frame::guarded;
 namespace {
 
 // What the reading and drawing exports give for a missing handle.
-constexpr int32_t kNoHandle = -1;
 
 ContentBuffer* findBuffer(intptr_t handle) {
     return ContentHandles::shared().find(handle);
@@ -98,10 +97,10 @@ int32_t _zuFSO_Deallocate(intptr_t handle) {
 }
 
 int32_t _zuFSO_GetInt(intptr_t handle, int32_t position) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
         if (!buffer) {
-            return kNoHandle;
+            return PDFBYTES_CONTENT_NO_SUCH_HANDLE;
         }
         auto value = buffer->intAt(position);
         return value ? static_cast<int32_t>(*value) : -1;
@@ -109,24 +108,25 @@ int32_t _zuFSO_GetInt(intptr_t handle, int32_t position) {
 }
 
 int32_t _zuFSO_GetLength(intptr_t handle) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
-        return buffer ? buffer->length() : kNoHandle;
+        return buffer ? buffer->length() : PDFBYTES_CONTENT_NO_SUCH_HANDLE;
     });
 }
 
 intptr_t _zuFSO_GetMemoryPointer(intptr_t handle) {
-    return guarded<intptr_t>(kNoHandle, [&]() -> intptr_t {
+    return guarded<intptr_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&]() -> intptr_t {
         ContentBuffer* buffer = findBuffer(handle);
-        return buffer ? reinterpret_cast<intptr_t>(buffer->data()) : kNoHandle;
+        return buffer ? reinterpret_cast<intptr_t>(buffer->data())
+                      : PDFBYTES_CONTENT_NO_SUCH_HANDLE;
     });
 }
 
 int32_t _zuFSO_Substr(intptr_t handle, int32_t position, int32_t count, uint8_t* out) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || (count > 0 && !out)) {
-            return kNoHandle;
+            return PDFBYTES_CONTENT_NO_SUCH_HANDLE;
         }
         return buffer->copyOut(position, count, out) ? 0 : -1;
     });
@@ -136,10 +136,10 @@ int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float 
                           float lineWidth, int32_t fill, int32_t fillRed, int32_t fillGreen,
                           int32_t fillBlue, int32_t borderStyle, int32_t borderRed,
                           int32_t borderGreen, int32_t borderBlue, int32_t noRectangle) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
         if (!buffer) {
-            return kNoHandle;
+            return PDFBYTES_CONTENT_NO_SUCH_HANDLE;
         }
         pdfbytes::content::Box box;
         box.x = x;
@@ -159,10 +159,10 @@ int32_t _zuFSO_PDF_AddBox(intptr_t handle, float x, float y, float width, float 
 
 int32_t _zuFSO_SetColor(intptr_t handle, const char* operatorText, int32_t red, int32_t green,
                         int32_t blue) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || !operatorText) {
-            return kNoHandle;
+            return PDFBYTES_CONTENT_NO_SUCH_HANDLE;
         }
         return pdfbytes::content::appendColor(*buffer, operatorText[0], red, green, blue);
     });
@@ -170,10 +170,10 @@ int32_t _zuFSO_SetColor(intptr_t handle, const char* operatorText, int32_t red, 
 
 int32_t _zuFSO_FormatString4Float(intptr_t handle, const char* format, float a, float b, float c,
                                   float d) {
-    return guarded<int32_t>(kNoHandle, [&] {
+    return guarded<int32_t>(PDFBYTES_CONTENT_NO_SUCH_HANDLE, [&] {
         ContentBuffer* buffer = findBuffer(handle);
         if (!buffer || !format) {
-            return kNoHandle;
+            return PDFBYTES_CONTENT_NO_SUCH_HANDLE;
         }
         auto text = pdfbytes::content::hostFormatText(format);
         pdfbytes::content::TextArea area;

@@ -17,13 +17,13 @@ int32_t zipFile(const char* inputPath, const char* outputPath, const char* filte
                 int32_t* dataLength) {
     // No filter name is taken as the empty one: the data is copied.
     std::string_view filter = filterName ? std::string_view(filterName) : std::string_view();
-    return guarded<int32_t>(compression::kOutOfMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_ZIP_NO_MEMORY, [&] {
         return compression::zipStreamFile(inputPath, outputPath, filter, dataLength);
     });
 }
 
 int32_t unzipFile(const char* inputPath, const char* outputPath) {
-    return guarded<int32_t>(compression::kOutOfMemory,
+    return guarded<int32_t>(PDFBYTES_UNZIP_NO_MEMORY,
                             [&] { return compression::unzipStreamFile(inputPath, outputPath); });
 }
 

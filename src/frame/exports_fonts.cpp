@@ -65,9 +65,9 @@ int32_t _zu_fontProcessor_Destroy(int32_t handle) {
 int32_t getFParam(const char* streamPath, const char* faceName, float size, int16_t bold,
                   int16_t italic, int16_t modeWord, int32_t* out, const char* usage,
                   int32_t codePage, const char* fontPath, int32_t mapHandle, uint16_t* widths) {
-    return guarded<int32_t>(pdfbytes::fonts::kFontParamFailed, [&] {
+    return guarded<int32_t>(PDFBYTES_FPARAM_FAILED, [&] {
         if (pdfbytes::fonts::readsAndWritesOnePath(modeWord)) {
-            return pdfbytes::fonts::kFontParamFailed;
+            return PDFBYTES_FPARAM_FAILED;
         }
         pdfbytes::fonts::FontParamRequest request;
         request.streamPath = streamPath;

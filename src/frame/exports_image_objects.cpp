@@ -13,7 +13,7 @@ int32_t dobmp(const char* inputPath, const char* outputPath, int32_t lengthObjec
               const char* colourKeyMask, const char* sideFilePath, int32_t* sideObjectNumber,
               const char* softMaskPath, int32_t* maskNumber, int32_t pdfVersion,
               const char* maskKind, int32_t page) {
-    return guarded<int32_t>(images::image_object_result::kOutOfMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_DOBMP_NO_MEMORY, [&] {
         images::ImageObjectRequest request{
             inputPath,    outputPath,   lengthObjectNumber,           invert != 0, colourKeyMask,
             sideFilePath, softMaskPath, maskNumber ? *maskNumber : 0, pdfVersion,  maskKind,

@@ -22,7 +22,7 @@ extern "C" {
 int32_t GetPicInfo(const char* path, int32_t* kind, int32_t* width, int32_t* height,
                    int32_t* bitsPerPixel, int32_t* effectiveKind, int32_t page,
                    int32_t* pageCount) {
-    return guarded<int32_t>(images::kPicFileNotOpened, [&] {
+    return guarded<int32_t>(PDFBYTES_PROBE_NOT_OPENED, [&] {
         images::PicInfo info;
         int result = images::describePicture(path, page, info);
         if (result == 0) {
@@ -38,7 +38,7 @@ int32_t GetPicInfo(const char* path, int32_t* kind, int32_t* width, int32_t* hei
 }
 
 int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, int32_t page) {
-    return guarded<int32_t>(images::kPicFileNotOpened, [&] {
+    return guarded<int32_t>(PDFBYTES_PROBE_NOT_OPENED, [&] {
         int32_t bits = 0;
         int result = images::greyscaleBits(path, page, bits);
         if (result == 0) {
@@ -49,7 +49,7 @@ int32_t GetPicInfoIsGrayscale(const char* path, int32_t* greyBits, int32_t page)
 }
 
 int32_t ExtractFromBMP(const char* inputPath, const char* outputPath) {
-    return guarded<int32_t>(images::kPicFileNotOpened,
+    return guarded<int32_t>(PDFBYTES_PROBE_NOT_OPENED,
                             [&] { return images::extractFromBmp(inputPath, outputPath); });
 }
 

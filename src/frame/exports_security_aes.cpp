@@ -19,18 +19,6 @@ namespace security = pdfbytes::security;
 
 namespace {
 
-constexpr int32_t kDone = 0;
-constexpr int32_t kRefused = -1;
-constexpr int32_t kRoomTooSmall = -2;
-constexpr int32_t kRandomFailed = -3;
-constexpr int32_t kCryptoFailed = -4;
-constexpr int32_t kDamaged = -5;
-constexpr int32_t kNoMemory = -6;
-constexpr int32_t kInputNotOpened = -500;
-constexpr int32_t kOutputNotOpened = -501;
-constexpr int32_t kReadFailed = -502;
-constexpr int32_t kWriteFailed = -503;
-
 // Revision 4 uses a password's first 32 bytes, revision 6 its first 127.
 std::string_view passwordText(const char* password, security::AesRevision revision) {
     size_t most =
@@ -41,40 +29,40 @@ std::string_view passwordText(const char* password, security::AesRevision revisi
 int32_t streamResult(security::AesStreamResult result) {
     switch (result) {
         case security::AesStreamResult::done:
-            return kDone;
+            return PDFBYTES_AES_DONE;
         case security::AesStreamResult::randomFailed:
-            return kRandomFailed;
+            return PDFBYTES_AES_RANDOM_FAILED;
         case security::AesStreamResult::cryptoFailed:
-            return kCryptoFailed;
+            return PDFBYTES_AES_CRYPTO_FAILED;
         case security::AesStreamResult::damaged:
-            return kDamaged;
+            return PDFBYTES_AES_DAMAGED;
         case security::AesStreamResult::roomTooSmall:
-            return kRoomTooSmall;
+            return PDFBYTES_AES_ROOM_TOO_SMALL;
     }
-    return kCryptoFailed;
+    return PDFBYTES_AES_CRYPTO_FAILED;
 }
 
 int32_t fileResult(security::AesFileResult result) {
     using security::AesFileResult;
     switch (result) {
         case AesFileResult::done:
-            return 1;
+            return PDFBYTES_AESFILE_DONE;
         case AesFileResult::noStreamLine:
-            return 0;
+            return PDFBYTES_AESFILE_NO_STREAM;
         case AesFileResult::randomFailed:
-            return kRandomFailed;
+            return PDFBYTES_AES_RANDOM_FAILED;
         case AesFileResult::cryptoFailed:
-            return kCryptoFailed;
+            return PDFBYTES_AES_CRYPTO_FAILED;
         case AesFileResult::inputNotOpened:
-            return kInputNotOpened;
+            return PDFBYTES_AESFILE_INPUT_NOT_OPENED;
         case AesFileResult::outputNotOpened:
-            return kOutputNotOpened;
+            return PDFBYTES_AESFILE_OUTPUT_NOT_OPENED;
         case AesFileResult::readFailed:
-            return kReadFailed;
+            return PDFBYTES_AESFILE_READ_FAILED;
         case AesFileResult::writeFailed:
-            return kWriteFailed;
+            return PDFBYTES_AESFILE_WRITE_FAILED;
     }
-    return kWriteFailed;
+    return PDFBYTES_AESFILE_WRITE_FAILED;
 }
 
 bool validContentArguments(const uint8_t* data, int32_t length, const uint8_t* output, int32_t room,
@@ -98,13 +86,13 @@ int32_t computeKeysAES(const char* ownerPassword, const char* userPassword, int3
                        uint8_t* permsEntry, uint8_t* fileKey) {
     auto aes = security::aesRevisionOf(revision);
     if (!aes || !ownerPassword || !userPassword || !ownerEntry || !userEntry || !fileKey) {
-        return kRefused;
+        return PDFBYTES_AES_REFUSED;
     }
     bool r6 = *aes == security::AesRevision::r6;
     if (r6 ? (!ownerKeyEntry || !userKeyEntry || !permsEntry) : !fileIdentifier) {
-        return kRefused;
+        return PDFBYTES_AES_REFUSED;
     }
-    return guarded<int32_t>(kNoMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_AES_NO_MEMORY, [&] {
         static constexpr std::array<uint8_t, security::kIdentifierSize> kNoIdentifier{};
         auto identifier = fileIdentifier
                               ? std::span<const uint8_t, security::kIdentifierSize>(
@@ -114,8 +102,9 @@ int32_t computeKeysAES(const char* ownerPassword, const char* userPassword, int3
                                                  passwordText(userPassword, *aes), permissions,
                                                  identifier, pdfbytes::platform::fillSecureRandom);
         if (!computed.keys) {
-            return computed.error == security::AesKeysError::randomFailed ? kRandomFailed
-                                                                          : kCryptoFailed;
+            return computed.error == security::AesKeysError::randomFailed
+                       ? PDFBYTES_AES_RANDOM_FAILED
+                       : PDFBYTES_AES_CRYPTO_FAILED;
         }
         const auto& keys = *computed.keys;
         std::copy_n(keys.ownerEntry.begin(), keys.entrySize(), ownerEntry);
@@ -126,7 +115,7 @@ int32_t computeKeysAES(const char* ownerPassword, const char* userPassword, int3
             std::ranges::copy(keys.userKeyEntry, userKeyEntry);
             std::ranges::copy(keys.perms, permsEntry);
         }
-        return kDone;
+        return PDFBYTES_AES_DONE;
     });
 }
 
@@ -135,13 +124,13 @@ int32_t encryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* outpu
                              int32_t revision) {
     auto aes = security::aesRevisionOf(revision);
     if (!aes || !validContentArguments(data, length, output, room, fileKey)) {
-        return kRefused;
+        return PDFBYTES_AES_REFUSED;
     }
     size_t needed = security::aesEncryptedSize(static_cast<size_t>(length));
     if (needed > static_cast<size_t>(room)) {
-        return kRoomTooSmall;
+        return PDFBYTES_AES_ROOM_TOO_SMALL;
     }
-    return guarded<int32_t>(kNoMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_AES_NO_MEMORY, [&] {
         auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
         auto result =
             security::aesEncrypt(key.key(), std::span(data, static_cast<size_t>(length)),
@@ -156,12 +145,12 @@ int32_t decryptPDFContentAES(const uint8_t* data, int32_t length, uint8_t* outpu
                              int32_t revision) {
     auto aes = security::aesRevisionOf(revision);
     if (!aes || !validContentArguments(data, length, output, room, fileKey)) {
-        return kRefused;
+        return PDFBYTES_AES_REFUSED;
     }
     if (length == 0) {
         return 0;
     }
-    return guarded<int32_t>(kNoMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_AES_NO_MEMORY, [&] {
         auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
         size_t plainSize = 0;
         auto result = security::aesDecrypt(key.key(), std::span(data, static_cast<size_t>(length)),
@@ -176,9 +165,9 @@ int32_t encryptFileAES(const char* inputPath, const char* outputPath, int32_t ob
                        int64_t* dataLength) {
     auto aes = security::aesRevisionOf(revision);
     if (!aes || !inputPath || !outputPath || !fileKey) {
-        return kRefused;
+        return PDFBYTES_AES_REFUSED;
     }
-    return guarded<int32_t>(kNoMemory, [&] {
+    return guarded<int32_t>(PDFBYTES_AES_NO_MEMORY, [&] {
         auto key = objectKeyFor(*aes, fileKey, objectNumber, generation);
         auto outcome = security::aesEncryptFile(inputPath, outputPath, key.key(),
                                                 pdfbytes::platform::fillSecureRandom);

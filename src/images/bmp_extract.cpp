@@ -28,7 +28,7 @@ int32_t copyPixelData(const PicReader& reader, util::File& output) {
                                                   return output.write(piece);
                                               });
     if (!complete || !output.close()) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
     return static_cast<int32_t>(copied);
 }
@@ -42,33 +42,33 @@ int32_t copyPixelData(const PicReader& reader, util::File& output) {
 // embedded picture is not parsed.
 int32_t extractFromBmp(const char* inputPath, const char* outputPath) {
     if (!outputPath || !*outputPath) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
     PicReader reader;
     if (!openPicFiles(reader, inputPath, "")) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
     // The input is read while the output is written, so it is refused as the
     // output: an extraction over its own bitmap would read what it had just
     // written, and a failed write would lose both.
     const auto inputIdentity = util::identityOfPath(inputPath);
     if (!util::File::openOutput(outputPath, {inputIdentity}, "ab")) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
     reader.outputOpen = true;
     int result = probePic(reader);
     if (reader.input.failed()) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
-    if (result != probe_result::kOk) {
+    if (result != PDFBYTES_PROBE_DONE) {
         return result;
     }
     util::File output = util::File::openOutput(outputPath, {inputIdentity}, "wb+");
     if (!output) {
-        return kPicFileNotOpened;
+        return PDFBYTES_EXTRACT_FILE_FAILED;
     }
     if (!wrapsPicture(reader)) {
-        return output.close() ? 0 : kPicFileNotOpened;
+        return output.close() ? 0 : PDFBYTES_EXTRACT_FILE_FAILED;
     }
     return copyPixelData(reader, output);
 }

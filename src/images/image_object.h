@@ -5,24 +5,9 @@
 
 #include <cstdint>
 
+#include "pdfbytes.h"
+
 namespace pdfbytes::images {
-
-namespace image_object_result {
-constexpr int32_t kUnsupported = -1;
-constexpr int32_t kNotGreyscale = -100;
-constexpr int32_t kSoftMaskNotCreated = -51;
-constexpr int32_t kFileNotOpened = -500;
-// Our own, beside the compression family's codes of the same meaning: the
-// stream data outgrew the host's 32-bit length; a write to the output or the
-// soft mask file failed; the heap could not give a picture's buffers.
-constexpr int32_t kDataTooLong = -601;
-constexpr int32_t kFileAccessFailed = -602;
-constexpr int32_t kOutOfMemory = -603;
-}  // namespace image_object_result
-
-// The mask number argument: a caller's mask object, none at all, or the
-// picture's own transparency.
-constexpr int32_t kNoMask = -1;
 
 struct ImageObjectRequest {
     const char* inputPath = nullptr;

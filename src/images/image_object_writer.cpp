@@ -14,8 +14,6 @@ namespace pdfbytes::images {
 
 namespace {
 
-namespace result = image_object_result;
-
 constexpr std::string_view kImageMaskPath = "ITSMASKIMAGE";
 // A BMP's headers and palette lie in its first bytes; its pixels are read
 // from the file as they are needed.
@@ -189,7 +187,7 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
         out.sideObject = dictionary.sideObject;
     }
     if (!reader.output.write(dictionary.text)) {
-        return result::kFileAccessFailed;
+        return PDFBYTES_DOBMP_WRITE_FAILED;
     }
     const InputIdentity inputIdentity = input.identity();
     writeSideFile(reader, dictionary, request.sideFilePath, inputIdentity);
@@ -198,10 +196,10 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
     if (reader.mask.wanted) {
         softMask = util::File::openOutput(request.softMaskPath, {inputIdentity});
         if (!softMask) {
-            return result::kSoftMaskNotCreated;
+            return PDFBYTES_DOBMP_MASK_NOT_CREATED;
         }
         if (!softMask.write(softMaskDictionary(reader.mask, dictionary.maskNumber))) {
-            return result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
     }
     StreamEncoder encoder(reader, input, reader.output, reader.mask.wanted ? &softMask : nullptr);
@@ -209,7 +207,7 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
     int status = writeStreamData(encoder);
     if (reader.mask.wanted) {
         if (!softMask.close() && status == 0) {
-            status = result::kFileAccessFailed;
+            status = PDFBYTES_DOBMP_WRITE_FAILED;
         }
         if (encoder.maskAllOpaque()) {
             reader.mask.wanted = false;
@@ -217,7 +215,7 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
                              reader.output.write(std::string("%"));
             out.maskNumber = 0;
             if (!commented && status == 0) {
-                status = result::kFileAccessFailed;
+                status = PDFBYTES_DOBMP_WRITE_FAILED;
             }
         }
     }
@@ -225,7 +223,7 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
         return status;
     }
     if (encoder.bytesWritten() > std::numeric_limits<int32_t>::max()) {
-        return result::kDataTooLong;
+        return PDFBYTES_DOBMP_TOO_LONG;
     }
     return static_cast<int32_t>(encoder.bytesWritten());
 }
@@ -235,12 +233,12 @@ int32_t writeBody(PicReader& reader, util::File& input, const ImageObjectRequest
 int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& out) {
     out.maskNumber = request.maskNumber;
     if (text(request.outputPath).empty()) {
-        return result::kFileNotOpened;
+        return PDFBYTES_DOBMP_NOT_OPENED;
     }
     PicReader reader;
     util::File input;
     if (!openPicture(reader, input, request.inputPath)) {
-        return result::kFileNotOpened;
+        return PDFBYTES_DOBMP_NOT_OPENED;
     }
     reader.pdfVersion = request.pdfVersion;
     reader.requestedPage = request.page;
@@ -249,29 +247,29 @@ int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& o
     // reads a bitmap's own headers only, as it does with an output open.
     reader.outputOpen = true;
     int probe = probePic(reader);
-    if (probe != probe_result::kOk) {
+    if (probe != PDFBYTES_PROBE_DONE) {
         return probe;
     }
     bool imageMask = text(request.softMaskPath) == kImageMaskPath;
     if (imageMask && !isGreyscale(reader)) {
-        return result::kNotGreyscale;
+        return PDFBYTES_DOBMP_NOT_GREYSCALE;
     }
     // An image mask has no soft mask of its own either.
-    if (request.maskNumber > 0 || request.maskNumber == kNoMask || imageMask) {
+    if (request.maskNumber > 0 || request.maskNumber == PDFBYTES_DOBMP_NO_MASK || imageMask) {
         reader.mask.wanted = false;
     }
     if (!isWritable(reader)) {
-        return result::kUnsupported;
+        return PDFBYTES_DOBMP_UNSUPPORTED;
     }
     ImageDictionary dictionary = dictionaryFor(reader, request);
     if (!dictionary.numbersFit) {
-        return result::kUnsupported;
+        return PDFBYTES_DOBMP_UNSUPPORTED;
     }
     reader.output = util::File::openOutput(request.outputPath, {input.identity()}, "wb+");
     reader.outputPath = request.outputPath;
     if (!reader.output) {
         reader.outputOpen = false;
-        return result::kFileNotOpened;
+        return PDFBYTES_DOBMP_NOT_OPENED;
     }
     int32_t status = writeBody(reader, input, request, dictionary, out);
     bool closed = reader.output.close();
@@ -279,7 +277,7 @@ int32_t writeImageObject(const ImageObjectRequest& request, ImageObjectResult& o
         return status;
     }
     if (!closed) {
-        return result::kFileAccessFailed;
+        return PDFBYTES_DOBMP_WRITE_FAILED;
     }
     out.width = reader.width;
     out.height = reader.absoluteHeight();

@@ -26,7 +26,7 @@ util::CheckedSize declaredPixelBytes(const char* path) {
     assignPicFile(reader, std::move(file),
                   static_cast<size_t>(std::min<uint64_t>(*size, kHeadBytes)));
     reader.outputOpen = true;
-    if (probePic(reader) != probe_result::kOk || reader.kind != PicKind::Bmp) {
+    if (probePic(reader) != PDFBYTES_PROBE_DONE || reader.kind != PicKind::Bmp) {
         return 0;
     }
     return util::CheckedSize::of(reader.width) * util::CheckedSize::of(reader.absoluteHeight()) * 4;

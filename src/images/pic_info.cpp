@@ -12,13 +12,13 @@ constexpr int32_t kEmbeddedPng = 5;
 
 int openAndProbe(PicReader& reader, const char* path, int32_t page) {
     if (!openPicFiles(reader, path, "")) {
-        return kPicFileNotOpened;
+        return PDFBYTES_PROBE_NOT_OPENED;
     }
     reader.pdfVersion = kInfoPdfVersion;
     reader.requestedPage = page;
     int result = probePic(reader);
     // Zeros read in place of bytes the file would not give describe nothing.
-    return reader.input.failed() ? kPicFileNotOpened : result;
+    return reader.input.failed() ? PDFBYTES_PROBE_NOT_OPENED : result;
 }
 
 int32_t effectiveKind(const PicReader& reader) {
@@ -38,7 +38,7 @@ int32_t effectiveKind(const PicReader& reader) {
 int describePicture(const char* path, int32_t page, PicInfo& info) {
     PicReader reader;
     int result = openAndProbe(reader, path, page);
-    if (result != probe_result::kOk) {
+    if (result != PDFBYTES_PROBE_DONE) {
         return result;
     }
     info.kind = static_cast<int32_t>(reader.kind);
@@ -47,20 +47,20 @@ int describePicture(const char* path, int32_t page, PicInfo& info) {
     info.bitsPerPixel = reader.bitsPerPixel;
     info.effectiveKind = effectiveKind(reader);
     info.pageCount = reader.pageCount;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 int greyscaleBits(const char* path, int32_t page, int32_t& bits) {
     PicReader reader;
     int result = openAndProbe(reader, path, page);
-    if (result != probe_result::kOk) {
+    if (result != PDFBYTES_PROBE_DONE) {
         return result;
     }
     // A grey-plus-alpha PNG needs its mask and is not reported as grey.
     bool greyKind =
         reader.kind == PicKind::Bmp || reader.kind == PicKind::Jpeg || reader.pngColourType == 0;
     bits = reader.colourModel == colour_model::kGrey && greyKind ? reader.bitsPerComponent : 0;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

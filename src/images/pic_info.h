@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
-namespace pdfbytes::images {
+#include "pdfbytes.h"
 
-// The file cannot be opened or read.
-constexpr int kPicFileNotOpened = -500;
+namespace pdfbytes::images {
 
 struct PicInfo {
     int32_t kind = 0;
@@ -18,7 +17,7 @@ struct PicInfo {
     int32_t pageCount = 0;      // JBIG2
 };
 
-// 0, kPicFileNotOpened or the probe's failure code; `info` is filled on 0.
+// 0, PDFBYTES_PROBE_NOT_OPENED or the probe's failure code; `info` is filled on 0.
 int describePicture(const char* path, int32_t page, PicInfo& info);
 
 // The bits per component of a greyscale picture, 0 for any other; result as

@@ -90,7 +90,7 @@ void assignPicFile(PicReader& reader, util::File file, size_t size) {
 int probeJbig2(PicReader& reader) {
     reader.jbig2.requestedPage = reader.requestedPage;
     if (walkJbig2(reader.jbig2, reader.input) != 0) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     reader.width = static_cast<int32_t>(reader.jbig2.pageWidth);
     reader.height = static_cast<int32_t>(reader.jbig2.pageHeight);
@@ -99,7 +99,7 @@ int probeJbig2(PicReader& reader) {
     reader.bitsPerComponent = 1;
     reader.bitsPerPixel = 1;
     reader.kind = PicKind::Jbig2;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 int probePic(PicReader& reader) {
@@ -107,7 +107,7 @@ int probePic(PicReader& reader) {
     util::PagedLittleEndianReader in(reader.input);
     uint16_t signature = in.u16();
     if (in.overran()) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     switch (signature) {
         case kBmp:
@@ -135,7 +135,7 @@ int probePic(PicReader& reader) {
         case kCodestream:
             return probeJpeg2000Codestream(reader);
         default:
-            return probe_result::kUnsupported;
+            return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "images/jbig2_reader.h"
+#include "pdfbytes.h"
 #include "util/file.h"
 #include "util/paged_bytes.h"
 
@@ -20,17 +21,17 @@ namespace pdfbytes::images {
 
 // Format codes, as the host receives them.
 enum class PicKind : int32_t {
-    Bmp = 0,
-    Jpeg = 1,
-    Png = 2,
-    Gif = 3,
-    Tiff = 4,
-    EnhancedMetafile = 5,
-    PlaceableMetafile = 6,
-    Os2BitmapArray = 7,
-    Jp2 = 8,
-    Jbig2 = 9,
-    Jpeg2000Codestream = 10,
+    Bmp = PDFBYTES_PICTURE_BMP,
+    Jpeg = PDFBYTES_PICTURE_JPEG,
+    Png = PDFBYTES_PICTURE_PNG,
+    Gif = PDFBYTES_PICTURE_GIF,
+    Tiff = PDFBYTES_PICTURE_TIFF,
+    EnhancedMetafile = PDFBYTES_PICTURE_EMF,
+    PlaceableMetafile = PDFBYTES_PICTURE_WMF,
+    Os2BitmapArray = PDFBYTES_PICTURE_OS2_BITMAP_ARRAY,
+    Jp2 = PDFBYTES_PICTURE_JP2,
+    Jbig2 = PDFBYTES_PICTURE_JBIG2,
+    Jpeg2000Codestream = PDFBYTES_PICTURE_J2K,
 };
 
 // Colour model codes; JPEG and JPEG 2000 store their component count here.
@@ -42,12 +43,7 @@ constexpr int32_t kRgb = 3;
 constexpr int32_t kCmyk = 4;
 }  // namespace colour_model
 
-// Results of probePic.
-namespace probe_result {
-constexpr int kOk = 0;
-constexpr int kUnsupported = -1;
-constexpr int kBadMetafile = -4;
-}  // namespace probe_result
+// probePic gives the PDFBYTES_PROBE_ results of the header.
 
 // BMP compression -3: a 1-bit OS/2 bitmap in modified Huffman (stored as 3).
 constexpr int32_t kOs2HuffmanCompression = -3;

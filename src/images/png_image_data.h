@@ -6,19 +6,20 @@
 #include <span>
 
 #include "images/pic_reader.h"
+#include "pdfbytes.h"
 #include "util/paged_bytes.h"
 
 namespace pdfbytes::images {
 
 inline constexpr size_t kImageDataPiece = 5000;
-// What forEachImageDataPiece gives when the file cannot be read.
-inline constexpr int kImageDataUnreadable = -602;
+// A file that cannot be read gives dobmp's PDFBYTES_DOBMP_WRITE_FAILED (its
+// code for any failed file access).
 
 // Calls `take` (span of bytes → int, 0 to go on) with the data of every IDAT
 // chunk in pieces of at most kImageDataPiece bytes, stopping at IEND or the
 // end of the file; a chunk that claims more than the file holds gives what
 // there is. A PNG without image data gives no piece. Returns the first
-// result of `take` that is not 0, kImageDataUnreadable on a read error,
+// result of `take` that is not 0, PDFBYTES_DOBMP_WRITE_FAILED on a read error,
 // else 0.
 template <class Take>
 int forEachImageDataPiece(const PicReader& reader, Take&& take) {
@@ -45,7 +46,7 @@ int forEachImageDataPiece(const PicReader& reader, Take&& take) {
                 return result;
             }
             if (!read) {
-                return kImageDataUnreadable;
+                return PDFBYTES_DOBMP_WRITE_FAILED;
             }
         }
         in.skip(length);

@@ -134,7 +134,7 @@ int probeEmbeddedPicture(PicReader& reader) {
         reader.kind = PicKind::Bmp;
         return result;
     }
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ int probeBmp(PicReader& reader, bool bitmapArray) {
     // needs only the BMP headers.
     if (!reader.outputOpen) {
         int result = probeEmbeddedPicture(reader);
-        if (result != probe_result::kOk) {
+        if (result != PDFBYTES_PROBE_DONE) {
             return result;
         }
     }
@@ -169,7 +169,7 @@ int probeBmp(PicReader& reader, bool bitmapArray) {
             reader.mask = {true, true, reader.width, reader.absoluteHeight(), 1};
         }
     }
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

@@ -11,12 +11,12 @@ int probeGif(PicReader& reader) {
     uint8_t year = in.u8();
     uint8_t a = in.u8();
     if (f != 'F' || eight != '8' || (year != '7' && year != '9') || a != 'a') {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     reader.width = in.u16();
     reader.height = in.u16();
     reader.kind = PicKind::Gif;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

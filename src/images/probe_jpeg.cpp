@@ -10,7 +10,7 @@ int probeJpeg(PicReader& reader) {
     auto frame =
         findMarker(in, [](uint16_t marker) { return marker >= 0xFFC0 && marker <= 0xFFC3; });
     if (!frame) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     in.skip(1);  // sample precision
     reader.height = in.u16();
@@ -18,7 +18,7 @@ int probeJpeg(PicReader& reader) {
     reader.colourModel = in.u8();
     reader.bitsPerPixel = 24;
     reader.kind = PicKind::Jpeg;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

@@ -34,7 +34,7 @@ void readImageHeader(util::PagedBigEndianReader& in, PicReader& reader) {
 int probeJpeg2000Codestream(PicReader& reader) {
     util::PagedBigEndianReader in(reader.input, 2);
     if (!findMarker(in, [](uint16_t marker) { return marker == kSiz; })) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     in.skip(2);  // capabilities
     reader.width = static_cast<int32_t>(in.u32());
@@ -44,7 +44,7 @@ int probeJpeg2000Codestream(PicReader& reader) {
     reader.bitsPerComponent = bitsFromPrecision(in.u8());
     reader.bitsPerPixel = 24;
     reader.kind = PicKind::Jpeg2000Codestream;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 // The header box's first sub-box is expected to be the image header; when it
@@ -53,7 +53,7 @@ int probeJpeg2000Codestream(PicReader& reader) {
 int probeJp2(PicReader& reader) {
     util::PagedBigEndianReader in(reader.input, 2);
     if (in.u16() != 0x000C || in.u32() != kSignatureType || in.u32() != kSignatureContent) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     while (!in.atEnd()) {
         uint32_t length = in.u32();
@@ -63,17 +63,17 @@ int probeJp2(PicReader& reader) {
             type = in.u32();
             if (type == kImageHeaderBox && !in.overran()) {
                 readImageHeader(in, reader);
-                return probe_result::kOk;
+                return PDFBYTES_PROBE_DONE;
             }
         }
         // Lengths 0 (to the end) and 1 (a 64-bit length follows) and anything
         // shorter than a box header would not move the walk forward.
         if (in.overran() || length < kBoxHeaderSize) {
-            return probe_result::kUnsupported;
+            return PDFBYTES_PROBE_NOT_A_PICTURE;
         }
         in.skip(length - kBoxHeaderSize);
     }
-    return probe_result::kUnsupported;
+    return PDFBYTES_PROBE_NOT_A_PICTURE;
 }
 
 }  // namespace pdfbytes::images

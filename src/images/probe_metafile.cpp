@@ -9,8 +9,10 @@ namespace {
 constexpr uint16_t kPlaceableKeyHigh = 0x9AC6;
 constexpr float kScreenDpi = 96.0f;
 
-// Truncated toward zero like the single-precision original; a zero unit
-// count (division by zero) gives 0 rather than an undefined conversion.
+// The extent in pixels at 96 per inch, computed in single precision and
+// truncated toward zero (double precision would round some sizes up by one);
+// a zero unit count (division by zero) gives 0 rather than an undefined
+// conversion.
 int32_t placeableExtent(uint16_t from, uint16_t to, uint16_t unitsPerInch) {
     if (unitsPerInch == 0) {
         return 0;
@@ -25,7 +27,7 @@ int32_t placeableExtent(uint16_t from, uint16_t to, uint16_t unitsPerInch) {
 int probeEnhancedMetafile(PicReader& reader) {
     util::PagedLittleEndianReader in(reader.input, 2);
     if (in.u16() != 0) {
-        return probe_result::kBadMetafile;
+        return PDFBYTES_PROBE_BAD_METAFILE;
     }
     in.skip(4);  // record size
     in.s32();    // left
@@ -35,13 +37,13 @@ int probeEnhancedMetafile(PicReader& reader) {
     reader.width = static_cast<int32_t>(right + 1);
     reader.height = static_cast<int32_t>(bottom + 1);
     reader.kind = PicKind::EnhancedMetafile;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 int probePlaceableMetafile(PicReader& reader) {
     util::PagedLittleEndianReader in(reader.input, 2);
     if (in.u16() != kPlaceableKeyHigh) {
-        return probe_result::kBadMetafile;
+        return PDFBYTES_PROBE_BAD_METAFILE;
     }
     in.skip(2);  // handle
     uint16_t left = in.u16();
@@ -52,7 +54,7 @@ int probePlaceableMetafile(PicReader& reader) {
     reader.width = placeableExtent(left, right, unitsPerInch);
     reader.height = placeableExtent(top, bottom, unitsPerInch);
     reader.kind = PicKind::PlaceableMetafile;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

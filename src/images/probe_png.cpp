@@ -85,7 +85,7 @@ void readPalette(BigEndianReader& in, PicReader& reader, uint32_t length) {
 int probePng(PicReader& reader, uint64_t offset) {
     BigEndianReader in(reader.input, static_cast<size_t>(offset));
     if (!signatureRestMatches(in)) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     reader.firstIdatOffset = 0;
     while (!in.atEnd()) {
@@ -111,7 +111,7 @@ int probePng(PicReader& reader, uint64_t offset) {
         in.skip(4);  // CRC
     }
     reader.kind = PicKind::Png;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace pdfbytes::images

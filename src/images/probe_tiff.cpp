@@ -18,7 +18,7 @@ template <util::Endian E>
 int probeTiffIn(PicReader& reader) {
     util::PagedReader<E> in(reader.input, 2);
     if (in.u16() != kMagic) {
-        return probe_result::kUnsupported;
+        return PDFBYTES_PROBE_NOT_A_PICTURE;
     }
     in.seek(in.u32());
     uint16_t entries = in.u16();
@@ -44,7 +44,7 @@ int probeTiffIn(PicReader& reader) {
         (tag == kImageWidth ? reader.width : reader.height) = value;
     }
     reader.kind = PicKind::Tiff;
-    return probe_result::kOk;
+    return PDFBYTES_PROBE_DONE;
 }
 
 }  // namespace

@@ -85,15 +85,15 @@ int copyInput(StreamEncoder& encoder, uint64_t offset) {
         return stream_result::kOk;
     }
     if (!in.seek(static_cast<int64_t>(offset))) {
-        return image_object_result::kFileAccessFailed;
+        return PDFBYTES_DOBMP_WRITE_FAILED;
     }
     std::array<uint8_t, kCopyPiece> piece{};
     while (size_t got = in.read(piece)) {
         if (!encoder.writeData(std::span<const uint8_t>(piece).first(got))) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
     }
-    return in.failed() ? image_object_result::kFileAccessFailed : stream_result::kOk;
+    return in.failed() ? PDFBYTES_DOBMP_WRITE_FAILED : stream_result::kOk;
 }
 
 namespace {
@@ -116,7 +116,7 @@ int writeKindData(StreamEncoder& encoder) {
             }
             return encodeBmp(encoder);
         default:
-            return image_object_result::kUnsupported;
+            return PDFBYTES_DOBMP_UNSUPPORTED;
     }
 }
 
@@ -127,7 +127,7 @@ int writeKindData(StreamEncoder& encoder) {
 int writeStreamData(StreamEncoder& encoder) {
     int result = writeKindData(encoder);
     if (result == stream_result::kOk && encoder.reader().input.failed()) {
-        return image_object_result::kFileAccessFailed;
+        return PDFBYTES_DOBMP_WRITE_FAILED;
     }
     return result;
 }

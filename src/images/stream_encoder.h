@@ -11,17 +11,10 @@
 
 namespace pdfbytes::images {
 
-// Results of writeStreamData beside 0 and the image object's own codes.
+// writeStreamData's result when nothing failed; its failures are dobmp's
+// PDFBYTES_DOBMP_ results.
 namespace stream_result {
 constexpr int kOk = 0;
-constexpr int kDeflateSetupFailed = -30;
-constexpr int kDeflateEndFailed = -31;
-constexpr int kDeflateStepFailed = -32;
-constexpr int kDeflateFinishFailed = -33;
-constexpr int kInflateSetupFailed = -40;
-constexpr int kInflateEndFailed = -41;
-constexpr int kInflateDataFailed = -42;
-constexpr int kTemporaryFileFailed = -44;
 }  // namespace stream_result
 
 // Where the stream data and the mask samples go. Every byte of stream data is
@@ -67,8 +60,9 @@ class StreamEncoder {
     bool overWorkLimit_ = false;
 };
 
-// 0 or a negative code (stream_result, or image_object_result for write
-// failures and buffers that cannot be had).
+// stream_result::kOk or one of dobmp's PDFBYTES_DOBMP_ failures (the
+// compressor's and decompressor's steps, write failures, buffers that cannot
+// be had).
 int writeStreamData(StreamEncoder& encoder);
 
 // The kinds, one file each.

@@ -82,18 +82,17 @@ class BitmapRows {
 
 int stagingFailure(const StreamEncoder& encoder) {
     if (encoder.overWorkLimit()) {
-        return image_object_result::kDataTooLong;
+        return PDFBYTES_DOBMP_TOO_LONG;
     }
-    return encoder.writeFailed() ? image_object_result::kFileAccessFailed
-                                 : stream_result::kDeflateStepFailed;
+    return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED : PDFBYTES_DOBMP_DEFLATE_FEED_FAILED;
 }
 
 int finishStream(const StreamEncoder& encoder, DeflateStager& stager) {
     if (stager.finish() != Z_STREAM_END) {
-        return encoder.writeFailed() ? image_object_result::kFileAccessFailed
-                                     : stream_result::kDeflateFinishFailed;
+        return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED
+                                     : PDFBYTES_DOBMP_DEFLATE_FINISH_FAILED;
     }
-    return stager.end() == Z_OK ? stream_result::kOk : stream_result::kDeflateEndFailed;
+    return stager.end() == Z_OK ? stream_result::kOk : PDFBYTES_DOBMP_DEFLATE_END_FAILED;
 }
 
 int encodeRows(StreamEncoder& encoder, DeflateStager& stager) {
@@ -114,7 +113,7 @@ int encodeRows(StreamEncoder& encoder, DeflateStager& stager) {
     for (int64_t r = 0; r < height; ++r) {
         std::span<const uint8_t> fileRow = rows.row(r);
         if (fileRow.empty()) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
         std::span<const uint8_t> staged = fileRow;
         if (rgb) {
@@ -123,7 +122,7 @@ int encodeRows(StreamEncoder& encoder, DeflateStager& stager) {
             if (alpha) {
                 bool opaque = std::ranges::all_of(alphaRow, [](uint8_t a) { return a == 255; });
                 if (!encoder.writeMask(alphaRow, opaque)) {
-                    return image_object_result::kFileAccessFailed;
+                    return PDFBYTES_DOBMP_WRITE_FAILED;
                 }
             }
         }
@@ -168,10 +167,10 @@ class RunLengthEncoding {
 
     int run() {
         if (!encoder_.workAllows(packedRowBytes(reader_))) {
-            return image_object_result::kDataTooLong;
+            return PDFBYTES_DOBMP_TOO_LONG;
         }
         if (!window_.allocate(reader_.width, blockRows_, encoder_.maskWanted())) {
-            return image_object_result::kOutOfMemory;
+            return PDFBYTES_DOBMP_NO_MEMORY;
         }
         int status = reader_.height > 0 ? fromTheLastBlock() : inOrder();
         return status != stream_result::kOk ? status : finishStream(encoder_, stager_);
@@ -201,8 +200,7 @@ class RunLengthEncoding {
 
     int fromTheLastBlock() {
         if (!noteEntries()) {
-            return in_.failed() ? image_object_result::kFileAccessFailed
-                                : image_object_result::kOutOfMemory;
+            return in_.failed() ? PDFBYTES_DOBMP_WRITE_FAILED : PDFBYTES_DOBMP_NO_MEMORY;
         }
         size_t entry = entries_.size() - 1;
         for (int64_t block = blocks_ - 1; block >= 0; --block) {
@@ -253,17 +251,17 @@ class RunLengthEncoding {
         int64_t first = block * blockRows_;
         window_.reset(first, std::min(blockRows_, rows_ - first));
         decoder_.decode(&window_, window_.first(), window_.end());
-        return in_.failed() ? image_object_result::kFileAccessFailed : stream_result::kOk;
+        return in_.failed() ? PDFBYTES_DOBMP_WRITE_FAILED : stream_result::kOk;
     }
 
     // Decoded row `row`, which is the next row from the top.
     int emit(int64_t row) {
         if (!encoder_.workAllows(packedRowBytes(reader_))) {
-            return image_object_result::kDataTooLong;
+            return PDFBYTES_DOBMP_TOO_LONG;
         }
         if (encoder_.maskWanted() &&
             !encoder_.writeMask(window_.maskRow(row), window_.rowOpaque(row))) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
         packRow(window_.indices(row), reader_.compression == kRle4, packed_);
         return stager_.stage(packed_) == Z_OK ? stream_result::kOk : stagingFailure(encoder_);
@@ -288,7 +286,7 @@ class RunLengthEncoding {
 int encodeBmp(StreamEncoder& encoder) {
     DeflateStager stager(encoder, Z_DEFAULT_COMPRESSION);
     if (!stager.ready()) {
-        return stream_result::kDeflateSetupFailed;
+        return PDFBYTES_DOBMP_DEFLATE_SETUP_FAILED;
     }
     int32_t compression = encoder.reader().compression;
     if (compression == kRle8 || compression == kRle4) {

@@ -31,7 +31,7 @@ void renumberPage(std::vector<uint8_t>& header, const Jbig2Segment& segment) {
 
 int copyPngImageData(StreamEncoder& encoder) {
     return forEachImageDataPiece(encoder.reader(), [&](std::span<const uint8_t> piece) {
-        return encoder.writeData(piece) ? 0 : image_object_result::kFileAccessFailed;
+        return encoder.writeData(piece) ? 0 : PDFBYTES_DOBMP_WRITE_FAILED;
     });
 }
 
@@ -46,13 +46,13 @@ int copyJbig2Page(StreamEncoder& encoder) {
         std::vector<uint8_t> header = reader.input.copy(segment.headerOffset, segment.headerLength);
         renumberPage(header, segment);
         if (reader.input.failed() || !encoder.writeData(header)) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
         bool copied = reader.input.forEachPiece(
             segment.dataOffset, segment.dataLength, kCopyPiece,
             [&](std::span<const uint8_t> piece) { return encoder.writeData(piece); });
         if (!copied) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
     }
     return stream_result::kOk;

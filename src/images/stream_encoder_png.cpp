@@ -85,12 +85,12 @@ class TemporaryFile {
 };
 
 struct RowGeometry {
-    int64_t sampleBytes;  // d
-    int64_t samples;      // c, per pixel
-    int64_t rowBytes;     // g
-    int64_t alphaBytes;   // f
-    int64_t reduction;    // h
-    bool alpha;
+    int64_t sampleBytes;  // bytes per sample: 2 at a bit depth of 16, else 1
+    int64_t samples;      // samples per pixel: grey 1, grey and alpha 2, RGB 3, RGBA 4
+    int64_t rowBytes;     // bytes of one unfiltered row, alpha samples included
+    int64_t alphaBytes;   // bytes of a row's alpha samples, 0 without alpha
+    int64_t reduction;    // 2 when 16-bit samples are cut to 8 bits (PDF before 1.5), else 1
+    bool alpha;           // the colour type carries alpha
 };
 
 RowGeometry rowGeometry(const PicReader& reader) {
@@ -122,7 +122,7 @@ RowGeometry rowGeometry(const PicReader& reader) {
 int64_t inflateImageData(const PicReader& reader, util::File& out) {
     util::InflateStream inflater;
     if (!inflater.ready()) {
-        return stream_result::kInflateSetupFailed;
+        return PDFBYTES_DOBMP_INFLATE_SETUP_FAILED;
     }
     std::vector<uint8_t> area(kInflateArea);
     int64_t total = 0;
@@ -137,11 +137,11 @@ int64_t inflateImageData(const PicReader& reader, util::File& out) {
                 return 0;
             }
             if (rc != Z_OK && rc != Z_STREAM_END) {
-                return stream_result::kInflateDataFailed;
+                return PDFBYTES_DOBMP_INFLATE_DAMAGED;
             }
             size_t produced = area.size() - inflater.outputLeft();
             if (!out.write(std::span<const uint8_t>(area).first(produced))) {
-                return stream_result::kTemporaryFileFailed;
+                return PDFBYTES_DOBMP_TEMPORARY_FAILED;
             }
             total += static_cast<int64_t>(produced);
             if (rc == Z_STREAM_END || inflater.outputLeft() != 0) {
@@ -153,7 +153,7 @@ int64_t inflateImageData(const PicReader& reader, util::File& out) {
     if (result != 0) {
         return result;
     }
-    return inflateEnd(&inflater.record()) == Z_OK ? total : stream_result::kInflateEndFailed;
+    return inflateEnd(&inflater.record()) == Z_OK ? total : PDFBYTES_DOBMP_INFLATE_END_FAILED;
 }
 
 // The first byte of every 2-byte sample, in place.
@@ -224,39 +224,39 @@ int compressRows(StreamEncoder& encoder, util::File& rows, const RowGeometry& g)
     const PicReader& reader = encoder.reader();
     DeflateStager stager(encoder, kReencodingLevel);
     if (!stager.ready()) {
-        return stream_result::kDeflateSetupFailed;
+        return PDFBYTES_DOBMP_DEFLATE_SETUP_FAILED;
     }
     auto filter = RowFilter::create(g.rowBytes, g.samples * g.sampleBytes);
     if (!filter) {
-        return image_object_result::kOutOfMemory;
+        return PDFBYTES_DOBMP_NO_MEMORY;
     }
     if (!rows.seek(0)) {
-        return stream_result::kTemporaryFileFailed;
+        return PDFBYTES_DOBMP_TEMPORARY_FAILED;
     }
     std::vector<uint8_t> row(static_cast<size_t>(g.rowBytes) + 1);
     std::span<uint8_t> samples = std::span<uint8_t>(row).subspan(1);
     RowSplitter splitter(g, static_cast<size_t>(reader.width));
-    int stepFailed = stream_result::kDeflateStepFailed;
+    int stepFailed = PDFBYTES_DOBMP_DEFLATE_FEED_FAILED;
     for (int32_t y = 0; y < reader.height; ++y) {
         if (rows.read(row) != row.size()) {
-            return stream_result::kTemporaryFileFailed;
+            return PDFBYTES_DOBMP_TEMPORARY_FAILED;
         }
         unfilterRow(*filter, row[0], samples);
         splitter.split(samples);
         if (!encoder.writeMask(splitter.alpha(), splitter.alphaOpaque())) {
-            return image_object_result::kFileAccessFailed;
+            return PDFBYTES_DOBMP_WRITE_FAILED;
         }
         if (stager.stage(splitter.colour()) != Z_OK) {
             if (encoder.overWorkLimit()) {
-                return image_object_result::kDataTooLong;
+                return PDFBYTES_DOBMP_TOO_LONG;
             }
-            return encoder.writeFailed() ? image_object_result::kFileAccessFailed : stepFailed;
+            return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED : stepFailed;
         }
     }
     if (stager.finish() != Z_STREAM_END) {
-        return encoder.writeFailed() ? image_object_result::kFileAccessFailed : stepFailed;
+        return encoder.writeFailed() ? PDFBYTES_DOBMP_WRITE_FAILED : stepFailed;
     }
-    return stager.end() == Z_OK ? stream_result::kOk : stream_result::kDeflateEndFailed;
+    return stager.end() == Z_OK ? stream_result::kOk : PDFBYTES_DOBMP_DEFLATE_END_FAILED;
 }
 
 }  // namespace
@@ -265,7 +265,7 @@ int reencodePng(StreamEncoder& encoder) {
     const PicReader& reader = encoder.reader();
     TemporaryFile temporary(reader.outputPath);
     if (!temporary.file()) {
-        return stream_result::kTemporaryFileFailed;
+        return PDFBYTES_DOBMP_TEMPORARY_FAILED;
     }
     int64_t inflated = inflateImageData(reader, temporary.file());
     if (inflated < 0) {
@@ -274,12 +274,12 @@ int reencodePng(StreamEncoder& encoder) {
     RowGeometry g = rowGeometry(reader);
     // Image data that ends before the last row is damaged, not a picture.
     if (inflated / (g.rowBytes + 1) < reader.height) {
-        return stream_result::kInflateDataFailed;
+        return PDFBYTES_DOBMP_INFLATE_DAMAGED;
     }
     // The filter's rows, the row read and its colour and alpha parts.
     util::BudgetCharge rows(util::CheckedSize::of(g.rowBytes + 1) * kRowBuffers);
     if (!rows.granted()) {
-        return image_object_result::kOutOfMemory;
+        return PDFBYTES_DOBMP_NO_MEMORY;
     }
     return compressRows(encoder, temporary.file(), g);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pdfbytes.h"
 #include "platform/crypto.h"
 #include "security/md5.h"
 
@@ -145,10 +146,10 @@ AesKeysResult revision6Keys(std::string_view ownerPassword, std::string_view use
 }  // namespace
 
 std::optional<AesRevision> aesRevisionOf(int32_t revision) {
-    if (revision == 4) {
+    if (revision == PDFBYTES_AES_REVISION_128) {
         return AesRevision::r4;
     }
-    if (revision == 6) {
+    if (revision == PDFBYTES_AES_REVISION_256) {
         return AesRevision::r6;
     }
     return std::nullopt;

@@ -74,7 +74,7 @@ TEST_F(LargeStreamFiles, CopiedDataPastTheIntRangeIsWrittenButItsLengthRefused) 
     std::string in = writeSparseStreamObject(dir_ + "/large.in", header);
     std::string out = dir_ + "/large.out";
     int32_t length = 1234;
-    EXPECT_EQ(zipFile(in.c_str(), out.c_str(), "", &length), -601);
+    EXPECT_EQ(zipFile(in.c_str(), out.c_str(), "", &length), PDFBYTES_ZIP_TOO_LONG);
     EXPECT_EQ(length, 1234);
     EXPECT_EQ(std::filesystem::file_size(out), header.size() + kPastTwoGibibytes);
     EXPECT_TRUE(std::filesystem::remove(out));  // closed: Windows cannot delete an open file
@@ -85,7 +85,7 @@ TEST_F(LargeStreamFiles, InflatesAStreamWhoseDataPassesTwoGibibytes) {
     std::string in = dir_ + "/zeros.z";
     std::string out = dir_ + "/zeros.out";
     pdfbytes::testing::writeFile(in, zerosStream());
-    EXPECT_EQ(unzipFile(in.c_str(), out.c_str()), 1);
+    EXPECT_EQ(unzipFile(in.c_str(), out.c_str()), PDFBYTES_UNZIP_DONE);
     ASSERT_EQ(std::filesystem::file_size(out), kPastTwoGibibytes);
     std::ifstream check(out, std::ios::binary);
     check.seekg(static_cast<std::streamoff>(kPastTwoGibibytes - 16));

@@ -31,7 +31,8 @@ std::vector<uint8_t> zipData(const std::string& dir, const std::vector<uint8_t>&
     writeFile(dir + "/zip.in", data);
     int32_t length = 0;
     EXPECT_EQ(
-        zipFile((dir + "/zip.in").c_str(), (dir + "/zip.out").c_str(), "FlateDecode", &length), 1);
+        zipFile((dir + "/zip.in").c_str(), (dir + "/zip.out").c_str(), "FlateDecode", &length),
+        PDFBYTES_ZIP_DONE);
     auto written = readFile(dir + "/zip.out");
     return std::vector<uint8_t>(written.begin() + 8, written.end());
 }
@@ -168,18 +169,21 @@ TEST(UnzipFile, StreamNeedingADictionaryGivesMinus42) {
         "import sys, zlib; c = zlib.compressobj(zdict=b'dictionary'); "
         "open(sys.argv[1], 'wb').write(c.compress(b'dictionary text' * 9) + c.flush())";
     ASSERT_EQ(runPython({"-c", script, dir + "/dict.z"}), 0);
-    EXPECT_EQ(unzipFile((dir + "/dict.z").c_str(), (dir + "/out").c_str()), -42);
+    EXPECT_EQ(unzipFile((dir + "/dict.z").c_str(), (dir + "/out").c_str()), PDFBYTES_UNZIP_DAMAGED);
 }
 
 TEST(UnzipFile, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     std::string dir = scratchDir();
     writeFile(dir + "/in", pythonCompress(dir, compressibleBytes(5000, 1), 6));
     size_t descriptors = openDescriptorCount();
-    EXPECT_EQ(unzipFile((dir + "/missing").c_str(), (dir + "/out").c_str()), 0);
-    EXPECT_EQ(unzipFile(dir.c_str(), (dir + "/out").c_str()), 0);  // a folder
+    EXPECT_EQ(unzipFile((dir + "/missing").c_str(), (dir + "/out").c_str()),
+              PDFBYTES_UNZIP_NOT_OPENED);
+    EXPECT_EQ(unzipFile(dir.c_str(), (dir + "/out").c_str()),
+              PDFBYTES_UNZIP_NOT_OPENED);  // a folder
     EXPECT_FALSE(fileExists(dir + "/out"));
-    EXPECT_EQ(unzipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str()), 0);
-    EXPECT_EQ(unzipFile(nullptr, nullptr), 0);
+    EXPECT_EQ(unzipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str()),
+              PDFBYTES_UNZIP_NOT_OPENED);
+    EXPECT_EQ(unzipFile(nullptr, nullptr), PDFBYTES_UNZIP_NOT_OPENED);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(deleteSucceeds(dir + "/in"));
 }
@@ -202,7 +206,7 @@ TEST(InflateInChunks, GivesTheResultsOfTheFileExport) {
     EXPECT_EQ(compression::inflateInChunks(std::span(stream).first(2048), collect), -42);
     EXPECT_TRUE(isPrefix(out, data));
     EXPECT_EQ(compression::inflateInChunks(stream, [](auto) { return false; }),
-              compression::kFileAccessFailed);
+              PDFBYTES_UNZIP_FILE_FAILED);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ TEST(ZipFile, FlateDataInflatesToTheInputWithAFlushPerChunk) {
         writeFile(input, concat(head, data));
         writeFile(dir + "/" + c.name + ".data", data);
         int32_t length = -1;
-        ASSERT_EQ(zipFile(input.c_str(), output.c_str(), "FlateDecode", &length), 1);
+        ASSERT_EQ(zipFile(input.c_str(), output.c_str(), "FlateDecode", &length),
+                  PDFBYTES_ZIP_DONE);
         auto written = readFile(output);
         std::string expectedHead = c.dictionary ? kHeader : "stream\r\n";
         ASSERT_GE(written.size(), expectedHead.size());
@@ -87,7 +88,8 @@ TEST(ZipFile, EmptyFilterCopiesTheDataAndOtherFiltersLeaveItOut) {
                          FilterCase{"ASCIIHexDecode", false}, FilterCase{"flatedecode", false}}) {
         SCOPED_TRACE(c.filter ? c.filter : "null");
         int32_t length = -1;
-        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), c.filter, &length), 1);
+        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), c.filter, &length),
+                  PDFBYTES_ZIP_DONE);
         auto expected = c.dataCopied ? concat(kHeader, data) : concat(kHeader, {});
         EXPECT_EQ(readFile(dir + "/out"), expected);
         EXPECT_EQ(length, c.dataCopied ? 10000 : 0);
@@ -98,13 +100,14 @@ TEST(ZipFile, WithoutDataTheOutputIsTheKeywordOrTheHeaderAlone) {
     std::string dir = scratchDir();
     writeFile(dir + "/empty", std::string());
     int32_t length = -1;
-    ASSERT_EQ(zipFile((dir + "/empty").c_str(), (dir + "/out").c_str(), "", &length), 1);
+    ASSERT_EQ(zipFile((dir + "/empty").c_str(), (dir + "/out").c_str(), "", &length),
+              PDFBYTES_ZIP_DONE);
     EXPECT_EQ(readText(dir + "/out"), "stream\r\n");
     EXPECT_EQ(length, 0);
     // A header that ends the file is followed by an empty, complete stream.
     writeFile(dir + "/header", kHeader);
     ASSERT_EQ(zipFile((dir + "/header").c_str(), (dir + "/out").c_str(), "FlateDecode", &length),
-              1);
+              PDFBYTES_ZIP_DONE);
     auto written = readFile(dir + "/out");
     EXPECT_EQ(written, concat(kHeader, {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01}));
     EXPECT_EQ(length, 8);
@@ -122,7 +125,8 @@ TEST(ZipFile, DictionaryWithoutStreamLineIsCopiedUnchanged) {
         for (const char* filter : {"FlateDecode", "", "Other"}) {
             writeFile(dir + "/in", input);
             int32_t length = -1;
-            ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), filter, &length), 1);
+            ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), filter, &length),
+                      PDFBYTES_ZIP_DONE);
             EXPECT_EQ(readText(dir + "/out"), input);
             EXPECT_EQ(length, 0);
         }
@@ -147,7 +151,8 @@ TEST(ZipFile, HeaderLinesLongerThan4095BytesAreComparedInPieces) {
     for (const auto& c : cases) {
         writeFile(dir + "/in", c.header + c.data);
         int32_t length = -1;
-        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length), 1);
+        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length),
+                  PDFBYTES_ZIP_DONE);
         EXPECT_EQ(readText(dir + "/out"), c.header + c.data);
         EXPECT_EQ(length, 4) << c.header.size();
     }
@@ -158,7 +163,8 @@ TEST(ZipFile, InputNotStartingADictionaryIsAllData) {
     for (std::string input : {"<", "< <stream\r\nabc", "x<<stream\r\n", "stream\r\nabc"}) {
         writeFile(dir + "/in", input);
         int32_t length = -1;
-        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length), 1);
+        ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length),
+                  PDFBYTES_ZIP_DONE);
         EXPECT_EQ(readText(dir + "/out"), "stream\r\n" + input);
         EXPECT_EQ(length, static_cast<int32_t>(input.size()));
     }
@@ -169,7 +175,8 @@ TEST(ZipFile, ExistingOutputIsReplaced) {
     writeFile(dir + "/out", std::string(50000, 'z'));
     writeFile(dir + "/in", "abc");
     int32_t length = -1;
-    ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length), 1);
+    ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", &length),
+              PDFBYTES_ZIP_DONE);
     EXPECT_EQ(readText(dir + "/out"), "stream\r\nabc");
 }
 
@@ -179,13 +186,17 @@ TEST(ZipFile, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     size_t descriptors = openDescriptorCount();
     for (const char* filter : {"FlateDecode", "", "Other"}) {
         int32_t length = -7;
-        EXPECT_EQ(zipFile((dir + "/missing").c_str(), (dir + "/out").c_str(), filter, &length), 0);
+        EXPECT_EQ(zipFile((dir + "/missing").c_str(), (dir + "/out").c_str(), filter, &length),
+                  PDFBYTES_ZIP_NOT_OPENED);
         // A folder is no input file, also where it opens as a stream.
-        EXPECT_EQ(zipFile(dir.c_str(), (dir + "/out").c_str(), filter, &length), 0);
+        EXPECT_EQ(zipFile(dir.c_str(), (dir + "/out").c_str(), filter, &length),
+                  PDFBYTES_ZIP_NOT_OPENED);
         EXPECT_FALSE(fileExists(dir + "/out"));
         EXPECT_EQ(
-            zipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str(), filter, &length), 0);
-        EXPECT_EQ(zipFile(nullptr, (dir + "/out").c_str(), filter, &length), 0);
+            zipFile((dir + "/in").c_str(), (dir + "/no/such/dir/out").c_str(), filter, &length),
+            PDFBYTES_ZIP_NOT_OPENED);
+        EXPECT_EQ(zipFile(nullptr, (dir + "/out").c_str(), filter, &length),
+                  PDFBYTES_ZIP_NOT_OPENED);
         EXPECT_EQ(length, -7);  // stored only when done
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
@@ -197,7 +208,8 @@ TEST(ZipFile, DoneClosesBothFiles) {
     writeFile(dir + "/in", concat(kHeader, compressibleBytes(70000, 1)));
     size_t descriptors = openDescriptorCount();
     int32_t length = 0;
-    ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "FlateDecode", &length), 1);
+    ASSERT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "FlateDecode", &length),
+              PDFBYTES_ZIP_DONE);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(deleteSucceeds(dir + "/in"));
     EXPECT_TRUE(deleteSucceeds(dir + "/out"));
@@ -206,7 +218,8 @@ TEST(ZipFile, DoneClosesBothFiles) {
 TEST(ZipFile, NullLengthPointerStillWritesTheFile) {
     std::string dir = scratchDir();
     writeFile(dir + "/in", "abc");
-    EXPECT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", nullptr), 1);
+    EXPECT_EQ(zipFile((dir + "/in").c_str(), (dir + "/out").c_str(), "", nullptr),
+              PDFBYTES_ZIP_DONE);
     EXPECT_EQ(readText(dir + "/out"), "stream\r\nabc");
 }
 
@@ -220,7 +233,7 @@ TEST(ZipFile, FailedWriteIsReported) {
     writeFile(dir + "/in", randomBytes(600000, 2));
     int32_t length = -7;
     EXPECT_EQ(zipFile((dir + "/in").c_str(), "/dev/full", "FlateDecode", &length),
-              compression::kFileAccessFailed);
+              PDFBYTES_ZIP_FILE_FAILED);
     EXPECT_EQ(length, -7);
     auto data = compressibleBytes(600000, 2);
     uLongf size = compressBound(static_cast<uLong>(data.size()));
@@ -228,7 +241,7 @@ TEST(ZipFile, FailedWriteIsReported) {
     ASSERT_EQ(compress(stream.data(), &size, data.data(), static_cast<uLong>(data.size())), Z_OK);
     stream.resize(size);
     writeFile(dir + "/z", stream);
-    EXPECT_EQ(unzipFile((dir + "/z").c_str(), "/dev/full"), compression::kFileAccessFailed);
+    EXPECT_EQ(unzipFile((dir + "/z").c_str(), "/dev/full"), PDFBYTES_ZIP_FILE_FAILED);
 }
 #endif
 

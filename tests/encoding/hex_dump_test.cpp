@@ -29,7 +29,8 @@ std::string expectedDump(const std::vector<uint8_t>& data, int bytesPerLine) {
 
 std::string dumpFile(const std::string& dir, const std::vector<uint8_t>& data, int bytesPerLine) {
     writeFile(dir + "/in", data);
-    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/out").c_str(), bytesPerLine), 1);
+    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/out").c_str(), bytesPerLine),
+              PDFBYTES_HEX_DONE);
     return readText(dir + "/out");
 }
 
@@ -76,12 +77,13 @@ TEST(HexDump, MissingInputOrUnwritableOutputGivesZeroAndClosesEverything) {
     writeFile(dir + "/in", std::string("abc"));
     writeFile(dir + "/out", std::string("old"));
     size_t descriptors = openDescriptorCount();
-    EXPECT_EQ(HEXFile((dir + "/missing").c_str(), (dir + "/new").c_str(), 2), 0);
-    EXPECT_EQ(HEXFile(dir.c_str(), (dir + "/new").c_str(), 2), 0);  // a folder
+    EXPECT_EQ(HEXFile((dir + "/missing").c_str(), (dir + "/new").c_str(), 2), PDFBYTES_HEX_FAILED);
+    EXPECT_EQ(HEXFile(dir.c_str(), (dir + "/new").c_str(), 2), PDFBYTES_HEX_FAILED);  // a folder
     EXPECT_FALSE(fileExists(dir + "/new"));
-    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/no/dir/out").c_str(), 2), 0);
-    EXPECT_EQ(HEXFile(nullptr, nullptr, 2), 0);
-    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/out").c_str(), 2), 1);
+    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/no/dir/out").c_str(), 2),
+              PDFBYTES_HEX_FAILED);
+    EXPECT_EQ(HEXFile(nullptr, nullptr, 2), PDFBYTES_HEX_FAILED);
+    EXPECT_EQ(HEXFile((dir + "/in").c_str(), (dir + "/out").c_str(), 2), PDFBYTES_HEX_DONE);
     EXPECT_EQ(readText(dir + "/out"), "6162\r\n63");  // replaced
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(deleteSucceeds(dir + "/in"));
@@ -95,7 +97,7 @@ TEST(HexDump, FailedWriteGivesZero) {
     }
     std::string dir = scratchDir();
     writeFile(dir + "/in", std::vector<uint8_t>(10000, 1));
-    EXPECT_EQ(HEXFile((dir + "/in").c_str(), "/dev/full", 16), 0);
+    EXPECT_EQ(HEXFile((dir + "/in").c_str(), "/dev/full", 16), PDFBYTES_HEX_FAILED);
 }
 #endif
 

@@ -123,7 +123,22 @@ class FileExports : public ::testing::TestWithParam<Param> {
         good_ = row().makeInput ? row().makeInput(scratch) : row().goodInput;
     }
 
-    // Lays out the files of the condition; false when it does not apply.
+    // Whether the condition can be made here: the full disk and the failing
+    // read need Linux devices, and a read failure only a row that names its
+    // result.
+    bool applies() const {
+        switch (condition()) {
+            case Condition::FullDisk:
+                return !runningOnWindows();
+            case Condition::ReadsFail:
+                return !runningOnWindows() && row().readFailed;
+            default:
+                return true;
+        }
+    }
+
+    // Lays out the files of the condition (a condition that applies); a file
+    // operation that fails throws, which fails the case.
     bool arrange() {
         const Bytes& good = good_;
         switch (condition()) {
@@ -141,9 +156,6 @@ class FileExports : public ::testing::TestWithParam<Param> {
                 fs::create_directory(call_.output);
                 return true;
             case Condition::FullDisk:
-                if (runningOnWindows()) {
-                    return false;
-                }
                 writeFile(call_.input, good);
                 if (row().outputName == "output.bin") {
                     call_.output = "/dev/full";
@@ -153,9 +165,6 @@ class FileExports : public ::testing::TestWithParam<Param> {
                 }
                 return true;
             case Condition::ReadsFail:
-                if (runningOnWindows() || !row().readFailed) {
-                    return false;
-                }
                 call_.input = "/proc/self/mem";
                 break;
             case Condition::SameFile:
@@ -239,9 +248,10 @@ TEST_P(FileExports, DocumentedResultAndNothingLeftBehind) {
     if (!row().reads && (!aboutOutput(condition()) || sameFile(condition()))) {
         GTEST_SKIP() << row().name << " reads no file";
     }
-    if (!arrange()) {
+    if (!applies()) {
         GTEST_SKIP() << "needs a Linux device, or no such case for " << row().name;
     }
+    ASSERT_TRUE(arrange());
     const Bytes inputBefore = aboutOutput(condition()) ? readFile(call_.input) : Bytes();
     const std::set<std::string> namesBefore = namesIn(work_);
     const auto descriptorsBefore = openDescriptorCount();

@@ -19,9 +19,6 @@ namespace {
 using namespace pdfbytes::fonts::testing;
 namespace support = pdfbytes::testing;
 
-constexpr int16_t kGlyphIds = 0x200;
-constexpr int16_t kFromFile = 0x400;
-
 int32_t perEm(int64_t value, int64_t upm) {
     return static_cast<int32_t>(value * 1000 / upm);
 }
@@ -102,7 +99,7 @@ TEST(FontParamsDescriptor, PlatformFontsFieldByField) {
 TEST(FontParamsDescriptor, FileModeRepeatsTheFullName) {
     const std::string path = support::fixtureFont("os2_v4.ttf");
     FParam p;
-    p.modeWord = 20 | kFromFile;
+    p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     p.fontPath = path;
     ASSERT_EQ(p.call(), 0);
     FontFacts facts = fontFacts(path);
@@ -125,13 +122,13 @@ TEST(FontParamsDescriptor, FontFileFormByOutlines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         FParam p;
-        p.modeWord = 20 | kFromFile | PDFBYTES_FPARAM_FONT_FILE_FORM;
+        p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE | PDFBYTES_FPARAM_FONT_FILE_FORM;
         p.fontPath = support::fixtureFont(c.fixture);
         ASSERT_EQ(p.call(), 0);
         EXPECT_EQ(p.out[348 / 4], c.form);
         EXPECT_EQ(p.out[552 / 4], c.form == PDFBYTES_FONT_FILE_OPENTYPE ? 80 : 0) << "StdVW";
         FParam plain;
-        plain.modeWord = 20 | kFromFile;
+        plain.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
         plain.fontPath = p.fontPath;
         ASSERT_EQ(plain.call(), 0);
         EXPECT_EQ(plain.out[348 / 4], -7);
@@ -141,7 +138,7 @@ TEST(FontParamsDescriptor, FontFileFormByOutlines) {
 
 TEST(FontParamsDescriptor, ZeroUnitsPerEmGivesZeroScaledValues) {
     FParam p;
-    p.modeWord = 20 | kFromFile;
+    p.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     p.fontPath = support::fixtureFont("units_per_em_zero.ttf");
     ASSERT_EQ(p.call(), 0);
     for (size_t i : {23u, 24u, 25u, 28u, 29u, 30u, 31u, 32u}) {
@@ -166,7 +163,7 @@ TEST(FontParamsSymbolic, SymbolFlagByFont) {
         FParam p;
         p.modeWord = 7;
         if (!c.fixture.empty()) {
-            p.modeWord |= kFromFile;
+            p.modeWord |= PDFBYTES_FPARAM_FONT_FILE;
             p.fontPath = support::fixtureFont(c.fixture);
         }
         EXPECT_EQ(p.call(), c.expected);
@@ -268,10 +265,10 @@ TEST(FontParamsFailures, RefusedCalls) {
     const Case cases[] = {
         {"mode 10 without a map", 10, dir + "/u.ttf", 0, -500},
         {"mode 10 with a released map", 10, dir + "/u.ttf", codeMap, -500},
-        {"font file missing", 20 | kFromFile, dir + "/missing.ttf", 0, -1},
-        {"font file bit with mode 8", 8 | kFromFile, fixture, 0, -1},
-        {"font file bit with mode 9", 9 | kFromFile, fixture, 0, -1},
-        {"font file bit with mode 10", 10 | kFromFile, fixture, 0, -1},
+        {"font file missing", 20 | PDFBYTES_FPARAM_FONT_FILE, dir + "/missing.ttf", 0, -1},
+        {"font file bit with mode 8", 8 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
+        {"font file bit with mode 9", 9 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
+        {"font file bit with mode 10", 10 | PDFBYTES_FPARAM_FONT_FILE, fixture, 0, -1},
     };
     const std::vector<uint8_t> before = support::readFile(fixture);
     for (const Case& c : cases) {
@@ -312,14 +309,14 @@ TEST(FontParamsFailures, FileThatHoldsNoFontIsNoFont) {
         for (int16_t mode : {7, 20, 21}) {
             SCOPED_TRACE(file + " mode " + std::to_string(mode));
             FParam p;
-            p.modeWord = mode | kFromFile;
+            p.modeWord = mode | PDFBYTES_FPARAM_FONT_FILE;
             p.fontPath = file;
             EXPECT_EQ(p.call(), -1);
             EXPECT_EQ(p.out[0], -7) << "nothing written";
         }
     }
     FParam whole;
-    whole.modeWord = 20 | kFromFile;
+    whole.modeWord = 20 | PDFBYTES_FPARAM_FONT_FILE;
     whole.fontPath = written("font.ttf", font);
     EXPECT_EQ(whole.call(), 0);
 }
@@ -439,7 +436,7 @@ TEST(FontParamsUnicodeSubset, CodeMapSubsetRecordsAndWidths) {
 
         FParam p;
         p.face = "DejaVu Sans";
-        p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+        p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
         p.mapHandle = codeMap;
         p.codePage = 0;
         p.fontPath = dir + "/unicode.ttf";

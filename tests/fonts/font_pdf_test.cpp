@@ -22,8 +22,6 @@ namespace {
 using namespace pdfbytes::fonts::testing;
 namespace support = pdfbytes::testing;
 
-constexpr int16_t kGlyphIds = 0x200;
-
 struct Descriptor {
     int32_t ascent = 0, descent = 0;
     std::string bbox;
@@ -88,7 +86,7 @@ UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const
                           int32_t codeMap, bool glyphIds) {
     FParam p;
     p.face = face;
-    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? kGlyphIds : 0));
+    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
     p.mapHandle = codeMap;
     p.fontPath = dir + "/" + name + ".ttf";
     p.streamPath = dir + "/" + name + ".stream";

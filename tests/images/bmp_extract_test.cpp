@@ -98,12 +98,14 @@ TEST(ExtractFromBMP, FilesThatCannotBeOpened) {
     std::string dir = scratchDir();
     std::string input = dir + "/in.bmp";
     writeFile(input, wrappedBmp(4, Bytes(10, 1)));
-    EXPECT_EQ(ExtractFromBMP((dir + "/missing.bmp").c_str(), (dir + "/out.jpg").c_str()), -500);
+    EXPECT_EQ(ExtractFromBMP((dir + "/missing.bmp").c_str(), (dir + "/out.jpg").c_str()),
+              PDFBYTES_EXTRACT_FILE_FAILED);
     EXPECT_FALSE(fileExists(dir + "/out.jpg"));
-    EXPECT_EQ(ExtractFromBMP(input.c_str(), ""), -500);
-    EXPECT_EQ(ExtractFromBMP(input.c_str(), nullptr), -500);
-    EXPECT_EQ(ExtractFromBMP(input.c_str(), (dir + "/no/such/folder/out.jpg").c_str()), -500);
-    EXPECT_EQ(ExtractFromBMP(nullptr, (dir + "/out2.jpg").c_str()), -500);
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), ""), PDFBYTES_EXTRACT_FILE_FAILED);
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), nullptr), PDFBYTES_EXTRACT_FILE_FAILED);
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), (dir + "/no/such/folder/out.jpg").c_str()),
+              PDFBYTES_EXTRACT_FILE_FAILED);
+    EXPECT_EQ(ExtractFromBMP(nullptr, (dir + "/out2.jpg").c_str()), PDFBYTES_EXTRACT_FILE_FAILED);
 }
 
 // A probe that fails leaves the output the host had, but an output that cannot
@@ -114,9 +116,10 @@ TEST(ExtractFromBMP, FailedProbeKeepsTheOutputAfterTheOutputWasChecked) {
     writeFile(input, Bytes{'?', '?', '?'});
     std::string output = dir + "/out.jpg";
     writeFile(output, Bytes{1, 2, 3});
-    EXPECT_EQ(ExtractFromBMP(input.c_str(), output.c_str()), -1);
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), output.c_str()), PDFBYTES_PROBE_NOT_A_PICTURE);
     EXPECT_EQ(readFile(output), (Bytes{1, 2, 3}));
-    EXPECT_EQ(ExtractFromBMP(input.c_str(), (dir + "/no/such/folder/out.jpg").c_str()), -500);
+    EXPECT_EQ(ExtractFromBMP(input.c_str(), (dir + "/no/such/folder/out.jpg").c_str()),
+              PDFBYTES_EXTRACT_FILE_FAILED);
 }
 
 }  // namespace

@@ -176,11 +176,11 @@ TEST(ImageObjectFailures, PathsThatCannotBeOpened) {
     int32_t mask = 0;
     EXPECT_EQ(
         dobmp(input.c_str(), "", 5, nullptr, nullptr, 0, 0, "", "", nullptr, "", &mask, 17, "", 1),
-        -500);
+        PDFBYTES_DOBMP_NOT_OPENED);
     std::string missingFolder = folder + "/no/such/folder/out";
     EXPECT_EQ(dobmp(input.c_str(), missingFolder.c_str(), 5, nullptr, nullptr, 0, 0, "", "",
                     nullptr, "", &mask, 17, "", 1),
-              -500);
+              PDFBYTES_DOBMP_NOT_OPENED);
     DobmpRun run = runDobmp({.input = input, .maskNumber = 0, .softMask = missingFolder}, folder);
     EXPECT_EQ(run.result, -51);
 }

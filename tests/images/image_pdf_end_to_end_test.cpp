@@ -94,7 +94,8 @@ Assembled assemble(const std::string& picture, int32_t pdfVersion, const std::st
         a.softMask = true;
         int32_t maskLength = 0;
         std::string zipped = folder + "/mask.z";
-        EXPECT_EQ(zipFile(mask.c_str(), zipped.c_str(), "FlateDecode", &maskLength), 1);
+        EXPECT_EQ(zipFile(mask.c_str(), zipped.c_str(), "FlateDecode", &maskLength),
+                  PDFBYTES_ZIP_DONE);
         pdf.stream(kLengthObject + 1, readFile(zipped));
         pdf.object(kLengthObject + 2, std::to_string(maskLength));
     }

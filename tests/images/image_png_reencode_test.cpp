@@ -206,7 +206,7 @@ TEST(PngReencodingTemporaryFile, NameTooLongForItsFieldIsRefused) {
     std::string softMask = folder + "/mask.out";
     EXPECT_EQ(dobmp(input.c_str(), output.c_str(), 10, nullptr, nullptr, 0, 0, "", "", nullptr,
                     softMask.c_str(), &mask, 17, "SMask", 1),
-              -44);
+              PDFBYTES_DOBMP_TEMPORARY_FAILED);
     EXPECT_TRUE(temporaryFiles(deep).empty());
 }
 

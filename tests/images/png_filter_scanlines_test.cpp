@@ -153,13 +153,13 @@ TEST(PngScanlines, FailuresReturnZeroAndLeaveNoFileOpen) {
     EXPECT_EQ(createPngData(dir + "/raw", dir + "/out2", types, -1, 1, 2), 0);
     EXPECT_EQ(CreatePNGDataFromFile((dir + "/raw").c_str(), (dir + "/out3").c_str(), types.data(),
                                     0, 0, 8, 1, 2, 0, 0, 0),
-              0);
+              PDFBYTES_PNG_ROWS_FAILED);
     EXPECT_EQ(CreatePNGDataFromFile((dir + "/raw").c_str(), (dir + "/out4").c_str(), nullptr, 1, 0,
                                     8, 1, 2, 0, 0, 0),
-              0);
+              PDFBYTES_PNG_ROWS_FAILED);
     EXPECT_EQ(CreatePNGDataFromFile(nullptr, (dir + "/out5").c_str(), types.data(), 1, 0, 8, 1, 2,
                                     0, 0, 0),
-              0);
+              PDFBYTES_PNG_ROWS_FAILED);
     // A successful call closes its files too.
     EXPECT_EQ(createPngData(dir + "/raw", dir + "/out6", types, 8, 1, 2), 1);
 

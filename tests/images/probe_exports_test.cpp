@@ -96,14 +96,14 @@ TEST(GetPicInfo, Jbig2PageAndPageCount) {
     EXPECT_EQ(second.bits, 1);
     EXPECT_EQ(second.pages, 3);
     int32_t grey = -9;
-    EXPECT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 2), 0);
+    EXPECT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 2), PDFBYTES_PROBE_DONE);
     EXPECT_EQ(grey, 1);
 
     Info fourth = info(path, 4);
     EXPECT_EQ(fourth.result, -1);
     EXPECT_EQ(fourth.width, -9);
     grey = -9;
-    EXPECT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 4), -1);
+    EXPECT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 4), PDFBYTES_PROBE_NOT_A_PICTURE);
     EXPECT_EQ(grey, -9);
 }
 
@@ -124,7 +124,8 @@ TEST(GetPicInfo, FailuresWriteNothing) {
         EXPECT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 1), expected);
         EXPECT_EQ(grey, -9);
     }
-    EXPECT_EQ(GetPicInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, nullptr), -500);
+    EXPECT_EQ(GetPicInfo(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1, nullptr),
+              PDFBYTES_PROBE_NOT_OPENED);
 }
 
 TEST(GetPicInfoIsGrayscale, OneBitBitmapPalettes) {
@@ -134,9 +135,11 @@ TEST(GetPicInfoIsGrayscale, OneBitBitmapPalettes) {
     BmpLayout whiteBlack = blackWhite;
     whiteBlack.palette = {{255, 255, 255}, {0, 0, 0}};
     int32_t grey = -9;
-    ASSERT_EQ(GetPicInfoIsGrayscale(written("bw.bmp", buildBmp(blackWhite)).c_str(), &grey, 1), 0);
+    ASSERT_EQ(GetPicInfoIsGrayscale(written("bw.bmp", buildBmp(blackWhite)).c_str(), &grey, 1),
+              PDFBYTES_PROBE_DONE);
     EXPECT_EQ(grey, 1);
-    ASSERT_EQ(GetPicInfoIsGrayscale(written("wb.bmp", buildBmp(whiteBlack)).c_str(), &grey, 1), 0);
+    ASSERT_EQ(GetPicInfoIsGrayscale(written("wb.bmp", buildBmp(whiteBlack)).c_str(), &grey, 1),
+              PDFBYTES_PROBE_DONE);
     EXPECT_EQ(grey, 0);
 }
 

@@ -127,7 +127,7 @@ TEST_P(LargePicture, IsDescribedInBoundedMemory) {
     ASSERT_TRUE(resetPeak());
     uint64_t growth = peakGrowth([&] {
         EXPECT_EQ(GetPicInfo(path.c_str(), &kind, &width, &height, &bits, &effective, 1, &pages),
-                  0);
+                  PDFBYTES_PROBE_DONE);
     });
     fs::remove(path);
     EXPECT_EQ(kind, c.kind);

@@ -51,7 +51,8 @@ TEST_P(PillowPicture, InfoExportsReportWhatWasWritten) {
     const PictureCase& c = GetParam();
     std::string path = pillowPictures() + "/" + c.file;
     int32_t kind = -9, width = -9, height = -9, bits = -9, effective = -9, pages = -9;
-    ASSERT_EQ(GetPicInfo(path.c_str(), &kind, &width, &height, &bits, &effective, 1, &pages), 0);
+    ASSERT_EQ(GetPicInfo(path.c_str(), &kind, &width, &height, &bits, &effective, 1, &pages),
+              PDFBYTES_PROBE_DONE);
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
@@ -59,7 +60,7 @@ TEST_P(PillowPicture, InfoExportsReportWhatWasWritten) {
     EXPECT_EQ(effective, c.kind);
     EXPECT_EQ(pages, 0);
     int32_t grey = -9;
-    ASSERT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 1), 0);
+    ASSERT_EQ(GetPicInfoIsGrayscale(path.c_str(), &grey, 1), PDFBYTES_PROBE_DONE);
     EXPECT_EQ(grey, c.greyBits);
 
     Probed p = probeBytes(readFile(path));

@@ -65,7 +65,7 @@ TEST_P(AesFile, HeaderIsCopiedAndOpensslDecryptsTheData) {
     int64_t dataLength = -1;
     ASSERT_EQ(encryptFileAES((dir + "/object.in").c_str(), (dir + "/object.out").c_str(), 7, 0,
                              e.fileKey.data(), c.revision, &dataLength),
-              1);
+              PDFBYTES_AESFILE_DONE);
     auto written = readFile(dir + "/object.out");
     ASSERT_GE(written.size(), kHeader.size());
     EXPECT_EQ(std::string(written.begin(), written.begin() + kHeader.size()), kHeader);
@@ -93,7 +93,7 @@ TEST(AesFileShapes, WithoutStreamLineTheInputIsCopiedAndReported) {
     int64_t dataLength = -1;
     EXPECT_EQ(encryptFileAES((dir + "/in").c_str(), (dir + "/out").c_str(), 7, 0, e.fileKey.data(),
                              6, &dataLength),
-              0);
+              PDFBYTES_AESFILE_NO_STREAM);
     EXPECT_EQ(readText(dir + "/out"), input);
     EXPECT_EQ(dataLength, 0);
 }
@@ -115,9 +115,10 @@ TEST(AesFileShapes, FailuresAreReportedAndLeaveOutputsAlone) {
     EXPECT_EQ(readText(dir + "/in"), kHeader + "data");
     EXPECT_EQ(run(dir + "/in", dir + "/no such folder/out"), -501);
     EXPECT_EQ(dataLength, -1);
-    EXPECT_EQ(encryptFileAES(nullptr, "x", 7, 0, e.fileKey.data(), 6, nullptr), -1);
-    EXPECT_EQ(encryptFileAES("x", "y", 7, 0, e.fileKey.data(), 2, nullptr), -1);
-    EXPECT_EQ(encryptFileAES("x", "y", 7, 0, nullptr, 6, nullptr), -1);
+    EXPECT_EQ(encryptFileAES(nullptr, "x", 7, 0, e.fileKey.data(), 6, nullptr),
+              PDFBYTES_AES_REFUSED);
+    EXPECT_EQ(encryptFileAES("x", "y", 7, 0, e.fileKey.data(), 2, nullptr), PDFBYTES_AES_REFUSED);
+    EXPECT_EQ(encryptFileAES("x", "y", 7, 0, nullptr, 6, nullptr), PDFBYTES_AES_REFUSED);
 }
 
 #ifndef _WIN32
@@ -128,7 +129,7 @@ TEST(AesFileShapes, AFullDiskIsAFailure) {
     writeFile(dir + "/in", kHeader + "data");
     EXPECT_EQ(
         encryptFileAES((dir + "/in").c_str(), "/dev/full", 7, 0, e.fileKey.data(), 6, nullptr),
-        -503);
+        PDFBYTES_AESFILE_WRITE_FAILED);
 }
 #endif
 

@@ -97,7 +97,7 @@ std::string encryptedPdf(const std::string& dir, const AesCase& c) {
     int64_t length = -1;
     EXPECT_EQ(encryptFileAES((dir + "/stream.in").c_str(), (dir + "/stream.out").c_str(), 4, 0,
                              e.fileKey.data(), c.revision, &length),
-              1);
+              PDFBYTES_AESFILE_DONE);
     std::vector<uint8_t> title(kTitle.size() + 32);
     int32_t titleLength = encryptPDFContentAES(
         reinterpret_cast<const uint8_t*>(kTitle.data()), static_cast<int32_t>(kTitle.size()),

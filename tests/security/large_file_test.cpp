@@ -80,13 +80,13 @@ TEST(LargeFiles, DigestAndEncryptionPastTwoGibibytes) {
     auto tail = writeSparseInput(in);
 
     uint8_t digest[16];
-    ASSERT_EQ(MD5File(in.c_str(), digest), 1);
+    ASSERT_EQ(MD5File(in.c_str(), digest), PDFBYTES_MD5FILE_DONE);
     EXPECT_EQ(toHex(digest), hashlibFileDigest(in));
 
     auto fileKey = randomBytes(16, 5);
     EXPECT_EQ(encryptFile(in.c_str(), out.c_str(), 9, 0, fileKey.data(), 0, 0, 16), 0);
     EXPECT_EQ(std::filesystem::file_size(out), kLargeSize);
-    ASSERT_EQ(MD5File(out.c_str(), digest), 1);
+    ASSERT_EQ(MD5File(out.c_str(), digest), PDFBYTES_MD5FILE_DONE);
     EXPECT_EQ(toHex(digest), expectedEncryptedDigest(fileKey, tail));
     EXPECT_TRUE(std::filesystem::remove(in));
     EXPECT_TRUE(std::filesystem::remove(out));

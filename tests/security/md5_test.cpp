@@ -117,8 +117,8 @@ TEST(MD5Context, UpdatesInPiecesEqualOnePassAndFinalWipesTheContext) {
 
 class MD5FileSizes : public ::testing::TestWithParam<size_t> {};
 
-// Sizes around the 2000-byte chunk of the original and the library's own
-// 64 KiB read chunk.
+// Sizes around 2000 bytes (a chunk size hosts read files in) and the
+// library's own 64 KiB read chunk.
 INSTANTIATE_TEST_SUITE_P(AroundChunks, MD5FileSizes,
                          ::testing::Values(0, 1, 1999, 2000, 2001, 4000, 6000, 65535, 65536, 65537,
                                            128000, 131072, 1'000'001));
@@ -131,7 +131,7 @@ TEST_P(MD5FileSizes, AgreesWithHashlibAndMD5String) {
     ASSERT_EQ(expected.size(), 1u);
 
     uint8_t digest[16] = {};
-    EXPECT_EQ(MD5File(path.c_str(), digest), 1);
+    EXPECT_EQ(MD5File(path.c_str(), digest), PDFBYTES_MD5FILE_DONE);
     EXPECT_EQ(toHex(digest), expected[0]);
     EXPECT_EQ(toHex(digest), md5StringHex(data));
     // Removing fails on Windows while the file is still open.
@@ -143,16 +143,16 @@ TEST(MD5File, MissingFileGivesZeroAndLeavesTheDigestAlone) {
     int descriptors = openDescriptorCount();
     uint8_t digest[16];
     std::fill(std::begin(digest), std::end(digest), 0x5A);
-    EXPECT_EQ(MD5File((dir + "/missing.bin").c_str(), digest), 0);
-    EXPECT_EQ(MD5File((dir + "/no/such/folder/x.bin").c_str(), digest), 0);
-    EXPECT_EQ(MD5File(nullptr, digest), 0);
+    EXPECT_EQ(MD5File((dir + "/missing.bin").c_str(), digest), PDFBYTES_MD5FILE_FAILED);
+    EXPECT_EQ(MD5File((dir + "/no/such/folder/x.bin").c_str(), digest), PDFBYTES_MD5FILE_FAILED);
+    EXPECT_EQ(MD5File(nullptr, digest), PDFBYTES_MD5FILE_FAILED);
     // A folder opens as a stream on Linux but reads nothing: no digest either.
-    EXPECT_EQ(MD5File(dir.c_str(), digest), 0);
+    EXPECT_EQ(MD5File(dir.c_str(), digest), PDFBYTES_MD5FILE_FAILED);
     for (uint8_t b : digest) {
         EXPECT_EQ(b, 0x5A);
     }
     writeFile(dir + "/present.bin", std::string("abc"));
-    EXPECT_EQ(MD5File((dir + "/present.bin").c_str(), nullptr), 0);
+    EXPECT_EQ(MD5File((dir + "/present.bin").c_str(), nullptr), PDFBYTES_MD5FILE_FAILED);
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(std::filesystem::remove(dir + "/present.bin"));
 }
@@ -163,7 +163,7 @@ TEST(MD5File, ClosesTheFileItRead) {
     int descriptors = openDescriptorCount();
     uint8_t digest[16];
     for (int i = 0; i < 50; ++i) {
-        ASSERT_EQ(MD5File(path.c_str(), digest), 1);
+        ASSERT_EQ(MD5File(path.c_str(), digest), PDFBYTES_MD5FILE_DONE);
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
     EXPECT_TRUE(std::filesystem::remove(path));

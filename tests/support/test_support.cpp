@@ -247,15 +247,20 @@ std::string readText(const std::string& path) {
     return text.str();
 }
 
+// A fixture that could not be written fails the test that lays it out,
+// rather than leaving it to test something else.
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        ADD_FAILURE() << "cannot write " << path;
+    }
 }
 
 void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
+    writeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 bool fileExists(const std::string& path) {

@@ -65,7 +65,8 @@ TEST(FontCodes, WideModeWritesGlyphNumbersAndStillCounts) {
     EXPECT_EQ(encode(u"ab", codes, counter, CodeWidth::GlyphNumber, nullptr), "00000000");
 }
 
-// Whether the platform converts code page text yet.
+// Whether the platform converts code page text: both platforms do, so a
+// converter that does not is a failure of the cases that need it.
 bool platformConverts() {
     char16_t unit = 0;
     return pdfbytes::platform::multiByteToWideChar(1252, pdfbytes::platform::kPrecomposed,
@@ -76,9 +77,7 @@ bool platformConverts() {
 class MakeUnicodeString : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!platformConverts()) {
-            GTEST_SKIP() << "the platform has no code page converter";
-        }
+        ASSERT_TRUE(platformConverts()) << "the platform's code page converter does not work";
         createFontMaps(&codes_, &glyphs_, 1);
     }
     void TearDown() override { releaseFontMaps(codes_, glyphs_, 1); }
@@ -156,9 +155,7 @@ TEST_F(MakeUnicodeString, AHandleWithoutALiveMapWritesNothing) {
 
 // The example through the export, with maps of the exported library.
 TEST(MusExports, MakeUnicodeStringExample) {
-    if (!platformConverts()) {
-        GTEST_SKIP() << "the platform has no code page converter";
-    }
+    ASSERT_TRUE(platformConverts()) << "the platform's code page converter does not work";
     int32_t codes = 0;
     int32_t glyphs = 0;
     _mo_MUSInit(&codes, &glyphs, 1);
@@ -183,9 +180,7 @@ struct ToUnicodeCase {
 };
 
 TEST(ToUnicode, SingleAndDoubleByteCodePages) {
-    if (!platformConverts()) {
-        GTEST_SKIP() << "the platform has no code page converter";
-    }
+    ASSERT_TRUE(platformConverts()) << "the platform's code page converter does not work";
     const ToUnicodeCase cases[] = {
         {1252, "AB", {0x00, 0x41, 0x00, 0x42}},
         {1252, "\x80\xE9", {0x20, 0xAC, 0x00, 0xE9}},

@@ -16,14 +16,8 @@ namespace pdfbytes::cli {
 
 namespace {
 
-constexpr int16_t kMetrics = 1;
-constexpr int16_t kWidths = 2;
-constexpr int16_t kByteSubset = 8;
-constexpr int16_t kUnicodeSubset = 10;
-constexpr int16_t kDescriptor = 20;
-constexpr int16_t kFromFontFile = 0x400;
-constexpr int kDescriptorInts = 756 / 4;
-constexpr int kRecordBytes = 556;  // before the face name
+constexpr int kDescriptorInts = PDFBYTES_FPARAM_DESCRIPTOR_BYTES / 4;
+constexpr int kRecordBytes = PDFBYTES_FPARAM_DESCRIPTOR_FACE_AT;
 constexpr int kFontFileFormAt = 348;
 constexpr int kStemAt = 552;
 constexpr int kMostWidths = 256;
@@ -33,11 +27,11 @@ struct Job {
     int16_t mode;
 };
 
-const Job kJobs[] = {{"metrics", kMetrics},
-                     {"widths", kWidths},
-                     {"subset", kByteSubset},
-                     {"unicode-subset", kUnicodeSubset},
-                     {"descriptor", kDescriptor}};
+const Job kJobs[] = {{"metrics", PDFBYTES_FPARAM_TEXT_METRICS},
+                     {"widths", PDFBYTES_FPARAM_WIDTHS},
+                     {"subset", PDFBYTES_FPARAM_BYTE_SUBSET},
+                     {"unicode-subset", PDFBYTES_FPARAM_UNICODE_SUBSET},
+                     {"descriptor", PDFBYTES_FPARAM_DESCRIPTOR}};
 
 int16_t jobMode(const std::string& name) {
     for (const Job& job : kJobs) {
@@ -50,7 +44,7 @@ int16_t jobMode(const std::string& name) {
 }
 
 bool isSubset(int16_t mode) {
-    return mode == kByteSubset || mode == kUnicodeSubset;
+    return mode == PDFBYTES_FPARAM_BYTE_SUBSET || mode == PDFBYTES_FPARAM_UNICODE_SUBSET;
 }
 
 struct FontRequest {
@@ -90,7 +84,7 @@ void checkOptionsFit(const Invocation& invocation, int16_t mode) {
     if (invocation.has("--face") && invocation.has("--font-file")) {
         throw UsageError("--face and --font-file exclude each other");
     }
-    if (invocation.has("--font-file") && mode != kDescriptor) {
+    if (invocation.has("--font-file") && mode != PDFBYTES_FPARAM_DESCRIPTOR) {
         throw UsageError(
             "--font-file works with descriptor only; the other jobs measure or "
             "subset an installed face");
@@ -100,8 +94,9 @@ void checkOptionsFit(const Invocation& invocation, int16_t mode) {
         throw UsageError("--text and --text-file exclude each other");
     }
     if (isSubset(mode) && !hasText) {
-        throw UsageError(std::string(mode == kByteSubset ? "subset" : "unicode-subset") +
-                         " needs --text or --text-file");
+        throw UsageError(
+            std::string(mode == PDFBYTES_FPARAM_BYTE_SUBSET ? "subset" : "unicode-subset") +
+            " needs --text or --text-file");
     }
     if (!isSubset(mode) && invocation.has("--compact")) {
         throw UsageError("--compact is for subset and unicode-subset only");
@@ -144,8 +139,9 @@ int32_t callFont(const FontRequest& request, int16_t mode, int32_t* out,
                  const std::string& fontPath = "", int32_t codeMap = 0,
                  uint16_t* widths = nullptr) {
     std::string path = request.fontFile ? request.fontFile->path() : fontPath;
-    int16_t modeWord = static_cast<int16_t>(mode | (request.fontFile ? kFromFontFile : 0) |
-                                            (request.compact ? PDFBYTES_FPARAM_COMPACT_SUBSET : 0));
+    int16_t modeWord =
+        static_cast<int16_t>(mode | (request.fontFile ? PDFBYTES_FPARAM_FONT_FILE : 0) |
+                             (request.compact ? PDFBYTES_FPARAM_COMPACT_SUBSET : 0));
     return getFParam(streamPath.c_str(), request.face.c_str(), request.size, request.bold,
                      request.italic, modeWord, out, usage.c_str(), request.codePage, path.c_str(),
                      codeMap, widths);
@@ -153,20 +149,20 @@ int32_t callFont(const FontRequest& request, int16_t mode, int32_t* out,
 
 std::string fontFailure(const FontRequest& request, int32_t result) {
     switch (result) {
-        case -1:
+        case PDFBYTES_FPARAM_FAILED:
             return request.fontFile ? "cannot open " + request.fontName()
                    : isSubset(request.mode)
                        ? "no display context or " + request.fontName() +
                              " could be had, or the stream file cannot be written"
                        : "no display context or " + request.fontName() + " could be had";
-        case -500:
+        case PDFBYTES_FPARAM_NOT_EMBEDDABLE:
             return "the licence of " + request.fontName() + " forbids embedding it";
-        case -666:
+        case PDFBYTES_FPARAM_NO_FONT_DATA:
             return request.fontName() + " gave no font data for the subset";
         case PDFBYTES_FPARAM_CFF2_REFUSED:
             return request.fontName() +
                    " has CFF2 outlines (a variable font), which no PDF font file takes";
-        case -30:
+        case PDFBYTES_FPARAM_STREAM_SETUP_FAILED:
             return "the compressor cannot be set up";
         default:
             return "compressing the font failed (result " + std::to_string(result) + ")";
@@ -193,7 +189,7 @@ std::string listLine(const std::string& name, const Number* values, size_t count
 
 std::string metrics(const FontRequest& request) {
     int32_t out[5] = {};
-    int32_t result = callFont(request, kMetrics, out);
+    int32_t result = callFont(request, PDFBYTES_FPARAM_TEXT_METRICS, out);
     if (result != 0) {
         throw Failure(fontFailure(request, result));
     }
@@ -203,7 +199,7 @@ std::string metrics(const FontRequest& request) {
 
 std::string widthsOfRange(const FontRequest& request) {
     int32_t range[5] = {};
-    int32_t result = callFont(request, kMetrics, range);
+    int32_t result = callFont(request, PDFBYTES_FPARAM_TEXT_METRICS, range);
     if (result != 0) {
         throw Failure(fontFailure(request, result));
     }
@@ -213,7 +209,7 @@ std::string widthsOfRange(const FontRequest& request) {
                       " codes, more than the 256 widths are given for");
     }
     std::vector<int32_t> out(kMostWidths, 0);
-    result = callFont(request, kWidths, out.data());
+    result = callFont(request, PDFBYTES_FPARAM_WIDTHS, out.data());
     if (result != 0) {
         throw Failure(request.fontName() + " gives no widths for its character range");
     }
@@ -270,7 +266,8 @@ std::string fontFileName(int32_t form) {
 std::string descriptor(const FontRequest& request) {
     // One int more than the record, so the face name is always terminated.
     std::vector<int32_t> out(kDescriptorInts + 1, 0);
-    int32_t result = callFont(request, kDescriptor | PDFBYTES_FPARAM_FONT_FILE_FORM, out.data());
+    int32_t result =
+        callFont(request, PDFBYTES_FPARAM_DESCRIPTOR | PDFBYTES_FPARAM_FONT_FILE_FORM, out.data());
     if (result != 0) {
         throw Failure(fontFailure(request, result));
     }
@@ -364,12 +361,12 @@ std::string subsetValues(int16_t mode, int32_t length, int64_t fontLength,
                          const std::vector<int32_t>& out, const std::vector<uint16_t>& widths,
                          const std::string& codes) {
     std::string text = line("length", length) + line("length1", fontLength);
-    size_t lastCode = mode == kByteSubset ? 255 : std::min<size_t>(widths[1], 256);
+    size_t lastCode = mode == PDFBYTES_FPARAM_BYTE_SUBSET ? 255 : std::min<size_t>(widths[1], 256);
     text += line("first-char", 1) + line("last-char", static_cast<int64_t>(lastCode));
     text += listLine("widths", widths.data() + 3, lastCode);
     size_t missing = static_cast<size_t>(std::max(out[0], 0));
     text += listLine("missing", out.data() + 1, missing);
-    if (mode == kUnicodeSubset) {
+    if (mode == PDFBYTES_FPARAM_UNICODE_SUBSET) {
         text += line("codes", codes);
         std::vector<std::pair<int32_t, int32_t>> records;
         int32_t count = out[missing + 1];
@@ -388,7 +385,7 @@ std::string subsetValues(int16_t mode, int32_t length, int64_t fontLength,
 int subset(const FontRequest& request, const Invocation& invocation) {
     std::unique_ptr<CodeMap> codeMap;
     std::string codes;
-    if (request.mode == kUnicodeSubset) {
+    if (request.mode == PDFBYTES_FPARAM_UNICODE_SUBSET) {
         codeMap = std::make_unique<CodeMap>();
         codes = codeMap->add(request.text, request.codePage);
     }
@@ -405,9 +402,10 @@ int subset(const FontRequest& request, const Invocation& invocation) {
     // text's length and the 256 one-byte codes.
     std::vector<int32_t> out(4 + 3 * (request.text.size() + 256), 0);
     std::vector<uint16_t> widths(2 * 256 + 4, 0);
-    int32_t length = callFont(request, request.mode, out.data(), stream.path(),
-                              request.mode == kByteSubset ? usageOf(request.text) : "", fontPath,
-                              codeMap ? codeMap->handle() : 0, widths.data());
+    int32_t length =
+        callFont(request, request.mode, out.data(), stream.path(),
+                 request.mode == PDFBYTES_FPARAM_BYTE_SUBSET ? usageOf(request.text) : "", fontPath,
+                 codeMap ? codeMap->handle() : 0, widths.data());
     if (length <= 0) {
         throw Failure(fontFailure(request, length));
     }
@@ -428,9 +426,9 @@ int run(const Invocation& invocation) {
         return subset(request, invocation);
     }
     OutputFile output(invocation.output);
-    writeOutput(output, request.mode == kMetrics  ? metrics(request)
-                        : request.mode == kWidths ? widthsOfRange(request)
-                                                  : descriptor(request));
+    writeOutput(output, request.mode == PDFBYTES_FPARAM_TEXT_METRICS ? metrics(request)
+                        : request.mode == PDFBYTES_FPARAM_WIDTHS     ? widthsOfRange(request)
+                                                                     : descriptor(request));
     return 0;
 }
 

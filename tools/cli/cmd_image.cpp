@@ -14,33 +14,30 @@ namespace pdfbytes::cli {
 
 namespace {
 
-constexpr int32_t kNoMask = -1;
-constexpr int32_t kOwnMask = 0;
-
 std::string imageFailure(int32_t result) {
     switch (result) {
-        case -100:
+        case PDFBYTES_DOBMP_NOT_GREYSCALE:
             return "an image mask must be a greyscale picture";
-        case -51:
+        case PDFBYTES_DOBMP_MASK_NOT_CREATED:
             return "the soft mask file cannot be created";
-        case -30:
-        case -31:
-        case -32:
-        case -33:
+        case PDFBYTES_DOBMP_DEFLATE_SETUP_FAILED:
+        case PDFBYTES_DOBMP_DEFLATE_END_FAILED:
+        case PDFBYTES_DOBMP_DEFLATE_FEED_FAILED:
+        case PDFBYTES_DOBMP_DEFLATE_FINISH_FAILED:
             return "compressing the samples failed (result " + std::to_string(result) + ")";
-        case -40:
-        case -41:
-        case -42:
+        case PDFBYTES_DOBMP_INFLATE_SETUP_FAILED:
+        case PDFBYTES_DOBMP_INFLATE_END_FAILED:
+        case PDFBYTES_DOBMP_INFLATE_DAMAGED:
             return "the PNG image data is damaged or short (result " + std::to_string(result) + ")";
-        case -44:
+        case PDFBYTES_DOBMP_TEMPORARY_FAILED:
             return "the temporary file for re-encoding the PNG cannot be used";
-        case -601:
+        case PDFBYTES_DOBMP_TOO_LONG:
             return "the stream data is 2 GiB or more";
-        case -602:
+        case PDFBYTES_DOBMP_WRITE_FAILED:
             return "writing the output or the soft mask file failed";
-        case -603:
+        case PDFBYTES_DOBMP_NO_MEMORY:
             return "out of memory";
-        case -1:
+        case PDFBYTES_DOBMP_UNSUPPORTED:
             return "not a picture that can be written as an image object (GIF, TIFF, "
                    "metafiles, interlaced PNG and BMPs wrapping a JPEG or PNG are not)";
         default:
@@ -86,7 +83,7 @@ int run(const Invocation& invocation) {
     TempFile side;
     std::string sidePath = invocation.value("--side-file", side.path());
     int32_t sideObject = 0;
-    int32_t maskNumber = softMask.empty() ? kNoMask : kOwnMask;
+    int32_t maskNumber = softMask.empty() ? PDFBYTES_DOBMP_NO_MASK : PDFBYTES_DOBMP_OWN_MASK;
     int16_t width = 0, height = 0;
     int32_t result =
         dobmp(input.path().c_str(), output.path().c_str(), lengthObject, &width, &height, 0,

@@ -41,7 +41,7 @@ int32_t measure(const std::string& text, const FontChoice& font, int16_t mode) {
 // measured; a count without ellipsis tells the two apart.
 std::string trimMiddle(const TextLine& line, const FontChoice& font, bool counts) {
     int32_t result = measure(line.text, font, kMiddle);
-    if (result == -1) {
+    if (result == PDFBYTES_TRIM_FAILED) {
         if (measure(line.text, font, 1) < 0) {
             noFont(font);
         }

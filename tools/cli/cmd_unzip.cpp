@@ -15,13 +15,13 @@ std::string unzipFailure(int32_t result) {
     switch (result) {
         case 0:
             return "cannot open a file";
-        case -30:
+        case PDFBYTES_UNZIP_SETUP_FAILED:
             return "the decompressor could not be set up";
-        case -42:
+        case PDFBYTES_UNZIP_DAMAGED:
             return "not a complete zlib stream (damaged or cut short)";
-        case -602:
+        case PDFBYTES_UNZIP_FILE_FAILED:
             return "reading the input or writing the output failed part way";
-        case -603:
+        case PDFBYTES_UNZIP_NO_MEMORY:
             return "out of memory";
         default:
             return "decompression failed (result " + std::to_string(result) + ")";

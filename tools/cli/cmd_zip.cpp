@@ -35,15 +35,15 @@ std::string zipFailure(int32_t result) {
     switch (result) {
         case 0:
             return "cannot open a file";
-        case -30:
+        case PDFBYTES_ZIP_SETUP_FAILED:
             return "the compressor could not be set up";
-        case -555:
+        case PDFBYTES_ZIP_FINISH_FAILED:
             return "the compressed stream could not be finished";
-        case -601:
+        case PDFBYTES_ZIP_TOO_LONG:
             return "the data is 2 GiB or more, longer than a stream length can say";
-        case -602:
+        case PDFBYTES_ZIP_FILE_FAILED:
             return "reading the input or writing the output failed part way";
-        case -603:
+        case PDFBYTES_ZIP_NO_MEMORY:
             return "out of memory";
         default:
             return "compression failed (zlib result " + std::to_string(result) + ")";
@@ -74,7 +74,7 @@ int run(const Invocation& invocation) {
         zipFile(input.path().c_str(), output.path().c_str(), filter.c_str(), &dataLength);
     // Past 2 GiB of data the output is complete but its length is not known.
     bool lengthNeeded = invocation.has("--data-only") || invocation.has("--print-length");
-    if (result != 1 && !(result == -601 && !lengthNeeded)) {
+    if (result != PDFBYTES_ZIP_DONE && !(result == PDFBYTES_ZIP_TOO_LONG && !lengthNeeded)) {
         throw Failure("'" + input.name() + "': " + zipFailure(result));
     }
     if (invocation.has("--data-only")) {

@@ -1,5 +1,7 @@
 #include "picture_codes.h"
 
+#include "pdfbytes.h"
+
 namespace pdfbytes::cli {
 
 std::string pictureKindName(int32_t kind) {
@@ -22,11 +24,11 @@ std::string pictureKindName(int32_t kind) {
 
 std::string pictureFailure(int32_t result) {
     switch (result) {
-        case -500:
+        case PDFBYTES_PROBE_NOT_OPENED:
             return "cannot open a file";
-        case -1:
+        case PDFBYTES_PROBE_NOT_A_PICTURE:
             return "not a picture format that is recognised, or its headers are damaged";
-        case -4:
+        case PDFBYTES_PROBE_BAD_METAFILE:
             return "the metafile header is damaged";
         default:
             return "the picture could not be read (result " + std::to_string(result) + ")";

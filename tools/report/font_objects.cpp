@@ -14,7 +14,6 @@ namespace report {
 
 namespace {
 
-constexpr int16_t kDescriptorMode = 20;
 constexpr size_t kDescriptorInts = 189;  // 756 bytes
 
 // The name as it stands (ASCII; other characters become '?'), to its end.
@@ -52,8 +51,8 @@ std::string lowerCase(std::string text) {
 FontDescriptor describeFont(const std::string& face, bool bold, FaceOrigin origin) {
     std::vector<int32_t> out(kDescriptorInts, 0);
     int32_t result = getFParam("", face.c_str(), 12, bold ? 1 : 0, 0,
-                               kDescriptorMode | PDFBYTES_FPARAM_FONT_FILE_FORM, out.data(), "",
-                               1252, "", 0, nullptr);
+                               PDFBYTES_FPARAM_DESCRIPTOR | PDFBYTES_FPARAM_FONT_FILE_FORM,
+                               out.data(), "", 1252, "", 0, nullptr);
     if (result != 0) {
         throw std::runtime_error("cannot read the font \"" + face + "\"");
     }

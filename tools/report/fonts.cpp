@@ -18,8 +18,7 @@ namespace {
 
 // Compact subsets: a viewer needs neither the hinting nor the glyph slots
 // past the text's last glyph.
-constexpr int16_t kUnicodeSubset = 10 | PDFBYTES_FPARAM_COMPACT_SUBSET;
-constexpr int32_t kSymbolic = 4;
+constexpr int16_t kUnicodeSubset = PDFBYTES_FPARAM_UNICODE_SUBSET | PDFBYTES_FPARAM_COMPACT_SUBSET;
 constexpr int32_t kUtf8 = 65001;
 constexpr char16_t kSpace = u' ';
 constexpr char16_t kNoBreakSpace = u'\u00A0';
@@ -425,7 +424,8 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
-    pdf.writeObject(descriptorObject, descriptorBody(descriptor, baseFont, kSymbolic, fileObject));
+    pdf.writeObject(descriptorObject,
+                    descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
     writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
     const char* subtype = descriptor.openType ? "Type1" : "TrueType";
     pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +

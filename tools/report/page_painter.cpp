@@ -17,11 +17,6 @@ constexpr Rgb kStripeFill{233, 239, 247};
 constexpr Rgb kGridLine{150, 160, 175};
 constexpr Rgb kNegative{192, 0, 0};
 
-// Border styles of the library's box operator.
-constexpr int32_t kSolid = 9;
-constexpr int32_t kDotted = 1;
-constexpr int32_t kDashed = 2;
-
 void box(ContentBuffer& out, float x, float top, float width, float height, float lineWidth,
          const Rgb* fill, int32_t border, Rgb borderColour) {
     _zuFSO_PDF_AddBox(out.handle(), x, top, width, height, lineWidth, fill != nullptr ? 1 : 0,
@@ -85,14 +80,14 @@ void PagePainter::headerAndFooter(ContentBuffer& out, const PageText& page) {
     float right = geometry_.width - geometry_.margin;
     float top = geometry_.height - geometry_.margin;
     plainText(out, page.title, true, 11, left, top - 11, right - left);
-    box(out, left, top - 16, right - left, 0, 0.5f, nullptr, kSolid, kHeaderFill);
+    box(out, left, top - 16, right - left, 0, 0.5f, nullptr, PDFBYTES_BORDER_SOLID, kHeaderFill);
 
     FontStyle footerFont{style_.face, 8, false};
     std::string number =
         "Page " + std::to_string(page.pageNumber) + " of " + std::to_string(page.pageCount);
     float numberWidth = textWidth(number, footerFont, kLatinCodePage);
     float base = geometry_.margin - 4;
-    box(out, left, base + 12, right - left, 0, 0.5f, nullptr, kDashed, kGridLine);
+    box(out, left, base + 12, right - left, 0, 0.5f, nullptr, PDFBYTES_BORDER_DASHED, kGridLine);
     plainText(out, page.footer, false, 8, left, base, right - left - numberWidth - 8);
     plainText(out, number, false, 8, right - numberWidth, base, numberWidth + 8);
 }
@@ -128,7 +123,8 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, const Column
     fillColour(out, {255, 255, 255});
     for (size_t c : group.columns) {
         const Column& column = table.columns[c];
-        box(out, x, top, column.width, height, 1, &kHeaderFill, kSolid, {255, 255, 255});
+        box(out, x, top, column.width, height, 1, &kHeaderFill, PDFBYTES_BORDER_SOLID,
+            {255, 255, 255});
         float baseline = top - style_.padding - table.ascent;
         runsText(out, column.heading, style_.size, x + style_.padding, baseline);
         x += column.width;
@@ -148,7 +144,8 @@ void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TableP
         for (size_t c : group.columns) {
             const Column& column = table.columns[c];
             const Rgb* fill = slice.row % 2 == 1 && !totals ? &kStripeFill : nullptr;
-            box(out, x, slice.top, column.width, slice.height, 0.5f, fill, kDotted, kGridLine);
+            box(out, x, slice.top, column.width, slice.height, 0.5f, fill, PDFBYTES_BORDER_DOTTED,
+                kGridLine);
             cellText(out, cells[c], column, x, slice.top, slice.firstLine, slice.lineCount, table);
             x += column.width;
         }
@@ -159,7 +156,7 @@ void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TableP
         width += table.columns[c].width;
     }
     box(out, geometry_.margin, frame.tableTop, width, frame.tableTop - bottom, 1.5f, nullptr,
-        kSolid, {0, 0, 0});
+        PDFBYTES_BORDER_SOLID, {0, 0, 0});
 }
 
 void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
@@ -168,7 +165,7 @@ void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
     float left = geometry_.margin + 20;
     float y = geometry_.height - 150;
     box(out, geometry_.margin, y + 40, geometry_.width - 2 * geometry_.margin, 60, 1, &kHeaderFill,
-        kSolid, kHeaderFill);
+        PDFBYTES_BORDER_SOLID, kHeaderFill);
     fillColour(out, {255, 255, 255});
     plainText(out, title, true, 22, left, y + 2, geometry_.width - 2 * geometry_.margin - 40);
     black(out);
@@ -183,7 +180,7 @@ void PagePainter::titlePage(ContentBuffer& out, const std::string& title,
                    picture.y);
         out.append(picture.resource + " Do Q\n");
         box(out, picture.x, picture.y + picture.height, picture.width, picture.height, 0.5f,
-            nullptr, kDotted, kGridLine);
+            nullptr, PDFBYTES_BORDER_DOTTED, kGridLine);
         plainText(out, picture.caption, false, 8, picture.x, picture.y - 11, picture.width + 40);
     }
 }
