@@ -172,6 +172,36 @@ def word_boxes(pdf, folder):
     return pages
 
 
+def word_box_on_page(pdf, page, word, folder):
+    """The box (left, top, right, bottom in points from the top left) of a word."""
+    out = os.path.join(folder, "word-box.html")
+    code, _, err = tool_output(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", pdf, out])
+    check(code == 0, f"pdftotext -bbox on {pdf}: {err}")
+    with open(out, encoding="utf-8") as f:
+        for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                             r'yMax="([\d.]+)">(.*?)</word>', f.read()):
+            if m.group(5) == word:
+                return tuple(float(v) for v in m.groups()[:4])
+    return None
+
+
+def dark_pixels(pdf, page, box, folder, dpi=144):
+    """How many pixels inside the box pdftoppm renders darker than mid-grey."""
+    scale = dpi / 72
+    x0, y0, x1, y1 = (round(v * scale) for v in box)
+    base = os.path.join(folder, "box")
+    code, _, err = tool_output(["pdftoppm", "-gray", "-r", str(dpi), "-f", str(page), "-l",
+                                str(page), "-x", str(x0), "-y", str(y0), "-W", str(x1 - x0),
+                                "-H", str(y1 - y0), "-singlefile", pdf, base])
+    check(code == 0, f"pdftoppm on {pdf}: {err}")
+    with open(base + ".pgm", "rb") as f:
+        data = f.read()
+    header = data.split(maxsplit=3)  # P5, width, height, maximum and the pixels
+    check(header[0] == b"P5", "pdftoppm -gray did not write a binary PGM")
+    count = int(header[1]) * int(header[2])
+    return sum(1 for value in data[len(data) - count:] if value < 128)
+
+
 def no_text_overflows(pdf, folder, password=None):
     """Every word lies inside the smallest rectangle that holds its middle."""
     rects = page_rectangles(qdf_copy(pdf, folder, password))
@@ -552,8 +582,11 @@ def parity_group(tool, folder, opts):
              ("2000-rows", ["data.csv"]),
              ("multi-script", ["scripts.csv", "--title", "Scripts: Ελληνικά, 中文 ∑"]),
              ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
-                                "--sum", "Reading 3"])]
+                                "--sum", "Reading 3"]),
+             ("missing-glyph", ["missing.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
+    with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
+        f.write("a,b\nThai \u0e01 \u0e02x,x\n")
     shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
     random.seed(7)
     write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
@@ -809,6 +842,11 @@ def scripts_group(tool, folder, opts):
     done = tool.report(["thai.csv", "-o", "thai.pdf", "--quiet"], folder)
     check("U+0E01" in done.stderr and done.stderr.count("U+0E01") == 1,
           f"the missing character is not named once: {done.stderr!r}")
+    # ... drawn as the face's missing glyph, which pdftotext reads as the character.
+    box = word_box_on_page(os.path.join(folder, "thai.pdf"), 2, "\u0e01", folder)
+    check(box is not None, "pdftotext does not give back the missing character")
+    check(dark_pixels(os.path.join(folder, "thai.pdf"), 2, box, folder) > 4,
+          "the missing character is drawn blank")
     done = tool.run(["thai.csv", "-o", "strict.pdf", "--quiet", "--strict"], folder)
     check(done.returncode == 1 and "U+0E01" in done.stderr, f"--strict: {done.stderr!r}")
     check(not os.path.exists(os.path.join(folder, "strict.pdf")), "--strict wrote a report")

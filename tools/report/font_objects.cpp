@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,47 @@ std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
         throw std::runtime_error("cannot write the work file " + path);
     }
     return path;
+}
+
+std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data) {
+    std::string path = work.file(name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::string head = "<< /Length " + std::to_string(data.size()) + " >>\nstream\r\n";
+    bool ok = file != nullptr && std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+              std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    if (file != nullptr && std::fclose(file) != 0) {
+        ok = false;
+    }
+    if (!ok) {
+        throw std::runtime_error("cannot write the work file " + path);
+    }
+    return path;
+}
+
+std::string hex4(uint32_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+    return text;
+}
+
+std::string toUnicodeCMapText(int codeBytes,
+                              const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string range = codeBytes == 1 ? "<00> <FF>" : "<0000> <FFFF>";
+    std::string text =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n" +
+        range + "\nendcodespacerange\n";
+    for (size_t i = 0; i < pairs.size(); i += 100) {
+        size_t count = std::min<size_t>(100, pairs.size() - i);
+        text += std::to_string(count) + " beginbfchar\n";
+        for (size_t k = i; k < i + count; ++k) {
+            text += "<" + pairs[k].first + "> <" + pairs[k].second + ">\n";
+        }
+        text += "endbfchar\n";
+    }
+    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 std::string widthArray(const std::vector<uint16_t>& widths, size_t first, size_t last) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -40,6 +41,17 @@ std::string descriptorBody(const FontDescriptor& descriptor, const std::string& 
 // Turns getFParam's stream file into a stream object file with its length.
 std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
                            int32_t compressedLength, const std::string& name);
+
+// A stream object file ("<< /Length n >>" and the data) in the work folder.
+std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data);
+
+// Four hexadecimal digits of a UTF-16 unit or a two-byte code.
+std::string hex4(uint32_t value);
+
+// A ToUnicode CMap of codes of codeBytes bytes: (code, target) in hexadecimal,
+// in the order given.
+std::string toUnicodeCMapText(int codeBytes,
+                              const std::vector<std::pair<std::string, std::string>>& pairs);
 
 std::string widthArray(const std::vector<uint16_t>& widths, size_t first, size_t last);
 

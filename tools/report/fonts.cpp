@@ -28,12 +28,6 @@ constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
 constexpr float kAnySize = 12;
 
-std::string hex4(uint32_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
-
 // Arabic text is shown in presentation forms; the map gives back the base
 // letters so that extracted text is the text of the cell. The text stands in
 // visual order, which readers reverse, so a lam-alef ligature maps to alef,
@@ -51,41 +45,13 @@ std::string unicodeTarget(uint32_t unit) {
 }
 
 std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& records) {
-    std::string text =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    for (size_t i = 0; i < records.size(); i += 100) {
-        size_t count = std::min<size_t>(100, records.size() - i);
-        text += std::to_string(count) + " beginbfchar\n";
-        for (size_t k = i; k < i + count; ++k) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02X", records[k].first & 0xFF);
-            text += '<';
-            text += code;
-            text += "> <";
-            text += unicodeTarget(records[k].second);
-            text += ">\n";
-        }
-        text += "endbfchar\n";
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [code, unicode] : records) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02X", code & 0xFF);
+        pairs.emplace_back(text, unicodeTarget(unicode));
     }
-    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
-
-std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data) {
-    std::string path = work.file(name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::string head = "<< /Length " + std::to_string(data.size()) + " >>\nstream\r\n";
-    bool ok = file != nullptr && std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
-              std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    if (file != nullptr && std::fclose(file) != 0) {
-        ok = false;
-    }
-    if (!ok) {
-        throw std::runtime_error("cannot write the work file " + path);
-    }
-    return path;
+    return toUnicodeCMapText(1, pairs);
 }
 
 std::runtime_error subsetError(const std::string& face, int32_t result) {
@@ -127,13 +93,34 @@ const char* Fonts::rtlFace() {
 
 size_t Fonts::faceIndex(const std::string& name, bool bold) {
     for (size_t i = 0; i < faces_.size(); ++i) {
-        if (faces_[i].name == name && faces_[i].bold == bold) {
+        if (faces_[i].name == name && faces_[i].bold == bold && !faces_[i].notdef) {
             return i;
         }
     }
     Face face;
     face.name = name;
     face.bold = bold;
+    faces_.push_back(std::move(face));
+    return faces_.size() - 1;
+}
+
+// Measured as the chosen face, which draws glyph 0 for a character it lacks.
+size_t Fonts::missingGlyphFace(bool bold) {
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        if (faces_[i].notdef && faces_[i].bold == bold) {
+            return i;
+        }
+    }
+    // A face with CFF outlines numbers its glyphs by CID in a CIDFont, so
+    // glyph 0 cannot be addressed for every character: such a face draws
+    // what mode 10 gives a character it lacks.
+    if (describeFont(face_, bold).openType) {
+        return faceIndex(face_, bold);
+    }
+    Face face;
+    face.name = face_;
+    face.bold = bold;
+    face.notdef = true;
     faces_.push_back(std::move(face));
     return faces_.size() - 1;
 }
@@ -181,7 +168,7 @@ void Fonts::resolve(const std::u16string& characters, bool bold) {
         }
         if (found <= 0) {
             for (char16_t unit : lacked) {
-                faceOf[unit] = faceIndex(face_, bold);
+                faceOf[unit] = missingGlyphFace(bold);
                 if (missing_.insert(unit).second) {
                     missingOrder_.push_back(unit);
                 }
@@ -236,6 +223,12 @@ std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
             faces[i] = faces[i - 1];
         }
     }
+    // The missing glyph is never drawn for a space the face has.
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (isSpace(units[i]) && faces_[faces[i]].notdef) {
+            faces[i] = faceOf.at(units[i]);
+        }
+    }
     std::vector<TextRun> out;
     for (size_t i = 0; i < units.size(); ++i) {
         if (out.empty() || out.back().face != faces[i]) {
@@ -269,8 +262,33 @@ size_t Fonts::subsetFor(Face& face, char16_t unit) {
     return face.subsetOf[unit] = face.subsets.size() - 1;
 }
 
+std::vector<std::pair<std::string, std::string>> Fonts::showMissing(const TextRun& run, bool bold) {
+    Notdef& notdef = notdef_[bold ? 1 : 0];
+    if (notdef.object == 0) {
+        notdef.object = pdf_.reserve();
+        notdef.resource = "/F" + std::to_string(++resources_);
+        notdef.font.face = face_;
+        notdef.font.bold = bold;
+        // Every missing character draws the same glyph, as wide as this one.
+        std::u16string one(1, run.units.front());
+        notdef.font.width = unitsWidth(one, FontStyle{face_, 1000, bold});
+    }
+    std::string operand = "<";
+    for (char16_t unit : run.units) {
+        auto [at, added] = notdef.codeOf.emplace(unit, notdef.font.characters.size());
+        if (added) {
+            notdef.font.characters.push_back(unit);
+        }
+        operand += notdefCode(at->second);
+    }
+    return {{notdef.resource, operand + ">"}};
+}
+
 std::vector<std::pair<std::string, std::string>> Fonts::show(const TextRun& run) {
     Face& face = faces_.at(run.face);
+    if (face.notdef && !run.units.empty()) {
+        return showMissing(run, face.bold);
+    }
     std::vector<std::pair<std::string, std::string>> out;
     size_t i = 0;
     while (i < run.units.size()) {
@@ -372,6 +390,11 @@ std::string Fonts::resourceDictionary() const {
     for (const auto& [codePage, font] : rtl_) {
         text += " " + font.resource + " " + std::to_string(font.object) + " 0 R";
     }
+    for (const Notdef& notdef : notdef_) {
+        if (notdef.object != 0) {
+            text += " " + notdef.resource + " " + std::to_string(notdef.object) + " 0 R";
+        }
+    }
     return text + " >>";
 }
 
@@ -381,6 +404,11 @@ void Fonts::writeObjects(PdfFile& pdf, WorkFolder& work, const StreamFileWriter&
             writeSubset(pdf, work, writeStreamFile,
                         "face" + std::to_string(f) + "-" + std::to_string(k), faces_[f].name,
                         faces_[f].bold, kUtf8, faces_[f].subsets[k]);
+        }
+    }
+    for (const Notdef& notdef : notdef_) {
+        if (notdef.object != 0) {
+            writeNotdefFont(pdf, work, writeStreamFile, notdef.object, notdef.font);
         }
     }
     size_t rtlCount = 0;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "notdef_font.h"
 #include "text_measure.h"
 #include "text_runs.h"
 
@@ -80,9 +81,19 @@ class Fonts {
         bool bold = false;
         std::vector<Subset> subsets;
         std::unordered_map<char16_t, size_t> subsetOf;
+        // Draws the chosen face's missing glyph: no subsets, a font of its own.
+        bool notdef = false;
+    };
+    struct Notdef {
+        int32_t object = 0;
+        std::string resource;
+        std::unordered_map<char16_t, size_t> codeOf;
+        NotdefFont font;
     };
 
     size_t faceIndex(const std::string& name, bool bold);
+    size_t missingGlyphFace(bool bold);
+    std::vector<std::pair<std::string, std::string>> showMissing(const TextRun& run, bool bold);
     void resolve(const std::u16string& characters, bool bold);
     Subset newSubset();
     size_t subsetFor(Face& face, char16_t unit);
@@ -98,6 +109,7 @@ class Fonts {
     bool hasAll(const std::string& face, std::u16string_view text, std::string* next);
 
     std::map<std::pair<int32_t, std::string>, Subset> rtl_;
+    Notdef notdef_[2];  // regular, bold
     std::map<std::u16string, std::string> rtlFaceOf_;
     int32_t resources_ = 0;
     PdfFile& pdf_;
