@@ -36,7 +36,9 @@ class CallBudgetScope {
     uint64_t peak_ = 0;
 };
 
-// A share of the budget, given back when it is destroyed or reset.
+// A share of the budget, given back when it is destroyed or reset. It pays
+// for a buffer of the call that took it: it must not outlive that call's
+// scope (nothing kept behind a handle holds one).
 class BudgetCharge {
   public:
     BudgetCharge() = default;

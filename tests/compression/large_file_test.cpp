@@ -14,6 +14,7 @@
 
 namespace {
 
+using pdfbytes::testing::removeTree;
 using pdfbytes::testing::scratchDir;
 
 constexpr uint64_t kPastTwoGibibytes = (uint64_t{1} << 31) + 7;
@@ -63,8 +64,7 @@ class LargeStreamFiles : public ::testing::Test {
         dir_ = scratchDir();
     }
     void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
+        removeTree(dir_);
     }
     std::string dir_;
 };

@@ -16,8 +16,7 @@ namespace {
 std::string fixtureFontDir() {
     const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
     std::string dir = std::string(root && *root ? root : "/tmp/pdfbytes-tests") + "/fixture-fonts";
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    removeTree(dir);
     std::filesystem::create_directories(dir);
     const std::string log = dir + ".log";
     if (runPython({testScriptPath("fonts/font_builder.py"), dir}, log, log) != 0) {

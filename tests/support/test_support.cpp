@@ -142,17 +142,87 @@ int runLinuxProgram(const std::vector<std::string>& argv, const std::string& std
     return code;
 }
 
+// Wine shows a Unix link to a file as the file itself and deletes the
+// target through it, and does not list a dangling link at all, so under Wine
+// the tree is removed by the Linux rm, which never follows a link.
+bool runningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::string unixPathUnderWine(const std::string& path) {
+    if (path.starts_with('/')) {
+        return path;
+    }
+    using ToUnix = char* (*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    std::wstring wide = fs::path(path).wstring();
+    char* unix = toUnix ? toUnix(wide.c_str()) : nullptr;
+    std::string result = unix ? unix : "";
+    if (unix) {
+        HeapFree(GetProcessHeap(), 0, unix);
+    }
+    return result;
+}
+
+// On Windows a link is a reparse point: removed itself, never entered.
+void removeTreeWithoutFollowing(const fs::path& dir) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((dir / L"*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            fs::path child = dir / name;
+            bool isDir = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+            if (isDir && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                removeTreeWithoutFollowing(child);
+            } else if (!isDir) {
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
+                continue;
+            }
+            RemoveDirectoryW(child.c_str());
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
 #endif
 
 }  // namespace
+
+void removeTree(const std::string& path) {
+#ifdef _WIN32
+    std::error_code ignored;
+    if (!fs::exists(path, ignored)) {
+        return;
+    }
+    if (runningUnderWine()) {
+        std::string unixPath = unixPathUnderWine(path);
+        if (!unixPath.empty()) {
+            runLinuxProgram({"/bin/rm", "-rf", "--", unixPath}, "", "", "");
+        }
+        return;
+    }
+    removeTreeWithoutFollowing(fs::path(path));
+#else
+    // remove_all looks at each entry's own status: a link is unlinked, not entered.
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+#endif
+}
 
 std::string scratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? sanitize(std::string(info->test_suite_name()) + "." + info->name())
                             : std::string("no_test");
     fs::path dir = fs::path(scratchRoot()) / name;
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    removeTree(dir.generic_string());
     fs::create_directories(dir);
     return dir.generic_string();
 }

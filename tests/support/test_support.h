@@ -13,6 +13,11 @@ namespace pdfbytes::testing {
 // paths; the Windows build under Wine opens them unchanged through drive Z:.
 std::string scratchDir();
 
+// Removes a folder and everything in it. A link inside is removed itself and
+// never followed, so what it points to outside the folder is left alone (on
+// both binaries: under Wine too, where the Windows calls would follow it).
+void removeTree(const std::string& path);
+
 std::string fixturePath(const std::string& name);
 std::string testScriptPath(const std::string& relative);
 

@@ -225,7 +225,9 @@ std::vector<uint8_t> readWhole(const std::string& path) {
 
 void writeWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     FilePtr out = openFile(path, "wb");
-    bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    // An empty vector may hold no buffer, which fwrite must not be handed.
+    bool written = out && (bytes.empty() ||
+                           std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size());
     if (!written || std::fclose(out.release()) != 0) {
         throw Failure("cannot write '" + path + "'");
     }
