@@ -35,6 +35,12 @@ if [ ! -f "$ready" ]; then
     fi
   ) 9>"$WINEPREFIX/.pdfbytes-lock"
 fi
+# A program whose standard error is a terminal keeps it (it may draw on it):
+# Wine's errors are silenced then, as for any interactive run.
+if [ -t 2 ]; then
+  export WINEDEBUG=-all
+  exec "$wine" "$@"
+fi
 wine_errors=$(mktemp)
 trap 'rm -f "$wine_errors"' EXIT
 exec 3> >(while IFS= read -r line || [ -n "$line" ]; do
