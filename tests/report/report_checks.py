@@ -758,6 +758,23 @@ def scripts_group(tool, folder, opts):
             for line in value.split("\n"):
                 lost = [w for w in line.split() if w not in words]
                 check(not lost, f"the line {line!r} of a multi-line cell lost {lost}")
+    # A right-to-left cell holding other scripts is laid out in visual order: its
+    # left-to-right stretch stands between the Hebrew or Arabic words around it.
+    mixed = 0
+    for page in word_boxes(pdf, tempfile.mkdtemp(dir=folder)):
+        for (_, y0, _, _), word in page:
+            if word != "中文":
+                continue
+            line = sorted((box[0], w) for box, w in page if abs(box[1] - y0) < 2)
+            shown = [w for _, w in line]
+            if "Ελληνικά" not in shown:
+                continue
+            mixed += 1
+            greek, chinese = shown.index("Ελληνικά"), shown.index("中文")
+            check(0 < greek < shown.index("12") < chinese < len(shown) - 1 and
+                  RTL_LETTERS.search(shown[greek - 1]) and RTL_LETTERS.search(shown[chinese + 1]),
+                  f"a mixed right-to-left line is not in visual order: {shown}")
+    check(mixed == 2, f"{mixed} mixed right-to-left lines found, not 2")
     # A face drawing more than 255 different characters gets several subsets.
     ideographs = "".join(chr(0x4E00 + 7 * i) for i in range(600))
     with open(os.path.join(folder, "cjk.csv"), "w", encoding="utf-8") as f:

@@ -142,4 +142,8 @@ std::string toCodePage(std::string_view utf8, int32_t codePage) {
     return out;
 }
 
+bool inCodePage(uint32_t codePoint, int32_t codePage) {
+    return reverseTable(codePage).count(codePoint) != 0;
+}
+
 }  // namespace report

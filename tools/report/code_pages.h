@@ -33,4 +33,7 @@ Script scriptOf(std::string_view utf8);
 // Bytes in the code page; characters it lacks become '?'.
 std::string toCodePage(std::string_view utf8, int32_t codePage);
 
+// Whether the code page has the character (so toCodePage keeps it).
+bool inCodePage(uint32_t codePoint, int32_t codePage);
+
 }  // namespace report

@@ -68,6 +68,19 @@ void PagePainter::runsText(ContentBuffer& out, const RunLine& line, float size, 
     out.append(" ET\n");
 }
 
+void PagePainter::linePieces(ContentBuffer& out, const std::vector<LinePiece>& pieces,
+                             int32_t codePage, float x, float y) {
+    for (const LinePiece& piece : pieces) {
+        if (piece.text.empty() && !piece.runs.runs.empty()) {
+            runsText(out, piece.runs, style_.size, x, y);
+        } else if (!piece.text.empty()) {
+            text(out, fonts_.rtlOperand(piece.text, codePage, piece.face),
+                 fonts_.rtlResource(codePage, piece.face), style_.size, x, y);
+        }
+        x += piece.width;
+    }
+}
+
 void PagePainter::plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size,
                             float x, float y, float maxWidth) {
     std::string firstLine = utf8.substr(0, utf8.find_first_of("\r\n"));
@@ -103,7 +116,9 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
         float x = cell.rightAligned ? left + column.width - style_.padding - line.width
                                     : left + style_.padding;
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
-        if (cell.script == Script::latin || !line.runs.runs.empty()) {
+        if (!line.pieces.empty()) {
+            linePieces(out, line.pieces, codePageOf(cell.script), x, y);
+        } else if (cell.script == Script::latin || !line.runs.runs.empty()) {
             runsText(out, line.runs, style_.size, x, y);
         } else {
             int32_t codePage = codePageOf(cell.script);

@@ -48,6 +48,8 @@ class PagePainter {
     void text(ContentBuffer& out, const std::string& operand, const std::string& resource,
               float size, float x, float y);
     void runsText(ContentBuffer& out, const RunLine& line, float size, float x, float y);
+    void linePieces(ContentBuffer& out, const std::vector<LinePiece>& pieces, int32_t codePage,
+                    float x, float y);
     // One line of UTF-8 text (its first line only), cut to maxWidth.
     void plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size, float x,
                    float y, float maxWidth);

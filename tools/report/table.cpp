@@ -67,32 +67,40 @@ float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts)
     return widest;
 }
 
-// Right-to-left text in visual order as it is drawn: shaped, as the code
-// map shapes it.
-std::u16string shapedUnits(const std::string& visual, int32_t codePage) {
-    std::vector<uint8_t> bytes(2 * visual.size() + 2, 0);
-    int32_t count =
-        _mo_ToUnicode(visual.data(), static_cast<int32_t>(visual.size()), bytes.data(), codePage);
-    std::vector<uint16_t> units(static_cast<size_t>(std::max(count, 0)));
-    for (size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+// One line of a cell's text broken to the column (wrapped or cut) as runs.
+std::vector<RunLine> paragraphLines(const std::string& paragraph, const Column& column,
+                                    const TableStyle& style, bool bold, Fonts& fonts) {
+    float room = std::max(1.0f, column.width - 2 * style.padding);
+    std::vector<TextRun> runs = fonts.runs(toUtf16(paragraph), bold);
+    if (column.wraps) {
+        return wrapRuns(runs, fonts, style.size, room);
     }
-    std::vector<uint16_t> shaped(units.size() + 1, 0);
-    int32_t shapedCount = 0;
-    if (!units.empty()) {
-        _arabic_toformsb_rtl(units.data(), static_cast<int32_t>(units.size()), shaped.data(),
-                             &shapedCount);
-    }
-    return std::u16string(shaped.begin(), shaped.begin() + std::max(shapedCount, 0));
+    return {trimRuns(runs, fonts, style.size, room)};
 }
 
-std::string visualOrder(const std::string& logical, int32_t codePage) {
-    std::string visual(logical.size(), '\0');
-    if (!logical.empty()) {
-        formatBIDIString(logical.data(), static_cast<int32_t>(logical.size()), visual.data(),
-                         codePage);
+// A right-to-left cell with characters beyond its code page: each line
+// broken or cut as Unicode runs in logical order, then set out in pieces in
+// visual order and measured as drawn.
+void layoutMixedCell(Cell& cell, const std::string& utf8, const Column& column,
+                     const TableStyle& style, bool bold, Fonts& fonts) {
+    int32_t codePage = codePageOf(cell.script);
+    for (const std::string& paragraph : paragraphs(utf8)) {
+        for (const RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
+            std::u16string logical;
+            for (const TextRun& run : line.runs) {
+                logical += run.units;
+            }
+            if (logical.empty()) {
+                continue;
+            }
+            CellLine out;
+            out.pieces = visualPieces(logical, codePage, style.size, bold, fonts);
+            for (const LinePiece& piece : out.pieces) {
+                out.width += piece.width;
+            }
+            cell.lines.push_back(std::move(out));
+        }
     }
-    return visual;
 }
 
 }  // namespace
@@ -111,27 +119,24 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
         RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
-        cell.lines.push_back({"", "", line, line.width});
+        cell.lines.push_back({"", "", line, line.width, {}});
         return cell;
     }
     if (cell.script == Script::latin) {
         for (const std::string& paragraph : paragraphs(utf8)) {
-            std::vector<TextRun> runs = fonts.runs(toUtf16(paragraph), bold);
-            std::vector<RunLine> lines;
-            if (column.wraps) {
-                lines = wrapRuns(runs, fonts, style.size, room);
-            } else {
-                lines.push_back(trimRuns(runs, fonts, style.size, room));
-            }
-            for (RunLine& line : lines) {
+            for (RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
                 float width = line.width;
-                cell.lines.push_back({"", "", std::move(line), width});
+                cell.lines.push_back({"", "", std::move(line), width, {}});
             }
         }
         return cell;
     }
+    cell.rightAligned = true;
+    if (beyondCodePage(toUtf16(utf8), codePage)) {
+        layoutMixedCell(cell, utf8, column, style, bold, fonts);
+        return cell;
+    }
     std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
-    cell.rightAligned = cell.script != Script::latin;
     std::string face = fonts.rtlFaceFor(shapedUnits(visualOrder(text, codePage), codePage));
     font.face = face;
     std::vector<std::string> logical;
@@ -158,7 +163,7 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Measured as drawn, so that every line ends flush with the cell's
         // right edge.
         float width = unitsWidth(shapedUnits(shown, codePage), font);
-        cell.lines.push_back({shown, face, {}, width});
+        cell.lines.push_back({shown, face, {}, width, {}});
     }
     return cell;
 }
@@ -217,7 +222,7 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
             std::string text = shownNumber(utf8, kind);
             bytes += text.size();
             values = std::max(values, naturalWidth(text, style.size, false, fonts));
-        } else if (script == Script::latin) {
+        } else if (script == Script::latin || beyondCodePage(toUtf16(utf8), codePageOf(script))) {
             bytes += toUtf16(utf8).size();
             values = std::max(values, naturalWidth(utf8, style.size, false, fonts));
         } else {
@@ -303,7 +308,7 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
                 cell.negative = table.columns[c].money && total.negative;
                 RunLine line =
                     measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
-                cell.lines.push_back({"", "", line, line.width});
+                cell.lines.push_back({"", "", line, line.width, {}});
             } else if (c == 0) {
                 Column label = table.columns[c];
                 label.numeric = false;

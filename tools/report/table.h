@@ -13,6 +13,7 @@
 #include "column_plan.h"
 #include "column_types.h"
 #include "csv_reader.h"
+#include "rtl_pieces.h"
 #include "text_measure.h"
 #include "text_runs.h"
 
@@ -25,6 +26,9 @@ struct CellLine {
     std::string face;  // right-to-left lines: the face that draws them
     RunLine runs;      // every other line
     float width = 0;   // points
+    // Right-to-left lines with characters beyond the code page, drawn left
+    // to right one after another (text and runs are then empty).
+    std::vector<LinePiece> pieces;
 };
 
 struct Cell {
