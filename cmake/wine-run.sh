@@ -6,11 +6,21 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 : "${PDFBYTES_WINEPREFIX:=${HOME:-/tmp}/.cache/pdfbytes-wine}"
 export WINEPREFIX="$PDFBYTES_WINEPREFIX"
-export WINEDEBUG=-all
+# Wine's own errors are kept aside and shown only when the program fails
+# (a missing DLL, a crash), so that a program that succeeds writes to
+# standard error exactly what it wrote itself.
+export WINEDEBUG=err+all,fixme-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+# Debian's wine wrapper prints a hint about 32-bit Wine unless Wine's errors
+# are silenced; the 64-bit loader it runs is called directly.
+if [ -x /usr/lib/wine/wine64 ]; then
+  wine=/usr/lib/wine/wine64
+  export WINELOADER=$wine
+else
+  wine=$(command -v wine64 || command -v wine)
+fi
 # A prefix is made once, by the first of the programs that start at the same
 # time in it; the others wait for it. The tests give each font set a prefix of
 # its own (cmake/test_fonts.cmake), made under the set's fontconfig file.
@@ -25,4 +35,27 @@ if [ ! -f "$ready" ]; then
     fi
   ) 9>"$WINEPREFIX/.pdfbytes-lock"
 fi
-exec "$wine" "$@"
+# A program whose standard error is a terminal keeps it (it may draw on it):
+# Wine's errors are silenced then, as for any interactive run.
+if [ -t 2 ]; then
+  export WINEDEBUG=-all
+  exec "$wine" "$@"
+fi
+wine_errors=$(mktemp)
+trap 'rm -f "$wine_errors"' EXIT
+exec 3> >(while IFS= read -r line || [ -n "$line" ]; do
+  case $line in
+    [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:err:*) printf '%s\n' "$line" >>"$wine_errors" ;;
+    *) printf '%s\n' "$line" >&2 ;;
+  esac
+done)
+sorter=$!
+status=0
+"$wine" "$@" 2>&3 || status=$?
+exec 3>&-
+wait "$sorter"
+if [ "$status" -ne 0 ] && [ -s "$wine_errors" ]; then
+  echo "wine-run.sh: $1 failed with $status; Wine reported:" >&2
+  cat "$wine_errors" >&2
+fi
+exit "$status"

@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One mode per input, picked by the last byte: each call reads the font
     // from the file and selects the platform's, so three a run cost three
     // times the time for no coverage that three inputs would not give.
-    const int16_t modes[] = {PDFBYTES_FPARAM_DESCRIPTOR, PDFBYTES_FPARAM_BYTE_SUBSET, PDFBYTES_FPARAM_UNICODE_SUBSET};
+    const int16_t modes[] = {PDFBYTES_FPARAM_DESCRIPTOR, PDFBYTES_FPARAM_BYTE_SUBSET,
+                             PDFBYTES_FPARAM_UNICODE_SUBSET};
     const uint8_t last = size > 0 ? data[size - 1] : 0;
     for (int16_t mode : {modes[(last >> 1) % 3]}) {
         FontParamRequest request;

@@ -38,6 +38,11 @@ for i in "${!prefixes[@]}"; do
 done
 
 status=0
+# Every C and C++ file as the repository's .clang-format lays it out.
+if ! git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "formatting: run clang-format -i on the files above" >&2
+  status=1
+fi
 scripts/fuzz-smoke.sh || status=1
 # The Linux tests again under AddressSanitizer and UBSan.
 (cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&

@@ -11,6 +11,27 @@ import re
 import sys
 
 NAME = re.compile(r"/\* ([a-z0-9_]+)\.c:")
+MAIN = re.compile(r"^int main\(")
+FAIL = re.compile(r"\breturn 1;")
+REPORT = r'return fprintf(stderr, "%s:%d: this check failed\\n", __FILE__, __LINE__) < 0 || 1;'
+
+
+def checked(body, guide, first_line):
+    """The example as built: its lines keep the guide's numbers (#line), and
+    each "return 1;" of main says on standard error which check failed, since
+    a program under Wine that only exits 1 leaves no trace of why."""
+    out = ["#include <stdio.h>\n", f'#line {first_line} "{guide.name}"\n']
+    depth = None
+    for line in body:
+        if depth is None and MAIN.match(line):
+            depth = 0
+        if depth is not None:
+            line = FAIL.sub(REPORT, line)
+            depth += line.count("{") - line.count("}")
+            if depth <= 0 and "}" in line:
+                depth = None
+        out.append(line)
+    return "".join(out)
 
 
 def blocks(text):
@@ -41,7 +62,7 @@ def main():
             sys.exit(f"{guide}:{line}: a second example named {name}.c")
         names.append(name)
         target = out_dir / f"{name}.c"
-        text = "".join(body)
+        text = checked(body, guide, line + 1)
         if not target.exists() or target.read_text(encoding="utf-8") != text:
             target.write_text(text, encoding="utf-8")
     print(";".join(names), end="")
