@@ -16,18 +16,25 @@ fonts=$PWD/build/linux/test-fonts/standard
 if [ "$#" -gt 0 ]; then
   programs=("$@")
 else
-  programs=(build/linux/bin/test_*)
+  programs=()
+  for program in build/linux/bin/test_*; do
+    [[ $program == *.font-cases ]] || programs+=("$program")
+  done
 fi
 
 run_one() {
-  local program=$1 name
+  local program=$1 name filter='-Large*'
   name=$(basename "$program")
+  # Cases that need a font set of their own run in ctest on that set only.
+  if [ -s "$program.font-cases" ]; then
+    filter="$filter:$(cat "$program.font-cases")"
+  fi
   if PDFBYTES_TEST_SCRATCH="$scratch/$name" FONTCONFIG_FILE="$fonts/fonts.conf" \
      PDFBYTES_WINEPREFIX="$fonts/wineprefix" PDFBYTES_TEST_FONTS="$fonts/fonts" valgrind --tool=memcheck --error-exitcode=99 \
        --leak-check=full --show-leak-kinds=definite,indirect,possible \
        --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
        --log-file="$logs/$name.log" \
-       "$program" --gtest_brief=1 --gtest_filter='-Large*' >"$logs/$name.out" 2>&1; then
+       "$program" --gtest_brief=1 --gtest_filter="$filter" >"$logs/$name.out" 2>&1; then
     echo "valgrind $name: ok"
   else
     echo "valgrind $name: FAILED, see $logs/$name.log"
