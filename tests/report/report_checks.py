@@ -843,6 +843,8 @@ def scripts_group(tool, folder, opts):
     check("U+0E01" in done.stderr and done.stderr.count("U+0E01") == 1,
           f"the missing character is not named once: {done.stderr!r}")
     # ... drawn as the face's missing glyph, which pdftotext reads as the character.
+    qpdf_clean(os.path.join(folder, "thai.pdf"))
+    renders_quietly(os.path.join(folder, "thai.pdf"), tempfile.mkdtemp(dir=folder))
     box = word_box_on_page(os.path.join(folder, "thai.pdf"), 2, "\u0e01", folder)
     check(box is not None, "pdftotext does not give back the missing character")
     check(dark_pixels(os.path.join(folder, "thai.pdf"), 2, box, folder) > 4,

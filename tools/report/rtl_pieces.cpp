@@ -12,7 +12,7 @@ namespace report {
 
 namespace {
 
-enum class Direction { rtl, ltr, neutral };
+enum class Direction { rtl, ltr, neutral, otherRtl };
 
 bool isRtlLetter(char16_t unit) {
     return (unit >= 0x0590 && unit < 0x0900) || (unit >= 0xFB1D && unit < 0xFE00) ||
@@ -28,10 +28,12 @@ bool inPage(char16_t unit, int32_t codePage) {
 }
 
 // Letters and digits the code page has run left to right; the characters it
-// lacks go through the Unicode runs, which draw left to right too.
+// lacks go through the Unicode runs, which draw left to right too, but for
+// right-to-left letters of the other script.
 Direction directionOf(char16_t unit, int32_t codePage) {
     if (!inPage(unit, codePage)) {
-        return Direction::ltr;
+        // Hebrew in an Arabic cell, Arabic in a Hebrew one.
+        return isRtlLetter(unit) ? Direction::otherRtl : Direction::ltr;
     }
     if (isRtlLetter(unit)) {
         return Direction::rtl;
@@ -42,7 +44,7 @@ Direction directionOf(char16_t unit, int32_t codePage) {
 }
 
 struct Stretch {
-    bool ltr = false;
+    Direction direction = Direction::rtl;  // rtl, ltr or otherRtl
     std::u16string units;
 };
 
@@ -56,22 +58,22 @@ bool isSpaces(std::u16string_view units) {
 std::vector<Stretch> withEdgeSpacesApart(const std::vector<Stretch>& stretches) {
     std::vector<Stretch> out;
     for (const Stretch& stretch : stretches) {
-        if (stretch.ltr) {
+        if (stretch.direction != Direction::rtl) {
             out.push_back(stretch);
             continue;
         }
         size_t first = stretch.units.find_first_not_of(u' ');
         if (first == std::u16string::npos) {
-            out.push_back({true, stretch.units});
+            out.push_back({Direction::ltr, stretch.units});
             continue;
         }
         size_t last = stretch.units.find_last_not_of(u' ');
         if (first > 0) {
-            out.push_back({true, stretch.units.substr(0, first)});
+            out.push_back({Direction::ltr, stretch.units.substr(0, first)});
         }
-        out.push_back({false, stretch.units.substr(first, last + 1 - first)});
+        out.push_back({Direction::rtl, stretch.units.substr(first, last + 1 - first)});
         if (last + 1 < stretch.units.size()) {
-            out.push_back({true, stretch.units.substr(last + 1)});
+            out.push_back({Direction::ltr, stretch.units.substr(last + 1)});
         }
     }
     return out;
@@ -103,13 +105,24 @@ std::vector<Stretch> stretches(std::u16string_view line, int32_t codePage) {
     }
     std::vector<Stretch> out;
     for (size_t i = 0; i < line.size(); ++i) {
-        bool ltr = directions[i] == Direction::ltr;
-        if (out.empty() || out.back().ltr != ltr) {
-            out.push_back({ltr, {}});
+        if (out.empty() || out.back().direction != directions[i]) {
+            out.push_back({directions[i], {}});
         }
         out.back().units += line[i];
     }
     return withEdgeSpacesApart(out);
+}
+
+// Letters of the other right-to-left script, reversed into visual order and
+// shaped as the code map shapes the cell's own.
+std::u16string shapedVisual(std::u16string_view logical) {
+    std::vector<uint16_t> units(logical.rbegin(), logical.rend());
+    std::vector<uint16_t> shaped(units.size() + 1, 0);
+    int32_t count = 0;
+    _arabic_toformsb_rtl(units.data(), static_cast<int32_t>(units.size()), shaped.data(), &count);
+    return std::u16string(
+        shaped.begin(),
+        shaped.begin() + std::clamp<int32_t>(count, 0, static_cast<int32_t>(units.size())));
 }
 
 }  // namespace
@@ -158,8 +171,11 @@ std::vector<LinePiece> visualPieces(std::u16string_view line, int32_t codePage, 
             FontStyle style = fonts.style(fonts.runs(u"a", bold).front().face, size);
             float space = unitsWidth(u"a a", style) - unitsWidth(u"aa", style);
             piece.width = space * static_cast<float>(stretch->units.size());
-        } else if (stretch->ltr) {
+        } else if (stretch->direction == Direction::ltr) {
             piece.runs = measuredLine(fonts.runs(stretch->units, bold), fonts, size);
+            piece.width = piece.runs.width;
+        } else if (stretch->direction == Direction::otherRtl) {
+            piece.runs = measuredLine(fonts.runs(shapedVisual(stretch->units), bold), fonts, size);
             piece.width = piece.runs.width;
         } else {
             piece.text = visualOrder(toCodePage(fromUtf16(stretch->units), codePage), codePage);
