@@ -7,7 +7,7 @@
 
 namespace pdfbytes::fonts {
 
-bool Format4Lookup::take(std::vector<Segment> segments, std::vector<uint16_t> glyphIds) {
+bool Format4Lookup::take(std::vector<Segment>&& segments, std::vector<uint16_t>&& glyphIds) {
     for (size_t i = 0; i < segments.size(); ++i) {
         if (segments[i].start > segments[i].end ||
             (i > 0 && segments[i - 1].end >= segments[i].start)) {

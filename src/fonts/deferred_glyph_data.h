@@ -35,8 +35,10 @@ class Format4Lookup {
     struct Segment {
         uint16_t start, end, delta, rangeOffset;
     };
-    // False (and nothing kept) when the segments overlap or are out of order.
-    bool take(std::vector<Segment> segments, std::vector<uint16_t> glyphIds);
+    // False (and nothing kept, the arguments left as they were) when the
+    // segments overlap or are out of order, so the caller can read them the
+    // slow way.
+    bool take(std::vector<Segment>&& segments, std::vector<uint16_t>&& glyphIds);
     int32_t find(int64_t code) const;
 
   private:

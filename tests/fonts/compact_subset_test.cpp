@@ -78,6 +78,13 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
          "",
          {0x20, 0x42},
          {0x20, 0x42}},
+        {"plain, segments out of order, glyph id array",
+         "cmap_format4_unsorted.ttf",
+         SubsetMode::Plain,
+         false,
+         "",
+         {0x20, 0x41, 0x43, 0x61},
+         {0x20, 0x41, 0x43, 0x61}},
         {"unicode", "composites.ttf", SubsetMode::Unicode, false, "", {}, {}},
     };
     const std::string dir = support::scratchDir();

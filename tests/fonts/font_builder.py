@@ -46,6 +46,8 @@ cmap_format4.ttf             one (3,1) format 4 subtable made by hand:
                                           -> glyphs 3, 0 (a 0 entry stays 0), 5, 6
                                0x61..0x61 idDelta 0, idRangeOffset into glyphIdArray [7] -> 7
                                0xFFFF..0xFFFF idDelta 1 (contributes nothing)
+cmap_format4_unsorted.ttf    the same segments with 0x61 first and 0x41..0x44 before 0x20..0x22:
+                             out of order, so read the slow way, with the same glyphs
 loca_short.ttf               short loca, glyphs padded to 2 bytes only: some lengths are 2 mod 4
                              (the subset pads them to 4)
 loca_long.ttf                long loca, glyphs not padded: odd glyph lengths; post version 3.0
@@ -403,6 +405,18 @@ def cmap_format4():
     tables = basic_tables()
     subtable = format4_subtable([(0x20, 0x22, -29, None), (0x41, 0x44, 2, 0),
                                  (0x61, 0x61, 0, 4), (0xFFFF, 0xFFFF, 1, None)],
+                                [1, 0, 3, 4, 7])
+    tables["cmap"] = cmap_table([(3, 1, subtable)])
+    return tables
+
+
+def cmap_format4_unsorted():
+    # The glyph id array segment comes before an earlier code range: the reader
+    # must not take the quick path for ordered segments, and must still find
+    # the glyphs the array gives.
+    tables = basic_tables()
+    subtable = format4_subtable([(0x61, 0x61, 0, 4), (0x41, 0x44, 2, 0),
+                                 (0x20, 0x22, -29, None), (0xFFFF, 0xFFFF, 1, None)],
                                 [1, 0, 3, 4, 7])
     tables["cmap"] = cmap_table([(3, 1, subtable)])
     return tables
@@ -845,6 +859,7 @@ FIXTURES = {
                                                       if c != 0x20})), True),
     "cmap_symbol_after_unicode.ttf": (lambda: sfnt(cmap_symbol_after_unicode()), True),
     "cmap_format4.ttf": (lambda: sfnt(cmap_format4()), True),
+    "cmap_format4_unsorted.ttf": (lambda: sfnt(cmap_format4_unsorted()), True),
     "loca_short.ttf": (lambda: sfnt(loca_short()), True),
     "loca_long.ttf": (lambda: sfnt(loca_long()), True),
     "loca_short_large.ttf": (lambda: sfnt(loca_short_large()), False),
