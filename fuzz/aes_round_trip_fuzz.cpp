@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string output = scratch("out.obj");
     if (FILE* file = std::fopen(input.c_str(), "wb")) {
         std::fwrite(kDictionary, 1, sizeof kDictionary - 1, file);
-        std::fwrite(plain.data(), 1, plain.size(), file);
+        if (!plain.empty()) {  // an empty vector's data() may be null
+            std::fwrite(plain.data(), 1, plain.size(), file);
+        }
         std::fclose(file);
     } else {
         return 0;
