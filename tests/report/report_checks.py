@@ -6,7 +6,7 @@ mutool.
     report_checks.py GROUP --tool PATH [--runner WRAPPER] [--other-tool PATH
                      --other-runner WRAPPER] [--fonts-embedded]
 
-GROUP is one of sample, encrypted, large, errors, parity, wide, types, input."""
+GROUP is one of sample, encrypted, large, errors, parity, wide, types, input, scripts, cff."""
 import argparse
 import csv
 import hashlib
@@ -918,9 +918,43 @@ def input_group(tool, folder, opts):
           len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
 
 
+def cff_group(tool, folder, opts):
+    """Faces with CFF outlines as the chosen face draw their glyphs: each word
+    inks about as much as in a TrueType face of like design, and comes back
+    from the text."""
+    cases = [("Nimbus Sans", "Liberation Sans", ["Café", "Łódź", "plain"]),
+             ("Noto Sans CJK SC", "Droid Sans Fallback", ["中文测试", "日本語のテキスト"])]
+    for number, (face, like, words) in enumerate(cases):
+        inks = []
+        for which in (face, like):
+            work = os.path.join(folder, f"{number}-{len(inks)}")
+            os.makedirs(work)
+            with open(os.path.join(work, "data.csv"), "w", encoding="utf-8", newline="") as f:
+                f.write("Name\r\n" + "\r\n".join(words) + "\r\n")
+            pdf = os.path.join(work, "report.pdf")
+            tool.report(["data.csv", "-o", "report.pdf", "--quiet", "--font", which], work)
+            qpdf_clean(pdf)
+            if which == face:
+                code, out, err = tool_output(["pdffonts", pdf])
+                check(code == 0 and "CID Type 0C (OT)" in out,
+                      f"{face} is not embedded as a CFF CIDFont: {out} {err}")
+            text = extracted_words(pdf)
+            ink = []
+            for word in words:
+                check(word in text, f"{which}: '{word}' is not in the text")
+                box = word_box_on_page(pdf, 2, word, work)
+                check(box is not None, f"{which}: no box for '{word}'")
+                ink.append(dark_pixels(pdf, 2, box, work))
+            inks.append(ink)
+        for word, ours, theirs in zip(words, *inks):
+            check(theirs > 0 and 0.5 <= ours / theirs <= 2.0,
+                  f"{face}: '{word}' inks {ours} pixels, {like} {theirs}")
+
+
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
           "errors": errors_group, "parity": parity_group, "wide": wide_group,
-          "types": types_group, "input": input_group, "scripts": scripts_group}
+          "types": types_group, "input": input_group, "scripts": scripts_group,
+          "cff": cff_group}
 
 
 def main():

@@ -125,10 +125,12 @@ std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
     return path;
 }
 
-std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data) {
+std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data,
+                            const std::string& entries) {
     std::string path = work.file(name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::string head = "<< /Length " + std::to_string(data.size()) + " >>\nstream\r\n";
+    std::string head =
+        "<< " + entries + "/Length " + std::to_string(data.size()) + " >>\nstream\r\n";
     bool ok = file != nullptr && std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
               std::fwrite(data.data(), 1, data.size(), file) == data.size();
     if (file != nullptr && std::fclose(file) != 0) {

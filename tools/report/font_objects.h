@@ -43,7 +43,8 @@ std::string fontFileObject(WorkFolder& work, const std::string& streamFile,
                            int32_t compressedLength, const std::string& name);
 
 // A stream object file ("<< /Length n >>" and the data) in the work folder.
-std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data);
+std::string plainStreamFile(WorkFolder& work, const std::string& name, const std::string& data,
+                            const std::string& entries = "");
 
 // Four hexadecimal digits of a UTF-16 unit or a two-byte code.
 std::string hex4(uint32_t value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -419,20 +420,78 @@ void Fonts::writeObjects(PdfFile& pdf, WorkFolder& work, const StreamFileWriter&
     }
 }
 
+namespace {
+
+struct SubsetCall {
+    int32_t length = 0;
+    std::vector<int32_t> out;
+    std::vector<uint16_t> widths;
+};
+
+SubsetCall cutSubset(const std::string& stream, const std::string& face, bool bold,
+                     int16_t modeWord, int32_t codePage, const std::string& subset, int32_t codeMap,
+                     size_t codes) {
+    SubsetCall call;
+    call.out.assign(4 + 3 * (codes + 300), 0);
+    call.widths.assign(2 * codes + 8, 0);
+    call.length =
+        getFParam(stream.c_str(), face.c_str(), kAnySize, bold ? 1 : 0, 0, modeWord,
+                  call.out.data(), "", codePage, subset.c_str(), codeMap, call.widths.data());
+    return call;
+}
+
+// The one-byte codes of the content, each taken to its glyph id (the CID of
+// a CIDFontType0 whose CIDs are glyph ids).
+std::string byteCodeCMap(const std::vector<uint16_t>& widths, size_t kept) {
+    std::string text =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+        "/CMapName /PdfBytes-OneByte def\n/CMapType 1 def\n"
+        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    for (size_t first = 1; first <= kept; first += 100) {
+        size_t last = std::min(kept, first + 99);
+        text += std::to_string(last - first + 1) + " begincidrange\n";
+        for (size_t k = first; k <= last; ++k) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(k));
+            text += std::string("<") + code + "> <" + code + "> " +
+                    std::to_string(widths[kept + 3 + k]) + "\n";
+        }
+        text += "endcidrange\n";
+    }
+    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// Each glyph's width, as a CIDFont's /W array gives it.
+std::string glyphWidths(const std::vector<uint16_t>& widths, size_t kept) {
+    std::map<uint16_t, uint16_t> byGlyph;
+    for (size_t k = 1; k <= kept; ++k) {
+        byGlyph.emplace(widths[kept + 3 + k], widths[k + 2]);
+    }
+    std::string text = "[";
+    for (const auto& [glyph, width] : byGlyph) {
+        text += (text.size() > 1 ? " " : "") + std::to_string(glyph) + " [" +
+                std::to_string(width) + "]";
+    }
+    return text + "]";
+}
+
+}  // namespace
+
 void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
                         const std::string& name, const std::string& face, bool bold,
                         int32_t codePage, const Subset& font) {
     std::string stream = work.file(name + ".stream");
     std::string subset = work.file(name + ".ttf");
     size_t codes = static_cast<size_t>(std::max(font.counter - 1, 0));
-    std::vector<int32_t> out(4 + 3 * (codes + 300), 0);
-    std::vector<uint16_t> widths(2 * codes + 8, 0);
-    int32_t length =
-        getFParam(stream.c_str(), face.c_str(), kAnySize, bold ? 1 : 0, 0, kUnicodeSubset,
-                  out.data(), "", codePage, subset.c_str(), font.codeMap, widths.data());
-    if (length <= 0 || codes == 0) {
-        throw subsetError(face, length);
+    FontDescriptor descriptor =
+        describeFont(face, bold, face == face_ ? FaceOrigin::named : FaceOrigin::installed);
+    SubsetCall call =
+        cutSubset(stream, face, bold, kUnicodeSubset, codePage, subset, font.codeMap, codes);
+    if (call.length <= 0 || codes == 0) {
+        throw subsetError(face, call.length);
     }
+    const std::vector<int32_t>& out = call.out;
     size_t missing = static_cast<size_t>(out[0]);
     size_t recordCount = static_cast<size_t>(out[missing + 1]);
     std::vector<std::pair<int32_t, uint32_t>> records;
@@ -444,24 +503,51 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
         contents += hex4(unicode);
     }
     std::sort(records.begin(), records.end());
-    size_t kept = widths[1];
-    FontDescriptor descriptor =
-        describeFont(face, bold, face == face_ ? FaceOrigin::named : FaceOrigin::installed);
+    size_t kept = call.widths[1];
     std::string baseFont = subsetName(descriptor.fullName, contents);
     int32_t descriptorObject = pdf.reserve();
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
-    writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
+    writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
+    std::string tail = " /FontDescriptor " + std::to_string(descriptorObject) + " 0 R";
+    if (!descriptor.openType) {
+        writeStreamFile(fileObject, fontFileObject(work, stream, call.length, name));
+        pdf.writeObject(descriptorObject,
+                        descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
+        pdf.writeObject(font.object, "<< /Type /Font /Subtype /TrueType /BaseFont /" + baseFont +
+                                         " /FirstChar 1 /LastChar " + std::to_string(kept) +
+                                         " /Widths " + widthArray(call.widths, 3, 2 + kept) + tail +
+                                         " /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+        return;
+    }
+    // Readers draw a CFF font's one-byte codes by glyph name and read no
+    // format 6 map from it, so the same codes are cut again as glyph ids and
+    // reach their glyphs through an embedded CMap, the codes and the
+    // ToUnicode map staying those of the code map.
+    SubsetCall glyphs = cutSubset(stream, face, bold,
+                                  static_cast<int16_t>(kUnicodeSubset | PDFBYTES_FPARAM_GLYPH_IDS),
+                                  codePage, subset, font.codeMap, codes);
+    if (glyphs.length <= 0 || glyphs.widths[1] != kept) {
+        throw subsetError(face, glyphs.length);
+    }
+    writeStreamFile(fileObject, fontFileObject(work, stream, glyphs.length, name));
     pdf.writeObject(descriptorObject,
                     descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
-    writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
-    const char* subtype = descriptor.openType ? "Type1" : "TrueType";
-    pdf.writeObject(font.object, std::string("<< /Type /Font /Subtype /") + subtype +
-                                     " /BaseFont /" + baseFont + " /FirstChar 1 /LastChar " +
-                                     std::to_string(kept) + " /Widths " +
-                                     widthArray(widths, 3, 2 + kept) + " /FontDescriptor " +
-                                     std::to_string(descriptorObject) + " 0 R /ToUnicode " +
-                                     std::to_string(toUnicode) + " 0 R >>");
+    int32_t cidFont = pdf.reserve();
+    int32_t encoding = pdf.reserve();
+    writeStreamFile(encoding,
+                    plainStreamFile(work, name + ".codes", byteCodeCMap(glyphs.widths, kept),
+                                    "/Type /CMap /CMapName /PdfBytes-OneByte "
+                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering "
+                                    "(Identity) /Supplement 0 >> "));
+    pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + baseFont +
+                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                                 "/Supplement 0 >>" +
+                                 tail + " /DW 1000 /W " + glyphWidths(glyphs.widths, kept) + " >>");
+    pdf.writeObject(font.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseFont +
+                                     " /Encoding " + std::to_string(encoding) +
+                                     " 0 R /DescendantFonts [" + std::to_string(cidFont) +
+                                     " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
 }
 
 }  // namespace report
