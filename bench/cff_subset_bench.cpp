@@ -41,6 +41,8 @@
 
 namespace {
 
+using pdfbytes::bench::zlibBytes;
+
 struct CffCase {
     const char* label;
     const char* path;
@@ -104,16 +106,6 @@ std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& c
     return font.buildSubsetFont({}, 0, pdfbytes::fonts::SubsetMode::Plain, {});
 }
 
-size_t zlibBytes(const std::vector<uint8_t>& data) {
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    std::vector<uint8_t> out(length);
-    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK) {
-        return 0;
-    }
-    return length;
-}
-
 void BM_HarfBuzzCffSubsetRetainGids(benchmark::State& state) {
     const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
     const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
@@ -121,20 +113,7 @@ void BM_HarfBuzzCffSubsetRetainGids(benchmark::State& state) {
         state.SkipWithError("font file missing");
         return;
     }
-    size_t subsetBytes = 0;
-    for (auto _ : state) {
-        std::vector<uint8_t> subset =
-            pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member);
-        if (subset.empty()) {
-            state.SkipWithError("HarfBuzz could not subset the font");
-            return;
-        }
-        subsetBytes = subset.size();
-        benchmark::DoNotOptimize(subset.data());
-    }
-    state.SetLabel(c.label);
-    state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.codepoints.size()));
+    pdfbytes::bench::timeHbSubsetRetainGids(state, font, c.codepoints, c.member, c.label);
 }
 
 BENCHMARK(BM_HarfBuzzCffSubsetRetainGids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

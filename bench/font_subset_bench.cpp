@@ -39,6 +39,8 @@
 
 namespace {
 
+using pdfbytes::bench::zlibBytes;
+
 using pdfbytes::bench::fontBenchCases;
 
 void BM_HarfBuzzSubsetRetainGids(benchmark::State& state) {
@@ -48,20 +50,7 @@ void BM_HarfBuzzSubsetRetainGids(benchmark::State& state) {
         state.SkipWithError("font file missing");
         return;
     }
-    size_t subsetBytes = 0;
-    for (auto _ : state) {
-        std::vector<uint8_t> subset =
-            pdfbytes::bench::hbSubsetRetainGids(font, benchCase.codepoints);
-        if (subset.empty()) {
-            state.SkipWithError("HarfBuzz could not subset the font");
-            return;
-        }
-        subsetBytes = subset.size();
-        benchmark::DoNotOptimize(subset.data());
-    }
-    state.SetLabel(benchCase.label);
-    state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(benchCase.codepoints.size()));
+    pdfbytes::bench::timeHbSubsetRetainGids(state, font, benchCase.codepoints, 0, benchCase.label);
 }
 
 BENCHMARK(BM_HarfBuzzSubsetRetainGids)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
@@ -124,17 +113,6 @@ void BM_PdfbytesSubsetPlainFromFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PdfbytesSubsetPlainFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// As the embedded stream holds it: one zlib stream at the default level.
-size_t zlibBytes(const std::vector<uint8_t>& data) {
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    std::vector<uint8_t> out(length);
-    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK) {
-        return 0;
-    }
-    return length;
-}
 
 // The compact subset of font bytes already in memory, as HarfBuzz gets them.
 std::vector<uint8_t> compactSubset(std::span<const uint8_t> bytes,

@@ -3,6 +3,8 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <zlib.h>
+
 #include <memory>
 
 namespace pdfbytes::bench {
@@ -45,6 +47,34 @@ std::vector<uint8_t> hbSubsetRetainGids(std::span<const uint8_t> font,
     unsigned length = 0;
     const char* data = hb_blob_get_data(bytes.get(), &length);
     return std::vector<uint8_t>(data, data + length);
+}
+
+void timeHbSubsetRetainGids(benchmark::State& state, std::span<const uint8_t> font,
+                            std::span<const uint32_t> codepoints, unsigned member,
+                            const std::string& label) {
+    size_t subsetBytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> subset = hbSubsetRetainGids(font, codepoints, member);
+        if (subset.empty()) {
+            state.SkipWithError("HarfBuzz could not subset the font");
+            return;
+        }
+        subsetBytes = subset.size();
+        benchmark::DoNotOptimize(subset.data());
+    }
+    state.SetLabel(label);
+    state.counters["subset_bytes"] = static_cast<double>(subsetBytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(codepoints.size()));
+}
+
+size_t zlibBytes(const std::vector<uint8_t>& data) {
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<uint8_t> out(length);
+    if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return 0;
+    }
+    return length;
 }
 
 }  // namespace pdfbytes::bench
