@@ -36,9 +36,14 @@ bool holdsArabic(std::u16string_view units) {
     });
 }
 
-// The brackets formatBIDIString mirrors, for the runs it does not reorder.
+// The brackets formatBIDIString mirrors, and the guillemets, which it
+// leaves as they are although right-to-left text draws them mirrored.
 char16_t mirrored(char16_t unit) {
     switch (unit) {
+        case u'\u00AB':
+            return u'\u00BB';
+        case u'\u00BB':
+            return u'\u00AB';
         case u'(':
             return u')';
         case u')':
@@ -54,6 +59,11 @@ char16_t mirrored(char16_t unit) {
         default:
             return unit;
     }
+}
+
+// Both right-to-left code pages have the guillemets at these bytes.
+char mirroredGuillemet(char byte) {
+    return byte == '\xAB' ? '\xBB' : byte == '\xBB' ? '\xAB' : byte;
 }
 
 std::u16string mirroredReverse(std::u16string_view logical) {
@@ -192,11 +202,13 @@ void LinePieces::addRightToLeft(std::vector<LinePiece>& out, std::u16string_view
 }
 
 LinePiece LinePieces::codePagePiece(std::u16string_view logical) {
-    std::string bytes = toCodePage(fromUtf16(logical), codePage_);
     LinePiece piece;
-    piece.text = holdsRightToLeftLetter(logical)
-                     ? visualOrder(bytes, codePage_)
-                     : toCodePage(fromUtf16(mirroredReverse(logical)), codePage_);
+    if (holdsRightToLeftLetter(logical)) {
+        piece.text = visualOrder(toCodePage(fromUtf16(logical), codePage_), codePage_);
+        std::transform(piece.text.begin(), piece.text.end(), piece.text.begin(), mirroredGuillemet);
+    } else {
+        piece.text = toCodePage(fromUtf16(mirroredReverse(logical)), codePage_);
+    }
     std::u16string shaped = shapedUnits(piece.text, codePage_);
     piece.face = fonts_.rtlFaceFor(shaped);
     piece.width = unitsWidth(shaped, FontStyle{piece.face, size_, false});
