@@ -112,12 +112,6 @@ size_t Fonts::missingGlyphFace(bool bold) {
             return i;
         }
     }
-    // A face with CFF outlines numbers its glyphs by CID in a CIDFont, so
-    // glyph 0 cannot be addressed for every character: such a face draws
-    // what mode 10 gives a character it lacks.
-    if (describeFont(face_, bold).openType) {
-        return faceIndex(face_, bold);
-    }
     Face face;
     face.name = face_;
     face.bold = bold;

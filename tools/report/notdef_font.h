@@ -1,7 +1,7 @@
 // A font that draws the chosen face's missing glyph (glyph 0) for characters
-// no installed face has: a CIDFont over a subset of that face whose every
-// CID leads to glyph 0, with a ToUnicode map that gives each CID back as its
-// character, so the text is still extracted as the CSV holds it.
+// no installed face has: a CIDFont over a subset of that face (TrueType or
+// CFF outlines) whose every code leads to glyph 0, with a ToUnicode map that gives each CID back as
+// its character, so the text is still extracted as the CSV holds it.
 #pragma once
 
 #include <cstdint>
