@@ -586,7 +586,7 @@ def parity_group(tool, folder, opts):
              ("missing-glyph", ["missing.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
-        f.write("a,b\nThai \u0e01 \u0e02x,x\n")
+        f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
     shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
     random.seed(7)
     write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
@@ -836,10 +836,13 @@ def scripts_group(tool, folder, opts):
         if len(ends) > 2:
             check(max(ends.values()) - min(ends.values()) < 1.5,
                   f"right-to-left lines end at {sorted(ends.values())}")
-    # A character no installed font has is named, and --strict refuses it.
-    expect_missing_glyph(tool, folder, "\u0e01", [], inked=True)
+    # A character no installed font has is named, and --strict refuses it; beyond
+    # U+FFFF (a brain emoji, an ideograph of CJK Extension B) too, extracted as itself.
+    for character in ("\u0e01", "\U0001f9e0", "\U00020bb7"):
+        expect_missing_glyph(tool, folder, character, [], inked=True)
     done = tool.run(["thai.csv", "-o", "strict.pdf", "--quiet", "--strict"], folder)
-    check(done.returncode == 1 and "U+0E01" in done.stderr, f"--strict: {done.stderr!r}")
+    check(done.returncode == 1 and "U+20BB7 CJK UNIFIED IDEOGRAPH-20BB7" in done.stderr,
+          f"--strict: {done.stderr!r}")
     check(not os.path.exists(os.path.join(folder, "strict.pdf")), "--strict wrote a report")
     # A cell of a megabyte makes its report.
     with open(os.path.join(folder, "mega.csv"), "w", encoding="utf-8") as f:

@@ -68,12 +68,36 @@ std::string notdefCodesCMap(size_t count) {
     return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-std::string toUnicodeCMap(const std::vector<char16_t>& characters) {
+// A character beyond U+FFFF is given back as its surrogate pair.
+std::string utf16Hex(uint32_t character) {
+    if (character < 0x10000) {
+        return hex4(character);
+    }
+    return hex4(0xD800 + ((character - 0x10000) >> 10)) + hex4(0xDC00 + (character & 0x3FF));
+}
+
+std::string toUnicodeCMap(const std::vector<uint32_t>& characters) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (size_t k = 0; k < characters.size(); ++k) {
-        pairs.emplace_back(hex4(static_cast<uint32_t>(k + 1)), hex4(characters[k]));
+        pairs.emplace_back(hex4(static_cast<uint32_t>(k + 1)), utf16Hex(characters[k]));
     }
     return toUnicodeCMapText(2, pairs);
+}
+
+int32_t thousandths(float width) {
+    return static_cast<int32_t>(width + 0.5f);
+}
+
+// The CIDs of characters beyond U+FFFF: as wide as the layout measured them.
+std::string pairWidths(const NotdefFont& font) {
+    std::string text;
+    for (size_t k = 0; k < font.characters.size(); ++k) {
+        if (font.characters[k] > 0xFFFF) {
+            text += " " + std::to_string(k + 1) + " [" +
+                    std::to_string(thousandths(font.pairWidth)) + "]";
+        }
+    }
+    return text.empty() ? "" : " /W [" + text + " ]";
 }
 
 }  // namespace
@@ -102,8 +126,8 @@ void writeNotdefFont(PdfFile& pdf, WorkFolder& work,
     FontDescriptor descriptor =
         describeFont(font.face, font.bold, font.named ? FaceOrigin::named : FaceOrigin::installed);
     std::string contents = "notdef";
-    for (char16_t c : font.characters) {
-        contents += hex4(c);
+    for (uint32_t c : font.characters) {
+        contents += utf16Hex(c);
     }
     std::string baseFont = subsetName(descriptor.fullName, contents);
     int32_t descriptorObject = pdf.reserve();
@@ -117,7 +141,7 @@ void writeNotdefFont(PdfFile& pdf, WorkFolder& work,
                     plainStreamFile(work, name + ".cmap", toUnicodeCMap(font.characters)));
     std::string common = " /BaseFont /" + baseFont + kIdentitySystem + " /FontDescriptor " +
                          std::to_string(descriptorObject) + " 0 R /DW " +
-                         std::to_string(static_cast<int32_t>(font.width + 0.5f));
+                         std::to_string(thousandths(font.width));
     std::string encoding = "/Identity-H";
     if (descriptor.openType) {
         // A CFF face's CIDs are its glyph ids: the codes reach glyph 0 through
@@ -133,7 +157,8 @@ void writeNotdefFont(PdfFile& pdf, WorkFolder& work,
         std::string zeros(2 * (font.characters.size() + 1), '\0');
         writeStreamFile(codes, plainStreamFile(work, name + ".gids", zeros));
         pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType2" + common +
-                                     " /CIDToGIDMap " + std::to_string(codes) + " 0 R >>");
+                                     pairWidths(font) + " /CIDToGIDMap " + std::to_string(codes) +
+                                     " 0 R >>");
     }
     pdf.writeObject(object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseFont +
                                 " /Encoding " + encoding + " /DescendantFonts [" +

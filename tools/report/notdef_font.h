@@ -18,8 +18,10 @@ struct NotdefFont {
     std::string face;
     bool bold = false;
     bool named = true;                 // the face was named on the command line
-    std::vector<char16_t> characters;  // CID k + 1 stands for characters[k]
+    std::vector<uint32_t> characters;  // CID k + 1 stands for characters[k]
     float width = 0;                   // of glyph 0, thousandths of an em
+    // Of a character beyond U+FFFF, measured as its two UTF-16 units are.
+    float pairWidth = 0;
 };
 
 // The hexadecimal string operand that shows characters[index] (two bytes a code).
