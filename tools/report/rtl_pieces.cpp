@@ -39,26 +39,9 @@ bool holdsArabic(std::u16string_view units) {
 // The brackets formatBIDIString mirrors, and the guillemets, which it
 // leaves as they are although right-to-left text draws them mirrored.
 char16_t mirrored(char16_t unit) {
-    switch (unit) {
-        case u'\u00AB':
-            return u'\u00BB';
-        case u'\u00BB':
-            return u'\u00AB';
-        case u'(':
-            return u')';
-        case u')':
-            return u'(';
-        case u'<':
-            return u'>';
-        case u'>':
-            return u'<';
-        case u'[':
-            return u']';
-        case u']':
-            return u'[';
-        default:
-            return unit;
-    }
+    constexpr std::u16string_view kPairs = u"()<>[]\u00AB\u00BB";
+    size_t at = kPairs.find(unit);
+    return at == std::u16string_view::npos ? unit : kPairs[at ^ 1];
 }
 
 // Both right-to-left code pages have the guillemets at these bytes.
