@@ -2,8 +2,8 @@
 // a CID-keyed face of 65535 glyphs in 18 font DICTs whose CFF table the
 // collection's members share), as a host asks for its fonts: each subset,
 // ordinary and compact, read back by fontTools and FreeType against that
-// member, every kept glyph with the member's outline and advance. Runs on the
-// font set "cff".
+// member, every kept glyph with the member's outline and advance; the compact
+// subsets are the smaller. Runs on the font set "cff".
 #include <gtest/gtest.h>
 
 #include <set>
@@ -74,6 +74,7 @@ TEST(FontParamsCff, CollectionMemberSubsetsDrawTheMembersGlyphs) {
     const std::string member = "--member=" + std::to_string(kNotoSansCjkScMember);
 
     // One-byte subsets of Latin text.
+    size_t sizes[2] = {};
     for (int compact = 0; compact < 2; ++compact) {
         SCOPED_TRACE(compact ? "mode 8, compact" : "mode 8");
         FParam p;
@@ -98,7 +99,9 @@ TEST(FontParamsCff, CollectionMemberSubsetsDrawTheMembersGlyphs) {
         EXPECT_EQ(compact ? compactDifferences(source, p.fontPath, {member, charsOption(latin)})
                           : support::subsetDifferences(check),
                   "");
+        sizes[compact] = support::readFile(p.fontPath).size();
     }
+    EXPECT_LT(sizes[1], sizes[0]);
 
     // Glyph-id subsets of 500 ideographs, the Type0 font of CJK text: codes
     // from the glyph map of mode 21.
@@ -150,7 +153,9 @@ TEST(FontParamsCff, CollectionMemberSubsetsDrawTheMembersGlyphs) {
                                            {member, "--glyph-ids", "--glyphs=" + glyphList(glyphs)})
                       : support::subsetDifferences(check),
                   "");
+        sizes[compact] = support::readFile(p.fontPath).size();
     }
+    EXPECT_LT(sizes[1], sizes[0]);
     _mo_MUSRelease(codeMap, glyphMap, 1);
 
     // The whole font: the platform delivers a member's tables at their
