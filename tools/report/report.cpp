@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -95,19 +96,29 @@ class SpooledRows : public TableRows {
 
     const CsvRow& header() const override { return header_; }
 
+    // A reading that ends early (the work file no longer readable) would
+    // drop rows from the pages without a word: every reading after the
+    // first must give as many rows as the first.
     void each(const Visit& visit) const override {
         std::unique_ptr<std::streambuf> text = spool_.open();
         CsvRecords records(*text, options_);
         CsvRow row;
-        for (size_t index = 0; records.next(row); ++index) {
-            visit(index, row);
+        size_t count = 0;
+        for (; records.next(row); ++count) {
+            visit(count, row);
         }
+        if (count_ && *count_ != count) {
+            throw std::runtime_error("the copy of the table gave " + std::to_string(count) +
+                                     " rows on reading it again, not " + std::to_string(*count_));
+        }
+        count_ = count;
     }
 
   private:
     const CsvSpool& spool_;
     CsvOptions options_;
     CsvRow header_;
+    mutable std::optional<size_t> count_;
 };
 
 std::string utf16TextString(const std::string& utf8) {
