@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 first_kib=""
 last_kib=""
-printf '| rows | CSV MiB | pages | seconds | peak RSS MiB |\n|---:|---:|---:|---:|---:|\n'
+printf '| rows | CSV MiB | pages | wall s | CPU s | peak RSS MiB |\n|---:|---:|---:|---:|---:|---:|\n'
 for count in "${counts[@]}"; do
   /usr/bin/python3 "$root/bench/report_rows.py" "$work/rows.csv" "$count"
   /usr/bin/time -v -o "$work/time.txt" "${runner[@]}" "$tool" "$work/rows.csv" \
@@ -29,9 +29,10 @@ for count in "${counts[@]}"; do
   kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$work/time.txt" |
             awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
+  cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {s += $2} END {print s}' "$work/time.txt")
   pages=$(grep -a -c '/Type /Page ' "$work/report.pdf" || true)
   csv_mib=$(du -m "$work/rows.csv" | cut -f1)
-  printf '| %d | %d | %d | %.1f | %.1f |\n' "$count" "$csv_mib" "$pages" "$seconds" \
+  printf '| %d | %d | %d | %.1f | %.1f | %.1f |\n' "$count" "$csv_mib" "$pages" "$seconds" "$cpu" \
     "$(echo "$kib / 1024" | bc -l)"
   first_kib=${first_kib:-$kib}
   last_kib=$kib
