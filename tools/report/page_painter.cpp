@@ -162,14 +162,15 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, const Column
     black(out);
 }
 
-void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page) {
+void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page,
+                            const RowWindow& rows) {
     PageFrame frame = this->frame();
     const ColumnGroup& group = table.groups[page.group];
     headerRow(out, table, group, frame.tableTop);
     float bottom = frame.tableTop - headerHeight(table, style_.padding);
     for (const RowSlice& slice : page.slices) {
-        bool totals = slice.row >= table.rows.size();
-        const std::vector<Cell>& cells = totals ? table.totals : table.rows[slice.row];
+        bool totals = slice.row >= table.rowCount;
+        const RowCells& cells = totals ? table.totals : rows.cells(slice.row);
         float x = geometry_.margin;
         for (size_t c : group.columns) {
             const Column& column = table.columns[c];
