@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fonts/sfnt_layout.h"
+#include "fonts/sfnt_tables.h"
 #include "fonts/true_type_font.h"
 #include "util/byte_writer.h"
 
@@ -17,9 +18,6 @@ namespace {
 constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr uint32_t kChecksumMagic = 0xB1B0AFBA;
-constexpr size_t kHeadChecksumAdjustment = 8;
-constexpr size_t kMaxpNumGlyphs = 4;
-constexpr size_t kHheaNumberOfHMetrics = 34;
 constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 constexpr uint16_t kWindowsPlatform = 3;
 
@@ -195,7 +193,8 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
     std::vector<uint8_t> font = std::move(out.bytes());
     if (headAt != 0) {
-        patchU32(font, headAt + kHeadChecksumAdjustment, kChecksumMagic - tableChecksum(font));
+        patchU32(font, headAt + HeadTable::kCheckSumAdjustment,
+                 kChecksumMagic - tableChecksum(font));
     }
     return font;
 }
@@ -225,11 +224,11 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
     auto source = data_.range(record.offset, record.length);
     std::vector<uint8_t> table(source.begin(), source.end());
     if (tag == makeTag("maxp")) {
-        patchU16(table, kMaxpNumGlyphs, parts.glyphCount);
+        patchU16(table, MaxpTable::kNumGlyphs, parts.glyphCount);
     } else if (tag == makeTag("hhea")) {
-        patchU16(table, kHheaNumberOfHMetrics, parts.metrics);
+        patchU16(table, HheaTable::kNumberOfHMetrics, parts.metrics);
     } else if (tag == makeTag("head")) {
-        patchU32(table, kHeadChecksumAdjustment, 0);
+        patchU32(table, HeadTable::kCheckSumAdjustment, 0);
     }
     return table;
 }
@@ -240,9 +239,10 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
 std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const {
     auto source = std::find_if(tables.begin(), tables.end(),
                                [](const FontTableRecord& r) { return r.tag == makeTag("hmtx"); });
-    auto reader = data_.reader(source == tables.end() ? data_.size() : source->offset);
-    const size_t base = reader.position();
-    const size_t longMetrics = numberOfHMetrics > 0 ? static_cast<size_t>(numberOfHMetrics) : 0;
+    const uint16_t longMetrics = static_cast<uint16_t>(numberOfHMetrics);
+    const HmtxView hmtx = source == tables.end()
+                              ? HmtxView()
+                              : HmtxView(data_.range(source->offset, source->length), longMetrics);
     std::vector<bool> kept(glyphCount, false);
     for (int32_t glyph : usedGlyphs) {
         if (glyph >= 0 && glyph < glyphCount) {
@@ -251,13 +251,10 @@ std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_
     }
     std::vector<uint16_t> advance(glyphCount, 0), bearing(glyphCount, 0);
     for (size_t g = 0; g < glyphCount; ++g) {
-        if (!kept[g] || longMetrics == 0) {
-            continue;
+        if (kept[g] && hmtx.longMetrics() != 0) {
+            advance[g] = hmtx.advance(g);
+            bearing[g] = hmtx.sideBearing(g);
         }
-        size_t last = std::min(g, longMetrics - 1);
-        advance[g] = reader.u16At(base + 4 * last);
-        bearing[g] = g < longMetrics ? reader.u16At(base + 4 * g + 2)
-                                     : reader.u16At(base + 4 * longMetrics + 2 * (g - longMetrics));
     }
     size_t count = glyphCount;
     while (count > 1 && advance[count - 1] == advance[count - 2]) {

@@ -77,12 +77,8 @@ void TrueTypeFont::readGlyphPrefix(size_t count) {
         return;
     }
     const size_t entries = std::min<size_t>(count + 1, deferred_.locaEntries);
-    auto reader = data_.reader();
     while (locaTable.size() < entries) {
-        size_t i = locaTable.size();
-        locaTable.push_back(deferred_.longLoca
-                                ? reader.u32At(size_t{deferred_.locaOffset} + 4 * i)
-                                : uint32_t{reader.u16At(size_t{deferred_.locaOffset} + 2 * i)} * 2);
+        locaTable.push_back(deferred_.loca.offset(locaTable.size()));
     }
     const size_t ranged = locaTable.empty() ? 0 : locaTable.size() - 1;
     glyphLengths_.resize(std::max(glyphLengths_.size(), ranged), 0);
@@ -99,12 +95,10 @@ void TrueTypeFont::readGlyphPrefix(size_t count) {
 }
 
 uint16_t TrueTypeFont::deferredWidth(uint32_t glyph) const {
-    if (!deferred_.hasHmtx || deferred_.hmtxMetrics <= 0) {
+    if (!deferred_.hasHmtx) {
         return 0;
     }
-    const uint32_t last = static_cast<uint32_t>(deferred_.hmtxMetrics) - 1;
-    int32_t advance =
-        data_.reader().u16At(size_t{deferred_.hmtxOffset} + 4 * size_t{std::min(glyph, last)});
+    int32_t advance = deferred_.hmtx.advance(glyph);
     int32_t width = deferred_.hmtxUnitsPerEm == 0 ? 0 : advance * 1000 / deferred_.hmtxUnitsPerEm;
     return static_cast<uint16_t>(width);
 }

@@ -1,146 +1,145 @@
 // The metric and naming tables: the few fields of head, hhea, hmtx, loca,
-// OS/2, post and name that the PDF font dictionary and the subset need.
-// Positions are those of the TrueType table layouts; a field past the end of
-// the font reads as 0.
+// OS/2, post and name that the PDF font dictionary and the subset need, read
+// in the order in which they depend on each other.
 #include <algorithm>
-#include <cstring>
 
+#include "fonts/sfnt_tables.h"
 #include "fonts/true_type_font.h"
 
 namespace pdfbytes::fonts {
 
 namespace {
 
-constexpr uint16_t kWindowsPlatform = 3;
-constexpr uint16_t kUsEnglish = 0x409;
-constexpr uint16_t kFamilyNameId = 1;
-constexpr uint16_t kFullNameId = 4;
+// hmtx needs the em square (head) and the metric count (hhea), loca the
+// offset format (head), and the cmap's symbol decision the code page ranges
+// (OS/2). A tag listed twice is read in directory order, each record adding
+// to or replacing what the one before gave.
+constexpr std::array<Tag, 10> kReadingOrder = {
+    makeTag("head"), makeTag("hhea"), makeTag("OS/2"), makeTag("hmtx"), makeTag("loca"),
+    makeTag("glyf"), makeTag("cmap"), makeTag("name"), makeTag("post"), makeTag("CFF ")};
 
 }  // namespace
 
-void TrueTypeFont::readHead(uint32_t offset) {
-    auto reader = data_.reader(size_t{offset} + 18);
-    unitsPerEm = reader.s16();
-    reader.seek(size_t{offset} + 36);
-    xMin = reader.s16();
-    yMin = reader.s16();
-    xMax = reader.s16();
-    yMax = reader.s16();
-    reader.seek(size_t{offset} + 50);
-    indexToLocFormat = reader.s16();
+void TrueTypeFont::readTables() {
+    for (const Tag& tag : kReadingOrder) {
+        for (const FontTableRecord& record : tables) {
+            if (record.tag == tag) {
+                readTable(record);
+            }
+        }
+    }
 }
 
-void TrueTypeFont::readHhea(uint32_t offset) {
-    numberOfHMetrics = data_.reader(size_t{offset} + 34).u16();
+void TrueTypeFont::readTable(const FontTableRecord& record) {
+    const Tag& tag = record.tag;
+    std::span<const uint8_t> table = data_.range(record.offset, record.length);
+    if (tag == makeTag("glyf")) {
+        hasGlyf = 1;
+        glyfOffset = record.offset;
+        glyfLength_ = record.length;
+    } else if (tag == makeTag("hhea")) {
+        readHhea(table);
+    } else if (tag == makeTag("hmtx") && deferred_.active) {
+        deferred_.hasHmtx = true;
+        deferred_.hmtx = HmtxView(table, static_cast<uint16_t>(numberOfHMetrics));
+        deferred_.hmtxUnitsPerEm = unitsPerEm;
+    } else if (tag == makeTag("hmtx")) {
+        readHMTX(table);
+    } else if (tag == makeTag("cmap")) {
+        readCmap(table);
+    } else if (tag == makeTag("loca") && deferred_.active) {
+        deferred_.loca = LocaView(table, indexToLocFormat != 0);
+        deferred_.locaEntries = static_cast<uint32_t>(deferred_.loca.entries());
+    } else if (tag == makeTag("loca")) {
+        readLoca(table);
+    } else if (tag == makeTag("head")) {
+        readHead(table);
+    } else if (tag == makeTag("OS/2")) {
+        readOS2(table);
+    } else if (tag == makeTag("name")) {
+        readName(table);
+    } else if (tag == makeTag("post")) {
+        readPost(table);
+    } else if (tag == makeTag("CFF ")) {
+        readCff(record);
+    }
+}
+
+void TrueTypeFont::readHead(std::span<const uint8_t> table) {
+    std::optional<HeadTable> head = HeadTable::read(table);
+    if (!head) {
+        return;
+    }
+    unitsPerEm = head->unitsPerEm;
+    xMin = head->xMin;
+    yMin = head->yMin;
+    xMax = head->xMax;
+    yMax = head->yMax;
+    indexToLocFormat = head->indexToLocFormat;
+}
+
+void TrueTypeFont::readHhea(std::span<const uint8_t> table) {
+    if (std::optional<HheaTable> hhea = HheaTable::read(table)) {
+        numberOfHMetrics = hhea->numberOfHMetrics;
+    }
 }
 
 // Widths in thousandths of an em, truncated and kept in 16 bits as the
 // format's arithmetic gives them; a zero em square gives zero widths.
-void TrueTypeFont::readHMTX(uint32_t offset) {
-    auto reader = data_.reader(offset);
-    // Metrics past the end of the data read as zero advances: only those
-    // the data holds are read one by one, so a count the hhea table claims
-    // costs no more than the font's own bytes.
-    size_t held = std::min<size_t>(static_cast<size_t>(std::max(numberOfHMetrics, 0)),
-                                   (reader.remaining() + 3) / 4);
-    advanceWidths.reserve(advanceWidths.size() + static_cast<size_t>(numberOfHMetrics));
+void TrueTypeFont::readHMTX(std::span<const uint8_t> table) {
+    HmtxView hmtx(table, static_cast<uint16_t>(numberOfHMetrics));
+    // Metrics the table does not hold read as zero advances: only those it
+    // holds are read one by one, so a count the hhea table claims costs no
+    // more than the font's own bytes.
+    size_t held = hmtx.heldMetrics();
+    advanceWidths.reserve(advanceWidths.size() + hmtx.longMetrics());
     for (size_t gi = 0; gi < held; ++gi) {
-        int32_t advance = reader.u16();
+        int32_t advance = hmtx.advance(gi);
         int32_t width = unitsPerEm == 0 ? 0 : advance * 1000 / unitsPerEm;
         advanceWidths.push_back(static_cast<uint16_t>(width));
-        reader.skip(2);  // left side bearing
     }
-    advanceWidths.resize(
-        advanceWidths.size() + (static_cast<size_t>(std::max(numberOfHMetrics, 0)) - held), 0);
+    advanceWidths.resize(advanceWidths.size() + (hmtx.longMetrics() - held), 0);
 }
 
-void TrueTypeFont::readLoca(uint32_t offset, uint32_t length) {
-    auto reader = data_.reader(offset);
-    if (indexToLocFormat != 0) {
-        for (uint32_t i = 0; i < length / 4; ++i) {
-            locaTable.push_back(reader.u32());
-        }
-    } else {
-        for (uint32_t i = 0; i < length / 2; ++i) {
-            locaTable.push_back(uint32_t{reader.u16()} * 2);
-        }
+void TrueTypeFont::readLoca(std::span<const uint8_t> table) {
+    LocaView loca(table, indexToLocFormat != 0);
+    for (size_t i = 0; i < loca.entries(); ++i) {
+        locaTable.push_back(loca.offset(i));
     }
 }
 
-void TrueTypeFont::readOS2(uint32_t offset) {
-    auto reader = data_.reader(offset);
-    os2Version = reader.u16();
-    reader.seek(size_t{offset} + 4);
-    usWeightClass = reader.u16();
-    usWidthClass = reader.u16();
-    fsType = reader.u16();
-    reader.seek(size_t{offset} + 32);
-    for (auto& byte : panose) {
-        byte = reader.u8();
+void TrueTypeFont::readOS2(std::span<const uint8_t> table) {
+    std::optional<Os2Table> os2 = Os2Table::read(table);
+    if (!os2) {
+        return;
     }
-    reader.seek(size_t{offset} + 42);
-    for (auto& range : ulUnicodeRange) {
-        range = reader.u32();
-    }
-    reader.seek(size_t{offset} + 62);
-    fsSelection = reader.u16();
-    usFirstCharIndex = reader.u16();
-    usLastCharIndex = reader.u16();
-    reader.seek(size_t{offset} + 74);
-    usWinAscent = reader.u16();
-    usWinDescent = reader.u16();
-    if (os2Version == 0) {
-        ulCodePageRange1 = 1;
-        ulCodePageRange2 = 0;
-    } else {
-        reader.seek(size_t{offset} + 78);
-        ulCodePageRange1 = reader.u32();
-        ulCodePageRange2 = reader.u32();
-    }
-    if (os2Version < 2) {
-        sxHeight = 0;
-        sCapHeight = 1000;
-    } else {
-        reader.seek(size_t{offset} + 86);
-        sxHeight = reader.s16();
-        sCapHeight = reader.s16();
+    os2Version = os2->version;
+    usWeightClass = os2->usWeightClass;
+    usWidthClass = os2->usWidthClass;
+    fsType = os2->fsType;
+    panose = os2->panose;
+    ulUnicodeRange = os2->ulUnicodeRange;
+    fsSelection = os2->fsSelection;
+    usFirstCharIndex = os2->usFirstCharIndex;
+    usLastCharIndex = os2->usLastCharIndex;
+    usWinAscent = os2->usWinAscent;
+    usWinDescent = os2->usWinDescent;
+    ulCodePageRange1 = os2->ulCodePageRange1;
+    ulCodePageRange2 = os2->ulCodePageRange2;
+    sxHeight = os2->sxHeight;
+    sCapHeight = os2->sCapHeight;
+}
+
+void TrueTypeFont::readPost(std::span<const uint8_t> table) {
+    if (std::optional<PostTable> post = PostTable::read(table)) {
+        italicAngle = post->italicAngle;
     }
 }
 
-void TrueTypeFont::readPost(uint32_t offset) {
-    italicAngle = data_.reader(size_t{offset} + 4).s32();
-}
-
-// English (US) Windows names, as stored; the last qualifying record wins and
-// a string is cut at the field's 200 bytes.
-void TrueTypeFont::readName(uint32_t offset) {
-    auto reader = data_.reader(offset);
-    reader.skip(2);  // format
-    uint16_t count = reader.u16();
-    uint16_t stringOffset = reader.u16();
-    auto bytes = data_.bytes();
-    for (uint16_t i = 0; i < count && !reader.atEnd(); ++i) {
-        uint16_t platformId = reader.u16();
-        reader.skip(2);  // encodingID
-        uint16_t languageId = reader.u16();
-        uint16_t nameId = reader.u16();
-        uint16_t length = reader.u16();
-        uint16_t stringStart = reader.u16();
-        if (length == 0 || platformId != kWindowsPlatform || languageId != kUsEnglish) {
-            continue;
-        }
-        auto* field = nameId == kFullNameId     ? &fullName
-                      : nameId == kFamilyNameId ? &familyName
-                                                : nullptr;
-        if (!field) {
-            continue;
-        }
-        field->fill(0);
-        size_t at = size_t{offset} + stringOffset + stringStart;
-        size_t take = std::min<size_t>(length, kNameFieldBytes);
-        for (size_t k = 0; k < take && at + k < bytes.size(); ++k) {
-            (*field)[k] = bytes[at + k];
-        }
+void TrueTypeFont::readName(std::span<const uint8_t> table) {
+    if (std::optional<NameTable> names = NameTable::read(table)) {
+        familyName = names->familyName;
+        fullName = names->fullName;
     }
 }
 

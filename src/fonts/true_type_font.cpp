@@ -37,9 +37,6 @@ bool hasFontVersion(uint32_t version) {
     return version == 0x00010000 || version == 0x74727565 || version == 0x4F54544F;
 }
 
-// The header table up to its last field read (glyphDataFormat).
-constexpr uint32_t kHeadTableBytes = 54;
-
 // Where the numTables field of the offset table at `position` lies.
 size_t behindSfntVersion(uint32_t position) {
     return size_t{position} + 4;
@@ -79,7 +76,7 @@ int32_t TrueTypeFont::readFont() {
     readDirectory(behindSfntVersion(member));
     isFont_ = hasFontVersion(data_.reader(member).u32()) &&
               std::any_of(tables.begin(), tables.end(), [](const FontTableRecord& record) {
-                  return record.tag == makeTag("head") && record.length >= kHeadTableBytes;
+                  return record.tag == makeTag("head") && record.length >= HeadTable::kMinBytes;
               });
     deferred_ = {};
     deferred_.active = compactSubset && canDeferGlyphData();
@@ -140,10 +137,11 @@ bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
         Tag tag = readTag(reader);
         reader.skip(4);  // checkSum
         uint32_t offset = reader.u32();
-        reader.skip(4);  // length
+        uint32_t length = reader.u32();
         if (tag == makeTag("name")) {
-            readName(offset);
-            return std::memcmp(fullName.data(), faceName_.data(), 2 * faceLength_) == 0;
+            std::optional<NameTable> names = NameTable::read(data_.range(offset, length));
+            return names &&
+                   std::memcmp(names->fullName.data(), faceName_.data(), 2 * faceLength_) == 0;
         }
     }
     return false;
@@ -188,44 +186,6 @@ void TrueTypeFont::readDirectory(size_t position) {
     outlineFormat = outlineFormatOf(glyf, cff, cff2);
     if (outlineFormat != OutlineFormat::Cff) {
         std::erase_if(tables, [](const FontTableRecord& r) { return r.tag == makeTag("CFF "); });
-    }
-}
-
-void TrueTypeFont::readTables() {
-    for (const FontTableRecord& record : tables) {
-        const Tag& tag = record.tag;
-        if (tag == makeTag("glyf")) {
-            hasGlyf = 1;
-            glyfOffset = record.offset;
-            glyfLength_ = record.length;
-        } else if (tag == makeTag("hhea")) {
-            readHhea(record.offset);
-        } else if (tag == makeTag("hmtx") && deferred_.active) {
-            deferred_.hasHmtx = true;
-            deferred_.hmtxOffset = record.offset;
-            deferred_.hmtxMetrics = numberOfHMetrics;
-            deferred_.hmtxUnitsPerEm = unitsPerEm;
-        } else if (tag == makeTag("hmtx")) {
-            readHMTX(record.offset);
-        } else if (tag == makeTag("cmap")) {
-            readCmap(record.offset);
-        } else if (tag == makeTag("loca") && deferred_.active) {
-            deferred_.locaOffset = record.offset;
-            deferred_.longLoca = indexToLocFormat != 0;
-            deferred_.locaEntries = deferred_.longLoca ? record.length / 4 : record.length / 2;
-        } else if (tag == makeTag("loca")) {
-            readLoca(record.offset, record.length);
-        } else if (tag == makeTag("head")) {
-            readHead(record.offset);
-        } else if (tag == makeTag("OS/2")) {
-            readOS2(record.offset);
-        } else if (tag == makeTag("name")) {
-            readName(record.offset);
-        } else if (tag == makeTag("post")) {
-            readPost(record.offset);
-        } else if (tag == makeTag("CFF ")) {
-            readCff(record);
-        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "fonts/font_data.h"
 #include "fonts/joining_forms.h"
 #include "fonts/outline_format.h"
+#include "fonts/sfnt_tables.h"
 #include "text/unicode_maps.h"
 #include "util/byte_writer.h"
 
@@ -72,7 +73,6 @@ enum class SubsetMode : int32_t {
 
 // Limits that keep damaged fonts in bounded time and memory.
 inline constexpr size_t kFaceNameMaxChars = 100;
-inline constexpr size_t kNameFieldBytes = 200;
 inline constexpr uint32_t kMaxCollectionMembers = 256;
 inline constexpr size_t kMaxKeptTables = 32;
 inline constexpr int kMaxCompositeDepth = 32;
@@ -200,19 +200,21 @@ class TrueTypeFont {
     uint32_t findCollectionMember();
     bool memberMatchesFace(uint32_t memberOffset);
     void readDirectory(size_t position);
+    // Every table the font's reading takes, in the order they depend on.
     void readTables();
+    void readTable(const FontTableRecord& record);
     void finishGlyphRanges();
 
-    // table readers
-    void readHead(uint32_t offset);
-    void readHhea(uint32_t offset);
-    void readHMTX(uint32_t offset);
-    void readLoca(uint32_t offset, uint32_t length);
-    void readOS2(uint32_t offset);
-    void readPost(uint32_t offset);
-    void readName(uint32_t offset);
-    void readCmap(uint32_t offset);
-    void getFormat4(size_t position);
+    // table readers, each given the table's bytes
+    void readHead(std::span<const uint8_t> table);
+    void readHhea(std::span<const uint8_t> table);
+    void readHMTX(std::span<const uint8_t> table);
+    void readLoca(std::span<const uint8_t> table);
+    void readOS2(std::span<const uint8_t> table);
+    void readPost(std::span<const uint8_t> table);
+    void readName(std::span<const uint8_t> table);
+    void readCmap(std::span<const uint8_t> table);
+    void getFormat4(std::span<const uint8_t> table, size_t position);
 
     // composite closure
     void addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "util/file.h"
+#include "platform/file_system.h"
 
 namespace pdfbytes::platform {
 
@@ -154,7 +154,7 @@ class FontSelection {
     // write over it: fontconfig's on Linux, gdi32's record of the realised
     // font or the installed fonts' list on Windows; nothing when neither
     // names one (a font from memory).
-    std::optional<util::FileIdentity> fontFileIdentity() const;
+    std::optional<FileIdentity> fontFileIdentity() const;
     // Whether the selected face maps each of `characters` (Basic Multilingual
     // Plane code points) to a glyph; out gets one entry per character.
     bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;

@@ -147,6 +147,77 @@ TEST(FontMetrics, Os2FieldsByVersion) {
     }
 }
 
+// Widths need head and hhea, loca needs head, the symbol decision needs
+// OS/2: a directory that lists the tables the other way round reads alike.
+TEST(FontReadingOrder, TablesListedInAnyOrderReadAlike) {
+    SimpleFont symbol = latinFont(4);
+    symbol.unitsPerEm = 2048;
+    symbol.longLoca = true;
+    symbol.os2.codePageRange1 = 0x80000000;  // symbol character set only
+    symbol.os2.firstChar = 0xF020;
+    auto tables = simpleFontTables(symbol);
+    auto sorted = readBytes(sfnt(tables));
+    std::reverse(tables.begin(), tables.end());
+    auto reversed = readBytes(sfnt(tables));
+    ASSERT_EQ(sorted->symbolFont, 1);
+    ASSERT_EQ(sorted->indexToLocFormat, 1);
+    EXPECT_EQ(reversed->symbolFont, 1);
+    EXPECT_EQ(reversed->unitsPerEm, 2048);
+    EXPECT_EQ(reversed->advanceWidths, sorted->advanceWidths);
+    EXPECT_EQ(reversed->locaTable, sorted->locaTable);
+    EXPECT_EQ(reversed->glyphs.size(), sorted->glyphs.size());
+}
+
+// A table too short for the fields read is absent: the font is described
+// as one without it, and nothing is taken from the bytes behind it.
+TEST(FontReadingOrder, TableTooShortForItsFieldsIsAbsent) {
+    auto shortened = [](const Bytes& table, size_t size) {
+        return Bytes(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    Os2Fields version2;
+    version2.version = 2;
+    struct Case {
+        const char* tag;
+        Bytes table;
+    };
+    const Case cases[] = {
+        {"head", shortened(head(2048, 1), 53)},
+        {"hhea", shortened(hhea(3), 35)},
+        {"post", shortened(post(0xFFF40000), 31)},
+        {"OS/2", shortened(os2(Os2Fields{}), 77)},
+        {"OS/2", shortened(os2(version2), 89)},  // version 2 without its heights
+        {"name", Bytes{0, 0, 0}},
+        {"cmap", Bytes{0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " of " + std::to_string(c.table.size()));
+        auto tables = simpleFontTables(latinFont(3));
+        setTable(tables, c.tag, c.table);
+        auto font = readBytes(sfnt(tables));
+        const std::string tag = c.tag;
+        if (tag == "head") {
+            EXPECT_FALSE(font->isFont());
+            EXPECT_EQ(font->unitsPerEm, 1);
+            EXPECT_EQ(font->indexToLocFormat, 0);
+        } else if (tag == "hhea") {
+            EXPECT_TRUE(font->advanceWidths.empty());
+        } else if (tag == "post") {
+            EXPECT_EQ(font->hasPost, 1);
+            EXPECT_EQ(font->italicAngle, 0);
+        } else if (tag == "OS/2") {
+            EXPECT_EQ(font->usWeightClass, 0);
+            EXPECT_EQ(font->sCapHeight, 0);
+            EXPECT_EQ(font->ulCodePageRange1, 0u);
+        } else if (tag == "name") {
+            EXPECT_EQ(nameField(font->fullName), utf16be(u""));
+        } else {
+            EXPECT_TRUE(font->glyphs.empty());
+            EXPECT_EQ(font->hasUnicodeCmap, 0);
+        }
+        EXPECT_EQ(font->isFont(), tag != "head");
+    }
+}
+
 TEST(FontNames, EnglishWindowsRecordsLastOneWins) {
     std::u16string longName(130, u'x');
     struct Case {

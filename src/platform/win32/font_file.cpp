@@ -51,7 +51,7 @@ const RealizationFunctions& realizationFunctions() {
     return functions;
 }
 
-std::optional<util::FileIdentity> identityOfPath(const std::wstring& path) {
+std::optional<FileIdentity> identityOfPath(const std::wstring& path) {
     // No access asked for: only the file's information is read.
     HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -67,8 +67,8 @@ std::optional<util::FileIdentity> identityOfPath(const std::wstring& path) {
     if (!regular) {
         return std::nullopt;
     }
-    return util::FileIdentity{info.dwVolumeSerialNumber,
-                              uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
 // The realised font's own file, as GDI loaded it.
@@ -212,7 +212,7 @@ std::optional<std::wstring> listedFontPath(HDC dc) {
 
 }  // namespace
 
-std::optional<util::FileIdentity> selectedFontFile(HDC dc) {
+std::optional<FileIdentity> selectedFontFile(HDC dc) {
     if (auto path = realizedFontPath(dc)) {
         if (auto identity = identityOfPath(*path)) {
             return identity;

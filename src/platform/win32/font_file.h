@@ -9,10 +9,10 @@
 
 #include <optional>
 
-#include "util/file.h"
+#include "platform/file_system.h"
 
 namespace pdfbytes::platform::win32 {
 
-std::optional<util::FileIdentity> selectedFontFile(HDC dc);
+std::optional<FileIdentity> selectedFontFile(HDC dc);
 
 }  // namespace pdfbytes::platform::win32

@@ -256,7 +256,7 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return got;
 }
 
-std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
     return win32::selectedFontFile(dc_.impl().dc);
 }
 
