@@ -685,7 +685,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           out[0] = M, out[1..M] = the codes without a glyph, ascending, with the bytes
  *           that code pages 1250-1257 leave undefined (0x00 and 0x7F included).
  *  mode 9   the whole font as the platform gives it, copied to fontPath (no copy when
- *           fontPath is empty).
+ *           fontPath is empty). A member of a collection (a .ttc face) gives -666 and
+ *           writes nothing: the platform delivers its tables at their places in the
+ *           collection file, which is no font file of its own; embed its subsets.
  *  mode 10  Unicode subset of the characters of the code map mapHandle (_mo_MUSInit /
  *           _mo_MakeUnicodeString), with a (1,0) format 6 cmap from the low byte of each
  *           code to its glyph; a character the font lacks (symbol fonts: also at U+F000 +

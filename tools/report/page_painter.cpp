@@ -113,8 +113,9 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
     float baseline = top - style_.padding - table.ascent;
     for (size_t k = firstLine; k < firstLine + lineCount && k < cell.lines.size(); ++k) {
         const CellLine& line = cell.lines[k];
-        float x = cell.rightAligned ? left + column.width - style_.padding - line.width
-                                    : left + style_.padding;
+        float x = cell.rightAligned || line.rightToLeft
+                      ? left + column.width - style_.padding - line.width
+                      : left + style_.padding;
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
         if (!line.pieces.empty()) {
             linePieces(out, line.pieces, codePageOf(cell.script), x, y);
@@ -147,14 +148,15 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, const Column
     black(out);
 }
 
-void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page) {
+void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page,
+                            const RowWindow& rows) {
     PageFrame frame = this->frame();
     const ColumnGroup& group = table.groups[page.group];
     headerRow(out, table, group, frame.tableTop);
     float bottom = frame.tableTop - headerHeight(table, style_.padding);
     for (const RowSlice& slice : page.slices) {
-        bool totals = slice.row >= table.rows.size();
-        const std::vector<Cell>& cells = totals ? table.totals : table.rows[slice.row];
+        bool totals = slice.row >= table.rowCount;
+        const RowCells& cells = totals ? table.totals : rows.cells(slice.row);
         float x = geometry_.margin;
         for (size_t c : group.columns) {
             const Column& column = table.columns[c];

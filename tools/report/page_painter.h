@@ -37,7 +37,9 @@ class PagePainter {
     PagePainter(Fonts& fonts, const PageGeometry& geometry, const TableStyle& style);
 
     void headerAndFooter(ContentBuffer& out, const PageText& text);
-    void tablePage(ContentBuffer& out, const Table& table, const TablePage& page);
+    // The page's rows are in rows, the totals row in the table.
+    void tablePage(ContentBuffer& out, const Table& table, const TablePage& page,
+                   const RowWindow& rows);
     void titlePage(ContentBuffer& out, const std::string& title,
                    const std::vector<std::string>& summary,
                    const std::vector<PlacedPicture>& pictures);
