@@ -10,6 +10,7 @@ GROUP is one of sample, encrypted, large, errors, parity, wide, types, input, sc
 import argparse
 import base64
 import csv
+import glob
 import hashlib
 import io
 import json
@@ -20,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 MUTOOL_BUILD_NOTE = "warning: ICC support is not available"
@@ -39,8 +41,15 @@ class Tool:
         self.command = ([runner] if runner else []) + [path]
 
     def run(self, args, cwd, stdin=None, env=None):
-        return subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
-                              text=True, timeout=1200, env=env)
+        binary = isinstance(stdin, bytes)
+        done = subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
+                              text=not binary, timeout=1200, env=env)
+        if binary:
+            # Bytes go in as they are; what comes out is read as text is.
+            for name in ("stdout", "stderr"):
+                out = getattr(done, name).decode("utf-8")
+                setattr(done, name, out.replace("\r\n", "\n").replace("\r", "\n"))
+        return done
 
     def report(self, args, cwd, stdin=None, env=None):
         done = self.run(args, cwd, stdin, env)
@@ -886,6 +895,33 @@ def pdf_title(pdf):
     return match.group(1)
 
 
+def work_folders_left(tool, args, cwd, stdin=None):
+    """Runs the tool and gives what it left of its temporary work folders:
+    the Linux tool's go to a folder of the test's own (TMPDIR); Wine takes
+    no TMP from the environment, so the Windows tool's are looked for in
+    the prefix's, where other tests' runs come and go."""
+    if len(tool.command) == 1:
+        temp = os.path.join(cwd, "temp")
+        os.makedirs(temp, exist_ok=True)
+        done = tool.run(args, cwd, stdin, dict(os.environ, TMPDIR=temp))
+        return done, os.listdir(temp)
+    users = os.path.join(os.environ.get("PDFBYTES_WINEPREFIX", ""), "drive_c", "users", "*")
+    temps = glob.glob(os.path.join(users, "Temp")) + \
+        glob.glob(os.path.join(users, "AppData", "Local", "Temp"))
+    check(temps, f"no temporary folder in {users}")
+
+    def work_folders():
+        return {name for temp in temps for name in os.listdir(temp)
+                if name.startswith("pdfbytes-report-")}
+
+    before = work_folders()
+    done = tool.run(args, cwd, stdin)
+    deadline = time.monotonic() + 120
+    while work_folders() - before and time.monotonic() < deadline:
+        time.sleep(0.5)
+    return done, sorted(work_folders() - before)
+
+
 def input_group(tool, folder, opts):
     """CSV files as people have them: other delimiters, comment lines, a code
     page, standard input; the title taken from the file's name."""
@@ -932,6 +968,27 @@ def input_group(tool, folder, opts):
     done = tool.run(["broken.csv", "-o", "broken.pdf"], folder)
     check(done.returncode == 1 and "CSV line 5" in done.stderr and
           len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
+    # Standard input gives the same bytes as the file it comes from, in UTF-8
+    # and in a code page.
+    large_csv(os.path.join(folder, "rows.csv"), 300)
+    same = ["--deterministic", "--quiet", "--title", "same"]
+    for name, args in [("rows.csv", []), ("western.csv", ["--encoding", "windows-1252"])]:
+        tool.report([name, "-o", "file.pdf"] + same + args, folder)
+        tool.report(["-", "-o", "piped.pdf"] + same + args, folder, read(folder, name))
+        check(read(folder, "file.pdf") == read(folder, "piped.pdf"),
+              f"{name}: standard input gives other bytes than the file")
+    # The tool's work files, standard input's copy among them, are gone
+    # however it ends.
+    piped = read(folder, "rows.csv")
+    for args, stdin, code in [(["-"], piped, 0),
+                              (["-"], b"a,b\n1,\"open\n", 1),
+                              (["-", "--sum", "Nowhere"], piped, 1),
+                              (["-", "-o", "no-such-folder/x.pdf"], piped, 1),
+                              (["rows.csv", "--encoding", "windows-1252"], None, 0)]:
+        done, left = work_folders_left(tool, ["-o", "temp.pdf", "--quiet"] + args, folder,
+                                       stdin)
+        check(done.returncode == code, f"{args}: exit {done.returncode}, expected {code}")
+        check(not left, f"{args}: left {left} in the temporary folder")
 
 
 def cff_group(tool, folder, opts):
@@ -1052,7 +1109,8 @@ def bidi_group(tool, folder, opts):
     """Cells of right-to-left and mixed text in narrow columns: every word
     inside its cell, each line flush with the edge its paragraph's direction
     gives (the right for a first strong character that is Hebrew or Arabic),
-    each line of a multi-line cell by its own first strong character."""
+    each line of a multi-line cell by its own first strong character; titles
+    in visual order too."""
     titles = write_bidi_csv(os.path.join(folder, "bidi.csv"))
     tool.report(["bidi.csv", "-o", "bidi.pdf", "--quiet", "--strict"], folder)
     pdf = os.path.join(folder, "bidi.pdf")
@@ -1079,6 +1137,18 @@ def bidi_group(tool, folder, opts):
           f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
     for (text, right), line in zip(cases, cells[0][2]):
         expect_aligned(text, cells[0][1], line, right)
+    # Titles of the report and of its columns are set out as cells are: the
+    # reader gives their words back as they are written.
+    write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
+              [["x", "y", "z"]])
+    title = "דוח שנתי 2024"
+    tool.report(["titles.csv", "-o", "titles.pdf", "--quiet", "--title", title], folder)
+    pdf = os.path.join(folder, "titles.pdf")
+    words = extracted_words(pdf)
+    wanted = RTL_LETTERS.findall(title + " שלום עולם مرحبا بالعالم")
+    check(all(w in words for w in wanted),
+          f"titles drawn out of order: {sorted(w for w in wanted if w not in words)}")
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
 
 
 def build_arabic_face(source, path, family, unicodes):
