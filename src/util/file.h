@@ -1,7 +1,7 @@
 // A C stream with one owner: closed on every way out of the code that opened
 // it. Positions are 64-bit so files of 2 GiB and more work on both targets;
 // what the OS alone can tell (identity, exclusive creation, those positions)
-// comes from platform/file_system.h.
+// comes from util/file_system.h.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "util/file_system.h"
 
 namespace pdfbytes::util {
 
-// Which file a stream or a path names (platform/file_system.h).
+// Which file a stream or a path names.
 using platform::FileIdentity;
 
 class File {

@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_system.h"
+#include "util/file_system.h"
 #include "platform/platform.h"
 
 namespace pdfbytes::platform {

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "platform/file_system.h"
+#include "util/file_system.h"
 
 namespace pdfbytes::platform::win32 {
 

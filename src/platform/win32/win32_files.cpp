@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "platform/file_system.h"
+#include "util/file_system.h"
 
 namespace pdfbytes::platform {
 

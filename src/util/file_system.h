@@ -1,7 +1,9 @@
-// What the library takes from the OS for its files, beyond the C streams:
-// which file a stream or a path names, creating a file that nothing else
-// has the name of, and positions past 2 GiB. No other header is included, so
-// util/ builds its File on this without an arrow back from here to util/.
+// What util/file.h asks of the OS for its files, beyond the C streams: which
+// file a stream or a path names, creating a file that nothing else has the
+// name of, and positions past 2 GiB. Declared here, where File needs them,
+// and defined by the platform layer (platform/posix/files.cpp,
+// platform/win32/win32_files.cpp), which builds on util/: so util/ holds no
+// platform code and includes nothing from above it.
 #pragma once
 
 #include <cstdint>
