@@ -26,11 +26,8 @@ int runs = 0;
 // Captures live apart from the tests' own scratch folders, which each test
 // empties when it takes them.
 std::string captureFolder() {
-    const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-    std::filesystem::path folder =
-        std::filesystem::path(root && *root ? root : "/tmp/pdfbytes-tests") / "tool-runs";
-    std::filesystem::create_directories(folder);
-    return folder.generic_string();
+    static const std::string folder = sharedScratchDir("tool-runs");
+    return folder;
 }
 
 }  // namespace

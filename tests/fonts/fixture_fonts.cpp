@@ -12,12 +12,9 @@ namespace pdfbytes::testing {
 namespace {
 
 // Beside the per-test folders of scratchDir(), so that every test of the
-// program reads the same fonts.
+// program's run reads the same fonts.
 std::string fixtureFontDir() {
-    const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-    std::string dir = std::string(root && *root ? root : "/tmp/pdfbytes-tests") + "/fixture-fonts";
-    removeTree(dir);
-    std::filesystem::create_directories(dir);
+    std::string dir = sharedScratchDir("fixture-fonts");
     const std::string log = dir + ".log";
     if (runPython({testScriptPath("fonts/font_builder.py"), dir}, log, log) != 0) {
         ADD_FAILURE() << "font_builder.py failed:\n" << readText(log);

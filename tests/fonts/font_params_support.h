@@ -48,9 +48,8 @@ inline FontFacts fontFacts(const std::string& path, int member = 0,
     }
     // Beside the tests' folders: scratchDir() would empty the running test's.
     static int calls = 0;
-    const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-    const std::string report = std::string(root && *root ? root : "/tmp/pdfbytes-tests") +
-                               "/font-facts-" + std::to_string(++calls) + ".txt";
+    static const std::string folder = pdfbytes::testing::sharedScratchDir("font-facts");
+    const std::string report = folder + "/font-facts-" + std::to_string(++calls) + ".txt";
     std::vector<std::string> args{pdfbytes::testing::testScriptPath("fonts/font_facts.py"), path,
                                   "--member=" + std::to_string(member)};
     if (!list.empty()) {

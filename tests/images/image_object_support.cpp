@@ -101,10 +101,7 @@ PillowPixels pillowPixels(const std::string& picture) {
 
 const std::string& objectPictures() {
     static const std::string folder = [] {
-        const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-        std::string dir =
-            std::string(root && *root ? root : "/tmp/pdfbytes-tests") + "/object_pictures";
-        std::filesystem::create_directories(dir);
+        std::string dir = sharedScratchDir("object_pictures");
         int rc = runPython({testScriptPath("images/image_object_pictures.py"), dir});
         EXPECT_EQ(rc, 0) << "the pictures could not be written";
         return dir;

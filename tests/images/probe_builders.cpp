@@ -248,10 +248,7 @@ Bytes jbig2PageInformation(uint32_t width, uint32_t height) {
 
 const std::string& pillowPictures() {
     static const std::string folder = [] {
-        const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-        std::string dir =
-            std::string(root && *root ? root : "/tmp/pdfbytes-tests") + "/pillow_pictures";
-        std::filesystem::create_directories(dir);
+        std::string dir = sharedScratchDir("pillow_pictures");
         int rc = runPython({testScriptPath("images/probe_pictures.py"), dir});
         EXPECT_EQ(rc, 0) << "Pillow could not write the pictures";
         return dir;

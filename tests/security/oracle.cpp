@@ -48,9 +48,7 @@ std::vector<uint8_t> randomBytes(size_t count, uint32_t seed) {
 
 std::vector<std::string> outputLines(const std::vector<std::string>& argv) {
     // Beside the test folders, never inside one: scratchDir() would empty it.
-    const char* root = std::getenv("PDFBYTES_TEST_SCRATCH");
-    std::filesystem::path folder = std::string(root && *root ? root : "/tmp/pdfbytes-tests");
-    std::filesystem::create_directories(folder);
+    static const std::filesystem::path folder = sharedScratchDir("oracle-output");
     static int calls = 0;
     std::string out =
         (folder / ("oracle-output-" + std::to_string(++calls) + ".txt")).generic_string();

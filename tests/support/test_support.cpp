@@ -217,14 +217,30 @@ void removeTree(const std::string& path) {
 #endif
 }
 
-std::string scratchDir() {
+namespace {
+
+std::string currentTestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? sanitize(std::string(info->test_suite_name()) + "." + info->name())
-                            : std::string("no_test");
+    return info ? sanitize(std::string(info->test_suite_name()) + "." + info->name())
+                : std::string("no_test");
+}
+
+std::string freshFolder(const std::string& name) {
     fs::path dir = fs::path(scratchRoot()) / name;
     removeTree(dir.generic_string());
     fs::create_directories(dir);
     return dir.generic_string();
+}
+
+}  // namespace
+
+std::string scratchDir() {
+    return freshFolder(currentTestName());
+}
+
+// A test's own folder has no dot in its name (sanitize), so this is never one.
+std::string sharedScratchDir(const std::string& purpose) {
+    return freshFolder(currentTestName() + "." + purpose);
 }
 
 std::string fixturePath(const std::string& name) {

@@ -13,6 +13,13 @@ namespace pdfbytes::testing {
 // paths; the Windows build under Wine opens them unchanged through drive Z:.
 std::string scratchDir();
 
+// A fresh, empty folder for what a test program makes once and then shares
+// between the tests of that run (pictures or fonts written by a script),
+// named after `purpose` and the test that first asks for it: ctest runs each
+// test in a process of its own and many at once, and no two of them write
+// the same folder. Not emptied by scratchDir().
+std::string sharedScratchDir(const std::string& purpose);
+
 // Removes a folder and everything in it. A link inside is removed itself and
 // never followed, so what it points to outside the folder is left alone (on
 // both binaries: under Wine too, where the Windows calls would follow it).

@@ -20,7 +20,7 @@ void link(const std::string& target, const std::string& name) {
 
 TEST(ScratchDir, ClearingRemovesLinksAndLeavesWhatTheyPointTo) {
     std::string folder = scratchDir();
-    std::string outside = fs::path(folder).parent_path().generic_string() + "/scratch-dir-outside";
+    std::string outside = sharedScratchDir("outside");
     removeTree(outside);
     fs::create_directories(outside + "/folder");
     writeFile(outside + "/file", std::string("kept"));
