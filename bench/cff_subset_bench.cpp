@@ -15,8 +15,8 @@
 // zlib_bytes (one zlib stream in one call) and peak_per_member (the most our
 // subset allocates at once, over the member's table data).
 //
-// The fonts are those fonts-noto-cjk and fonts-urw-base35 install, under
-// PDFBYTES_FONT_ROOT when it names a folder the packages were unpacked into.
+// The fonts are those fonts-noto-cjk and fonts-urw-base35 install, found as
+// the other font benchmarks find theirs (font_bench_inputs.h).
 //
 // clang-format off
 // ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours with the font's cmap)
@@ -61,8 +61,7 @@ struct CffCase {
 };
 
 std::string fontPath(const char* path) {
-    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
-    return std::string(root ? root : "") + path;
+    return pdfbytes::bench::fontFilePath(path);
 }
 
 const std::vector<CffCase>& cffCases() {
@@ -123,7 +122,7 @@ std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& c
 
 void BM_HarfBuzzCffSubsetRetainGids(benchmark::State& state) {
     const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
-    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(c.path);
     if (font.empty()) {
         state.SkipWithError("font file missing");
         return;
@@ -139,7 +138,7 @@ void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
     const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
     const int64_t kind = state.range(1);
     const std::set<int32_t> characters(c.codepoints.begin(), c.codepoints.end());
-    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
+    const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(c.path);
     if (font.empty()) {
         state.SkipWithError("font file missing");
         return;

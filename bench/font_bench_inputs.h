@@ -53,14 +53,13 @@ inline const std::vector<FontBenchCase>& fontBenchCases() {
     return cases;
 }
 
-// A font the system lacks is looked for where scripts/fetch-test-fonts.sh
-// unpacks the packages.
+// A package's font file (path as Debian installs it) below the root that the
+// tests' font sets are made from (cmake/test_fonts.cmake: the packages that
+// scripts/fetch-test-fonts.sh unpacked, else the system), so the benchmarks
+// cut the very files the tests do; PDFBYTES_FONT_ROOT names another root.
 inline std::string fontFilePath(const std::string& path) {
-    if (std::ifstream(path).good()) {
-        return path;
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "/tmp") + "/.cache/pdfbytes-test-fonts" + path;
+    const char* root = std::getenv("PDFBYTES_FONT_ROOT");
+    return std::string(root && *root ? root : PDFBYTES_BENCH_FONT_ROOT) + path;
 }
 
 inline std::vector<uint8_t> readFontFile(const std::string& path) {
