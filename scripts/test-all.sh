@@ -45,6 +45,8 @@ if ! git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Wer
 fi
 # clang-tidy's fixed checks (.clang-tidy) over src/, findings as errors.
 scripts/clang-tidy.sh || status=1
+# The folders of src/ include one another downward only (README, Layout).
+scripts/include-graph.py --check >/dev/null || status=1
 scripts/fuzz-smoke.sh || status=1
 # The Linux tests again under AddressSanitizer and UBSan.
 (cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&
