@@ -86,9 +86,6 @@ void layoutBidiCell(Cell& cell, const std::string& utf8, const Column& column,
             lines.push_back(trimBidi(units, room, pieces));
         }
         for (BidiLine& line : lines) {
-            if (line.pieces.empty()) {
-                continue;
-            }
             CellLine out;
             out.width = line.width;
             out.pieces = std::move(line.pieces);
