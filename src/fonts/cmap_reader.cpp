@@ -103,6 +103,9 @@ void TrueTypeFont::getFormat4(std::span<const uint8_t> table, size_t position) {
             return;
         }
     }
+    // take() moves from its arguments only when it keeps them, so this
+    // reading still has the glyph id array of the lookup it refused.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
     auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
         if (idRangeOffset[i] == 0) {
             return static_cast<uint16_t>(c + idDelta[i]);
