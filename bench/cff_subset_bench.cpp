@@ -99,7 +99,7 @@ std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& c
                                     bool glyphIds) {
     auto file = pdfbytes::util::File::open(fontPath(c.path).c_str(), "rb");
     pdfbytes::fonts::TrueTypeFont font(c.face);
-    font.glyphIdOutput = glyphIds ? 1 : 0;
+    font.setGlyphIdOutput(glyphIds);
     font.useFontFile(file);
     font.readFont();
     font.collectCharacterSet(characters);
