@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "util/file.h"
+#include "platform/file_system.h"
 
 namespace pdfbytes::platform {
 
@@ -153,7 +153,7 @@ class FontSelection {
     // The file the font's bytes come from, where the platform names it (the
     // Linux layer does; GDI does not say), so that an export can refuse to
     // write over it.
-    std::optional<util::FileIdentity> fontFileIdentity() const;
+    std::optional<FileIdentity> fontFileIdentity() const;
     // Whether the selected face maps each of `characters` (Basic Multilingual
     // Plane code points) to a glyph; out gets one entry per character.
     bool coverage(std::span<const char16_t> characters, std::vector<bool>& out) const;

@@ -15,6 +15,7 @@
 
 #include "fonts/fixture_fonts.h"
 #include "fonts/font_params_support.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 #include "text/measure_context.h"
 
@@ -83,15 +84,13 @@ TEST(InstalledFonts, ChildRunOnFontsOfItsOwn) {
     InstalledFonts fonts(dir);
     support::setEnvironment(kChildVariable, dir);
     const int code =
-        support::runProgram({support::selfPath(), "--gtest_filter=InstalledFontsChild.*",
-                             "--gtest_also_run_disabled_tests"},
-                            dir + "/child.stdout", dir + "/child.stderr");
+        support::runChildCases("InstalledFontsChild", dir + "/child.stdout", dir + "/child.stderr");
     support::clearEnvironment(kChildVariable);
     EXPECT_EQ(code, 0) << support::readText(dir + "/child.stdout");
 }
 
-// The child side: nothing to do unless a parent installed the fonts.
-TEST(InstalledFontsChild, DISABLED_ModesByEmbeddingBits) {
+// The child side, on the fonts the parent installed.
+PDFBYTES_CHILD_CASE(InstalledFontsChild, ModesByEmbeddingBits) {
     const char* dir = std::getenv(kChildVariable);
     ASSERT_TRUE(dir && *dir);
     struct Case {
@@ -157,7 +156,7 @@ std::string symbolFile() {
     return std::string(std::getenv(kChildVariable)) + "/pdfbytes-symbol.ttf";
 }
 
-TEST(InstalledFontsChild, DISABLED_SymbolFontInEveryMode) {
+PDFBYTES_CHILD_CASE(InstalledFontsChild, SymbolFontInEveryMode) {
     const char* dir = std::getenv(kChildVariable);
     ASSERT_TRUE(dir && *dir);
     const char* face = "PdfBytes Symbol";
@@ -269,7 +268,7 @@ TEST(InstalledFontsChild, DISABLED_SymbolFontInEveryMode) {
 
 // Outlines that no PDF font file takes: the embedding modes refuse the font
 // with their own result and write nothing; the others read it as any font.
-TEST(InstalledFontsChild, DISABLED_Cff2OutlinesAreRefused) {
+PDFBYTES_CHILD_CASE(InstalledFontsChild, Cff2OutlinesAreRefused) {
     const char* dir = std::getenv(kChildVariable);
     ASSERT_TRUE(dir && *dir);
     const char* face = "PdfBytes CFF2";
@@ -311,7 +310,7 @@ TEST(InstalledFontsChild, DISABLED_Cff2OutlinesAreRefused) {
 // a stream file written over the very file the face was selected from would
 // replace the installed font. Refused, the font left as it was (the Linux
 // layer knows the file; GDI does not name it, so the DLL cannot tell).
-TEST(InstalledFontsChild, DISABLED_OutputsOverTheSelectedFontFileAreRefused) {
+PDFBYTES_CHILD_CASE(InstalledFontsChild, OutputsOverTheSelectedFontFileAreRefused) {
     const char* dir = std::getenv(kChildVariable);
     ASSERT_TRUE(dir && *dir);
     if (support::runningOnWindows()) {

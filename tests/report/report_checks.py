@@ -120,8 +120,8 @@ def font_list(pdf):
     for line in out.splitlines()[2:]:
         fields = line.split()
         # name, type words..., encoding, emb, sub, uni, object, id
-        fonts.append({"name": fields[0], "emb": fields[-5], "sub": fields[-4],
-                      "uni": fields[-3]})
+        fonts.append({"name": fields[0], "type": " ".join(fields[1:-6]), "emb": fields[-5],
+                      "sub": fields[-4], "uni": fields[-3]})
     return fonts
 
 
@@ -586,7 +586,7 @@ def parity_group(tool, folder, opts):
              ("missing-glyph", ["missing.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
-        f.write("a,b\nThai \u0e01 \u0e02x,x\n")
+        f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
     shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
     random.seed(7)
     write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
@@ -836,21 +836,13 @@ def scripts_group(tool, folder, opts):
         if len(ends) > 2:
             check(max(ends.values()) - min(ends.values()) < 1.5,
                   f"right-to-left lines end at {sorted(ends.values())}")
-    # A character no installed font has is named, and --strict refuses it.
-    with open(os.path.join(folder, "thai.csv"), "w", encoding="utf-8") as f:
-        f.write("a,b\nThai \u0e01,x\n")
-    done = tool.report(["thai.csv", "-o", "thai.pdf", "--quiet"], folder)
-    check("U+0E01" in done.stderr and done.stderr.count("U+0E01") == 1,
-          f"the missing character is not named once: {done.stderr!r}")
-    # ... drawn as the face's missing glyph, which pdftotext reads as the character.
-    qpdf_clean(os.path.join(folder, "thai.pdf"))
-    renders_quietly(os.path.join(folder, "thai.pdf"), tempfile.mkdtemp(dir=folder))
-    box = word_box_on_page(os.path.join(folder, "thai.pdf"), 2, "\u0e01", folder)
-    check(box is not None, "pdftotext does not give back the missing character")
-    check(dark_pixels(os.path.join(folder, "thai.pdf"), 2, box, folder) > 4,
-          "the missing character is drawn blank")
+    # A character no installed font has is named, and --strict refuses it; beyond
+    # U+FFFF (a brain emoji, an ideograph of CJK Extension B) too, extracted as itself.
+    for character in ("\u0e01", "\U0001f9e0", "\U00020bb7"):
+        expect_missing_glyph(tool, folder, character, [], inked=True)
     done = tool.run(["thai.csv", "-o", "strict.pdf", "--quiet", "--strict"], folder)
-    check(done.returncode == 1 and "U+0E01" in done.stderr, f"--strict: {done.stderr!r}")
+    check(done.returncode == 1 and "U+20BB7 CJK UNIFIED IDEOGRAPH-20BB7" in done.stderr,
+          f"--strict: {done.stderr!r}")
     check(not os.path.exists(os.path.join(folder, "strict.pdf")), "--strict wrote a report")
     # A cell of a megabyte makes its report.
     with open(os.path.join(folder, "mega.csv"), "w", encoding="utf-8") as f:
@@ -861,6 +853,26 @@ def scripts_group(tool, folder, opts):
     mega_words = set(extracted_words(os.path.join(folder, "mega.pdf")))
     lost = [w for w in set(note.split()) if w not in mega_words]
     check(not lost, f"the megabyte cell lost {lost[:10]}")
+
+
+def expect_missing_glyph(tool, folder, character, args, inked):
+    """A character that no installed font has is named once on standard error and
+    drawn as the chosen face's missing glyph, which pdftotext reads as the character
+    (inked: the face's missing glyph has outlines)."""
+    name = f"U+{ord(character):04X}"
+    csv_path = os.path.join(folder, "thai.csv")
+    with open(csv_path, "w", encoding="utf-8") as f:
+        f.write(f"a,b\nThai {character},x\n")
+    pdf = os.path.join(folder, "thai.pdf")
+    done = tool.report(["thai.csv", "-o", "thai.pdf", "--quiet"] + args, folder)
+    check(done.stderr.count(name) == 1, f"{args}: {name} is not named once: {done.stderr!r}")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    box = word_box_on_page(pdf, 2, character, folder)
+    check(box is not None, f"{args}: pdftotext does not give back {name}")
+    ink = dark_pixels(pdf, 2, box, folder)
+    check(ink > 4 if inked else ink == 0, f"{args}: {name} inks {ink} pixels")
+    return pdf
 
 
 def pdf_title(pdf):
@@ -949,6 +961,15 @@ def cff_group(tool, folder, opts):
         for word, ours, theirs in zip(words, *inks):
             check(theirs > 0 and 0.5 <= ours / theirs <= 2.0,
                   f"{face}: '{word}' inks {ours} pixels, {like} {theirs}")
+    # Their missing glyph (a box in Noto, blank in the URW faces) stands for a
+    # character no installed face has.
+    for face, inked in (("Noto Sans CJK JP", True), ("Nimbus Sans", False)):
+        work = os.path.join(folder, "missing-" + face.replace(" ", "-"))
+        os.makedirs(work)
+        pdf = expect_missing_glyph(tool, work, "\u0e01", ["--font", face], inked)
+        fonts = font_list(pdf)
+        check(fonts and all(f["type"] == "CID Type 0C (OT)" and f["uni"] == "yes" for f in fonts),
+              f"{face}: not every font is a CFF CIDFont with ToUnicode: {fonts}")
 
 
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,

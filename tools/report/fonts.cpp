@@ -68,6 +68,20 @@ bool isSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit < 0xE000;
 }
 
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// The character that starts at units[i] (a surrogate pair taken whole; a lone
+// surrogate is the replacement character), and how many units it takes.
+std::pair<uint32_t, size_t> characterAt(std::u16string_view units, size_t i) {
+    char16_t unit = units[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+        return {0x10000 + ((unit - 0xD800u) << 10) + (units[i + 1] - 0xDC00u), 2};
+    }
+    return {isSurrogate(unit) ? kReplacement : unit, 1};
+}
+
 }  // namespace
 
 Fonts::Fonts(const std::string& face, PdfFile& pdf) : face_(face), pdf_(pdf) {
@@ -111,12 +125,6 @@ size_t Fonts::missingGlyphFace(bool bold) {
         if (faces_[i].notdef && faces_[i].bold == bold) {
             return i;
         }
-    }
-    // A face with CFF outlines numbers its glyphs by CID in a CIDFont, so
-    // glyph 0 cannot be addressed for every character: such a face draws
-    // what mode 10 gives a character it lacks.
-    if (describeFont(face_, bold).openType) {
-        return faceIndex(face_, bold);
     }
     Face face;
     face.name = face_;
@@ -185,23 +193,30 @@ std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
     auto& faceOf = faceOf_[bold ? 1 : 0];
     std::u16string units;
     std::u16string unknown;
+    std::vector<bool> pairHalf;
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t unit = text[i];
         if (isSurrogate(unit)) {
             // Beyond U+FFFF no face is looked up: the character is named as
-            // missing and drawn as the replacement character.
-            if (unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] < 0xE000) {
-                uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (text[++i] - 0xDC00u);
+            // missing and drawn as the chosen face's missing glyph, both of
+            // its units in that face. A lone surrogate stands for nothing and
+            // becomes the replacement character.
+            if (unit < 0xDC00 && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+                uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
                 if (missing_.insert(cp).second) {
                     missingOrder_.push_back(cp);
                 }
+                units += text.substr(i, 2);
+                pairHalf.insert(pairHalf.end(), 2, true);
+                ++i;
+                continue;
             }
             unit = kReplacement;
         } else if (unit < kSpace) {
             unit = kSpace;
         }
         units += unit;
+        pairHalf.push_back(false);
         if (!faceOf.count(unit) && unknown.find(unit) == std::u16string::npos) {
             unknown += unit;
         }
@@ -211,7 +226,7 @@ std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
     }
     std::vector<size_t> faces(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
-        faces[i] = faceOf.at(units[i]);
+        faces[i] = pairHalf[i] ? missingGlyphFace(bold) : faceOf.at(units[i]);
     }
     // Spaces go with the character after them, the last ones with the one before.
     for (size_t i = units.size(); i-- > 0;) {
@@ -270,17 +285,23 @@ std::vector<std::pair<std::string, std::string>> Fonts::showMissing(const TextRu
         notdef.resource = "/F" + std::to_string(++resources_);
         notdef.font.face = face_;
         notdef.font.bold = bold;
-        // Every missing character draws the same glyph, as wide as this one.
-        std::u16string one(1, run.units.front());
-        notdef.font.width = unitsWidth(one, FontStyle{face_, 1000, bold});
+        // Every missing character draws the same glyph, as wide as the
+        // measurement takes it: one unit, or the two of a surrogate pair.
+        notdef.font.width = unitsWidth(run.units.substr(0, 1), FontStyle{face_, 1000, bold});
     }
     std::string operand = "<";
-    for (char16_t unit : run.units) {
-        auto [at, added] = notdef.codeOf.emplace(unit, notdef.font.characters.size());
+    for (size_t i = 0; i < run.units.size();) {
+        auto [character, length] = characterAt(run.units, i);
+        if (length == 2 && notdef.font.pairWidth == 0) {
+            notdef.font.pairWidth =
+                unitsWidth(run.units.substr(i, 2), FontStyle{face_, 1000, bold});
+        }
+        auto [at, added] = notdef.codeOf.emplace(character, notdef.font.characters.size());
         if (added) {
-            notdef.font.characters.push_back(unit);
+            notdef.font.characters.push_back(character);
         }
         operand += notdefCode(at->second);
+        i += length;
     }
     return {{notdef.resource, operand + ">"}};
 }

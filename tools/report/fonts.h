@@ -87,7 +87,7 @@ class Fonts {
     struct Notdef {
         int32_t object = 0;
         std::string resource;
-        std::unordered_map<char16_t, size_t> codeOf;
+        std::unordered_map<uint32_t, size_t> codeOf;
         NotdefFont font;
     };
 

@@ -257,7 +257,7 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
 
 // GDI gives a selected font's bytes but documents no way to the file they
 // come from.
-std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
     return std::nullopt;
 }
 
