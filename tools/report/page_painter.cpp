@@ -113,8 +113,9 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
     float baseline = top - style_.padding - table.ascent;
     for (size_t k = firstLine; k < firstLine + lineCount && k < cell.lines.size(); ++k) {
         const CellLine& line = cell.lines[k];
-        float x = cell.rightAligned ? left + column.width - style_.padding - line.width
-                                    : left + style_.padding;
+        float x = cell.rightAligned || line.rightToLeft
+                      ? left + column.width - style_.padding - line.width
+                      : left + style_.padding;
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
         if (!line.pieces.empty()) {
             linePieces(out, line.pieces, codePageOf(cell.script), x, y);

@@ -26,18 +26,6 @@ FontStyle styleFor(Script script, const TableStyle& style, bool bold) {
     return font;
 }
 
-std::string normaliseLineEnds(const std::string& text) {
-    // The wrapper breaks at carriage returns only.
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        out += text[i] == '\n' ? '\r' : text[i];
-    }
-    return out;
-}
-
 // The lines of a cell as its text holds them (CR LF, LF or CR end one).
 std::vector<std::string> paragraphs(const std::string& utf8) {
     std::vector<std::string> out(1);
@@ -67,6 +55,16 @@ float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts)
     return widest;
 }
 
+// The widest line of a cell with Hebrew or Arabic text, as it is drawn.
+float drawnWidth(const std::string& utf8, int32_t codePage, float size, Fonts& fonts) {
+    LinePieces pieces(fonts, codePage, size, false);
+    float widest = 0;
+    for (const std::string& paragraph : paragraphs(utf8)) {
+        widest = std::max(widest, trimBidi(toUtf16(paragraph), 1e9f, pieces).width);
+    }
+    return widest;
+}
+
 // One line of a cell's text broken to the column (wrapped or cut) as runs.
 std::vector<RunLine> paragraphLines(const std::string& paragraph, const Column& column,
                                     const TableStyle& style, bool bold, Fonts& fonts) {
@@ -78,26 +76,29 @@ std::vector<RunLine> paragraphLines(const std::string& paragraph, const Column& 
     return {trimRuns(runs, fonts, style.size, room)};
 }
 
-// A right-to-left cell with characters beyond its code page: each line
-// broken or cut as Unicode runs in logical order, then set out in pieces in
-// visual order and measured as drawn.
-void layoutMixedCell(Cell& cell, const std::string& utf8, const Column& column,
-                     const TableStyle& style, bool bold, Fonts& fonts) {
-    int32_t codePage = codePageOf(cell.script);
+// A cell with Hebrew or Arabic text: each of its lines runs in the
+// direction of its first strong character and is broken or cut by the
+// widths it is drawn with.
+void layoutBidiCell(Cell& cell, const std::string& utf8, const Column& column,
+                    const TableStyle& style, bool bold, Fonts& fonts) {
+    float room = std::max(1.0f, column.width - 2 * style.padding);
+    LinePieces pieces(fonts, codePageOf(cell.script), style.size, bold);
     for (const std::string& paragraph : paragraphs(utf8)) {
-        for (const RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
-            std::u16string logical;
-            for (const TextRun& run : line.runs) {
-                logical += run.units;
-            }
-            if (logical.empty()) {
+        std::u16string units = toUtf16(paragraph);
+        std::vector<BidiLine> lines;
+        if (column.wraps) {
+            lines = wrapBidi(units, room, pieces);
+        } else {
+            lines.push_back(trimBidi(units, room, pieces));
+        }
+        for (BidiLine& line : lines) {
+            if (line.pieces.empty()) {
                 continue;
             }
             CellLine out;
-            out.pieces = visualPieces(logical, codePage, style.size, bold, fonts);
-            for (const LinePiece& piece : out.pieces) {
-                out.width += piece.width;
-            }
+            out.width = line.width;
+            out.pieces = std::move(line.pieces);
+            out.rightToLeft = line.rightToLeft;
             cell.lines.push_back(std::move(out));
         }
     }
@@ -109,8 +110,6 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
                 Fonts& fonts) {
     Cell cell;
     cell.script = scriptOf(utf8);
-    int32_t codePage = codePageOf(cell.script);
-    FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
     if (column.numeric && !utf8.empty()) {
         std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
@@ -131,40 +130,7 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         }
         return cell;
     }
-    cell.rightAligned = true;
-    if (beyondCodePage(toUtf16(utf8), codePage)) {
-        layoutMixedCell(cell, utf8, column, style, bold, fonts);
-        return cell;
-    }
-    std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
-    std::string face = fonts.rtlFaceFor(shapedUnits(visualOrder(text, codePage), codePage));
-    font.face = face;
-    std::vector<std::string> logical;
-    if (column.wraps) {
-        WrappedText wrapped = wrapText(text, font, codePage, room);
-        for (const TextLine& line : wrapped.lines) {
-            logical.push_back(text.substr(line.first, line.count));
-        }
-    } else {
-        std::string firstLine = text.substr(0, text.find('\r'));
-        std::string cut = trimText(firstLine, font, codePage, room);
-        if (cell.script != Script::latin && cut != firstLine && !cut.empty()) {
-            // The reordering leaves the ellipsis where it stands; at the
-            // start it ends up on the left, where right-to-left text ends.
-            cut = cut.back() + cut.substr(0, cut.size() - 1);
-        }
-        logical.push_back(cut);
-    }
-    for (std::string& line : logical) {
-        if (line.empty()) {
-            continue;
-        }
-        std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        // Measured as drawn, so that every line ends flush with the cell's
-        // right edge.
-        float width = unitsWidth(shapedUnits(shown, codePage), font);
-        cell.lines.push_back({shown, face, {}, width, {}});
-    }
+    layoutBidiCell(cell, utf8, column, style, bold, fonts);
     return cell;
 }
 
@@ -194,19 +160,6 @@ class CompactWidths {
     std::array<float, 256> widths_;
 };
 
-float widestLine(const std::string& text, const FontStyle& font, int32_t codePage) {
-    float widest = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find('\r', start);
-        widest = std::max(widest, textWidth(text.substr(start, end - start), font, codePage));
-        if (end == std::string::npos) {
-            return widest;
-        }
-        start = end + 1;
-    }
-}
-
 ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
                           const ColumnKind& kind, const TableStyle& style, Fonts& fonts) {
     ColumnNeeds need;
@@ -222,14 +175,12 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
             std::string text = shownNumber(utf8, kind);
             bytes += text.size();
             values = std::max(values, naturalWidth(text, style.size, false, fonts));
-        } else if (script == Script::latin || beyondCodePage(toUtf16(utf8), codePageOf(script))) {
+        } else if (script == Script::latin) {
             bytes += toUtf16(utf8).size();
             values = std::max(values, naturalWidth(utf8, style.size, false, fonts));
         } else {
-            std::string text = normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
-            bytes += text.size();
-            values = std::max(values,
-                              widestLine(text, styleFor(script, style, false), codePageOf(script)));
+            bytes += toUtf16(utf8).size();
+            values = std::max(values, drawnWidth(utf8, codePageOf(script), style.size, fonts));
         }
     }
     if (kind.compact) {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bidi_lines.h"
 #include "code_pages.h"
 #include "column_plan.h"
 #include "column_types.h"
 #include "csv_reader.h"
-#include "rtl_pieces.h"
 #include "text_measure.h"
 #include "text_runs.h"
 
@@ -26,9 +26,10 @@ struct CellLine {
     std::string face;  // right-to-left lines: the face that draws them
     RunLine runs;      // every other line
     float width = 0;   // points
-    // Right-to-left lines with characters beyond the code page, drawn left
-    // to right one after another (text and runs are then empty).
+    // Lines of a cell with Hebrew or Arabic text, drawn left to right one
+    // after another (text and runs are then empty).
     std::vector<LinePiece> pieces;
+    bool rightToLeft = false;  // flush with the cell's right edge
 };
 
 struct Cell {
