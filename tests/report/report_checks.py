@@ -1232,8 +1232,21 @@ def arabic_faces_group(tool, folder, opts):
         f.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
                 f"<fontconfig>\n  <dir>{fonts}</dir>\n  <cachedir>{folder}/cache</cachedir>\n"
                 f"</fontconfig>\n")
-    env = dict(os.environ, FONTCONFIG_FILE=config,
-               PDFBYTES_WINEPREFIX=os.path.join(folder, "wineprefix"))
+    prefix = os.path.join(folder, "wineprefix")
+    env = dict(os.environ, FONTCONFIG_FILE=config, PDFBYTES_WINEPREFIX=prefix)
+    try:
+        check_arabic_faces(tool, folder, env)
+    finally:
+        # The private Wine prefix takes hundreds of megabytes: its server is
+        # stopped and the prefix removed.
+        if os.path.isdir(prefix):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                           capture_output=True, timeout=60)
+            shutil.rmtree(prefix, ignore_errors=True)
+
+
+def check_arabic_faces(tool, folder, env):
+    letters = set(map(chr, range(0x0621, 0x064B)))
     arabic = "مرحبا بالعالم، هذا نص"
     cases = [("arabic", arabic), ("hebrew", "שלום עולם " + arabic)]
     for name, text in cases:
@@ -1243,7 +1256,7 @@ def arabic_faces_group(tool, folder, opts):
         pdf = os.path.join(folder, name + ".pdf")
         qpdf_clean(pdf)
         by_font = letters_by_font(pdf, tempfile.mkdtemp(dir=folder))
-        drawing = {font for font, chars in by_font.items() if chars & set(map(chr, letters))}
+        drawing = {font for font, chars in by_font.items() if chars & letters}
         check(drawing and all("CompleteNaskh" in font for font in drawing),
               f"{name}: the Arabic letters are drawn in {sorted(drawing)}")
         check(any("PartialNaskh" in font for font in by_font),
