@@ -7,6 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   # toolchains
   build-essential cmake ninja-build pkg-config clang lld libclang-rt-14-dev
+  # formatting and the static checks of CI (.clang-format, .clang-tidy)
+  clang-format clang-tidy
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   # Windows build runs its tests here
   wine wine64
