@@ -766,8 +766,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
  * file or the raw copy cannot be written, fontPath or streamPath (modes 8-10) names the file
  * the platform selected the font from (the same path, another spelling or a link: nothing is
- * written; the Linux library knows that file, the DLL cannot tell it, as GDI does not name
- * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
+ * written; the DLL finds that file through gdi32's record of the realised font where gdi32 has
+ * one, else through the registry's list of installed fonts and the fonts folder, and cannot
+ * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
  * (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform
  * reports them; also a font whose outline metrics cannot be had), or mapHandle names no live map
  * (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes 8-10); -666 no font data (subset

@@ -1109,7 +1109,8 @@ def bidi_group(tool, folder, opts):
     """Cells of right-to-left and mixed text in narrow columns: every word
     inside its cell, each line flush with the edge its paragraph's direction
     gives (the right for a first strong character that is Hebrew or Arabic),
-    each line of a multi-line cell by its own first strong character."""
+    each line of a multi-line cell by its own first strong character; titles
+    in visual order too."""
     titles = write_bidi_csv(os.path.join(folder, "bidi.csv"))
     tool.report(["bidi.csv", "-o", "bidi.pdf", "--quiet", "--strict"], folder)
     pdf = os.path.join(folder, "bidi.pdf")
@@ -1136,6 +1137,18 @@ def bidi_group(tool, folder, opts):
           f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
     for (text, right), line in zip(cases, cells[0][2]):
         expect_aligned(text, cells[0][1], line, right)
+    # Titles of the report and of its columns are set out as cells are: the
+    # reader gives their words back as they are written.
+    write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
+              [["x", "y", "z"]])
+    title = "דוח שנתי 2024"
+    tool.report(["titles.csv", "-o", "titles.pdf", "--quiet", "--title", title], folder)
+    pdf = os.path.join(folder, "titles.pdf")
+    words = extracted_words(pdf)
+    wanted = RTL_LETTERS.findall(title + " שלום עולם مرحبا بالعالم")
+    check(all(w in words for w in wanted),
+          f"titles drawn out of order: {sorted(w for w in wanted if w not in words)}")
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
 
 
 def build_arabic_face(source, path, family, unicodes):
