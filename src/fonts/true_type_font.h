@@ -27,6 +27,7 @@
 #include "fonts/joining_forms.h"
 #include "fonts/outline_format.h"
 #include "fonts/sfnt_tables.h"
+#include "fonts/supplementary_glyphs.h"
 #include "text/unicode_maps.h"
 #include "util/byte_writer.h"
 
@@ -62,7 +63,7 @@ struct FontTableRecord {
 struct UnicodeRecord {
     uint16_t code = 0;
     uint16_t glyph = 0;
-    uint16_t unicode = 0;
+    uint32_t unicode = 0;  // beyond U+FFFF only from a code map of code points
 };
 
 enum class SubsetMode : int32_t {
@@ -114,6 +115,7 @@ class TrueTypeFont {
     // n + 4 on their glyphs (2n + 4 entries; n, the number of one-byte codes,
     // is at most 256). Entries past the buffer's end are not written.
     void collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths);
+    void collectSupplementary(uint32_t character, uint16_t code);
     int32_t collectUnicodeMapGlyphs(const text::CodeMap& codeMap, const char* outputPath,
                                     std::span<uint16_t> widths);
     void collectCharacterSet(const std::set<int32_t>& characters);
@@ -151,7 +153,8 @@ class TrueTypeFont {
     std::unordered_map<int32_t, int32_t> glyphCodes;  // glyph -> first one-byte code
     std::map<int32_t, int32_t> characterMap;          // one-byte code -> glyph (format 6)
     std::vector<int32_t> missingCodes;
-    CharacterGlyphs glyphs;  // character code -> glyph, from the chosen cmap
+    CharacterGlyphs glyphs;                   // character code -> glyph, from the chosen cmap
+    SupplementaryGlyphs supplementaryGlyphs;  // beyond U+FFFF, from a format 12 subtable
     std::vector<UnicodeRecord> unicodeRecords;
 
     OutlineFormat outlineFormat = OutlineFormat::TrueType;
