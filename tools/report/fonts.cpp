@@ -28,6 +28,7 @@ constexpr char16_t kReplacement = u'\uFFFD';
 constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
 constexpr float kAnySize = 12;
+constexpr const char* kGlyphCodesName = "PdfBytes-GlyphCodes";
 
 // Arabic text is shown in presentation forms; the map gives back the base
 // letters so that extracted text is the text of the cell. The text stands in
@@ -49,14 +50,18 @@ std::string unicodeTarget(uint32_t unit) {
     return target.empty() ? hex4(unit) : target;
 }
 
-std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& records) {
+std::string codeDigits(int32_t code, int codeBytes) {
+    char text[8];
+    std::snprintf(text, sizeof text, codeBytes == 2 ? "%04X" : "%02X", code & 0xFF);
+    return text;
+}
+
+std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& records, int codeBytes) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [code, unicode] : records) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02X", code & 0xFF);
-        pairs.emplace_back(text, unicodeTarget(unicode));
+        pairs.emplace_back(codeDigits(code, codeBytes), unicodeTarget(unicode));
     }
-    return toUnicodeCMapText(1, pairs);
+    return toUnicodeCMapText(codeBytes, pairs);
 }
 
 std::runtime_error subsetError(const std::string& face, int32_t result) {
@@ -128,6 +133,10 @@ size_t Fonts::faceIndex(const std::string& name, bool bold) {
     Face face;
     face.name = name;
     face.bold = bold;
+    // A face with CFF outlines is drawn through a CIDFont and codes of two bytes.
+    face.twoByteCodes =
+        describeFont(name, bold, name == face_ ? FaceOrigin::named : FaceOrigin::installed)
+            .openType;
     faces_.push_back(std::move(face));
     return faces_.size() - 1;
 }
@@ -342,6 +351,13 @@ std::vector<std::pair<std::string, std::string>> Fonts::show(const TextRun& run)
             _mo_MakeUnicodeString(utf8.data(), static_cast<int32_t>(utf8.size()), &subset.codeMap,
                                   &subset.counter, digits.data(), 0, kUtf8, 0, nullptr);
         digits.resize(2 * static_cast<size_t>(std::max(codes, 0)));
+        if (face.twoByteCodes) {
+            std::string wide;
+            for (size_t k = 0; k < digits.size(); k += 2) {
+                wide += "00" + digits.substr(k, 2);
+            }
+            digits = std::move(wide);
+        }
         out.emplace_back(subset.resource, "<" + digits + ">");
         i = end;
     }
@@ -498,22 +514,24 @@ std::vector<std::pair<size_t, uint16_t>> measuredAdvances(
     return out;
 }
 
-// The one-byte codes of the content, each taken to its glyph id (the CID of
-// a CIDFontType0 whose CIDs are glyph ids).
-std::string byteCodeCMap(const std::vector<uint16_t>& widths, size_t kept) {
-    std::string text =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-        "/CMapName /PdfBytes-OneByte def\n/CMapType 1 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+// The codes of the content (the code map's one-byte codes written as two
+// bytes), each taken to its glyph id (the CID of a CIDFontType0 whose CIDs
+// are glyph ids). Two-byte codes keep every CID inside the codespace, which
+// some readers require when they map CIDs back to text.
+std::string glyphCodeCMap(const std::vector<uint16_t>& widths, size_t kept) {
+    std::string text = std::string(
+                           "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement "
+                           "0 >> def\n/CMapName /") +
+                       kGlyphCodesName +
+                       " def\n/CMapType 1 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (size_t first = 1; first <= kept; first += 100) {
         size_t last = std::min(kept, first + 99);
         text += std::to_string(last - first + 1) + " begincidrange\n";
         for (size_t k = first; k <= last; ++k) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(k));
-            text += std::string("<") + code + "> <" + code + "> " +
-                    std::to_string(widths[kept + 3 + k]) + "\n";
+            std::string code = codeDigits(static_cast<int32_t>(k), 2);
+            text += "<" + code + "> <" + code + "> " + std::to_string(widths[kept + 3 + k]) + "\n";
         }
         text += "endcidrange\n";
     }
@@ -570,7 +588,9 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     int32_t descriptorObject = pdf.reserve();
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
-    writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
+    writeStreamFile(
+        toUnicode,
+        plainStreamFile(work, name + ".cmap", toUnicodeCMap(records, descriptor.openType ? 2 : 1)));
     std::string tail = " /FontDescriptor " + std::to_string(descriptorObject) + " 0 R";
     if (!descriptor.openType) {
         writeStreamFile(fileObject, fontFileObject(work, stream, call.length, name));
@@ -601,10 +621,11 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     int32_t cidFont = pdf.reserve();
     int32_t encoding = pdf.reserve();
     writeStreamFile(encoding,
-                    plainStreamFile(work, name + ".codes", byteCodeCMap(glyphs.widths, kept),
-                                    "/Type /CMap /CMapName /PdfBytes-OneByte "
-                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering "
-                                    "(Identity) /Supplement 0 >> "));
+                    plainStreamFile(work, name + ".codes", glyphCodeCMap(glyphs.widths, kept),
+                                    std::string("/Type /CMap /CMapName /") + kGlyphCodesName +
+                                        " "
+                                        "/CIDSystemInfo << /Registry (Adobe) /Ordering "
+                                        "(Identity) /Supplement 0 >> "));
     pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + baseFont +
                                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
                                  "/Supplement 0 >>" +

@@ -83,6 +83,7 @@ class Fonts {
         std::unordered_map<uint32_t, size_t> subsetOf;
         // Draws the chosen face's missing glyph: no subsets, a font of its own.
         bool notdef = false;
+        bool twoByteCodes = false;  // CFF outlines: a CIDFont's codes
     };
     struct Notdef {
         int32_t object = 0;
