@@ -992,8 +992,8 @@ def cff_group(tool, folder, opts):
         for word, ours, theirs in zip(words, *inks):
             check(theirs > 0 and 0.5 <= ours / theirs <= 2.0,
                   f"{face}: '{word}' inks {ours} pixels, {like} {theirs}")
-    # A CJK Extension B ideograph, which only the CFF face has, from a TrueType face.
-    expect_drawn_beyond(tool, folder, ["\U00020bb7", "\U0002000b"], ["--font", "Liberation Sans"])
+    # CJK Extension B ideographs in a CFF face, its codes two bytes wide.
+    expect_drawn_beyond(tool, folder, ["\U00020bb7", "\U0002000b"], ["--font", "Noto Sans CJK JP"])
     # Their missing glyph (a box in Noto, blank in the URW faces) stands for a
     # character no installed face has.
     for face, inked in (("Noto Sans CJK JP", True), ("Nimbus Sans", False)):
