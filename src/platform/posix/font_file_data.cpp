@@ -111,12 +111,9 @@ int64_t FontFileData::read(uint32_t tag, uint32_t offset, std::span<uint8_t> out
         if (out.empty()) {
             return record->length;
         }
-        if (int64_t{offset} + static_cast<int64_t>(out.size()) > record->length ||
-            !file_.seek(int64_t{record->offset} + offset)) {
-            return kFontDataError;
-        }
-        size_t got = file_.read(out);
-        return got == out.size() ? static_cast<int64_t>(got) : kFontDataError;
+        // As GDI reads a table: from its start on, refused only past the
+        // end of the file, not of the table.
+        base = record->offset;
     }
     // The size answers for the whole file, whichever member is selected and
     // whatever the offset, as GDI answers it.

@@ -35,9 +35,10 @@ class FontFileData {
     // GDI's contract: `tag` 0 is the selected font, counted from its own
     // offset table; kCollectionTag the whole collection file, refused for a
     // single font; any other tag that table of the selected font (its four
-    // characters in file order), refused when the font has none. Without an
-    // area the size of the file (of the table, for a table). A read that
-    // would run past the end is refused rather than cut short.
+    // characters in memory order), refused when the font has none. Without
+    // an area the size of the file (of the table, for a table). A read that
+    // would run past the end of the file is refused rather than cut short
+    // (a read past a table's end goes on in the file, as under GDI).
     int64_t read(uint32_t tag, uint32_t offset, std::span<uint8_t> out);
 
   private:
