@@ -19,6 +19,8 @@ packages=(
   # independent oracles used by the tests
   python3 python3-pil python3-fonttools python3-freetype qpdf poppler-utils openssl coreutils locales
   libwmf-bin mupdf-tools
+  # the report tool's bidirectional ordering is compared with GNU FriBidi's
+  libfribidi0
   # the AES tests' independent AES
   python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot

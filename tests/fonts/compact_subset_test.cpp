@@ -27,17 +27,6 @@ std::string hexList(const std::vector<int>& values) {
     return out.str();
 }
 
-// Empty when the oracle agrees; its findings otherwise.
-std::string compactDifferences(const std::string& source, const std::string& subset,
-                               std::vector<std::string> options) {
-    std::vector<std::string> args{support::testScriptPath("fonts/compact_oracle.py"), source,
-                                  subset};
-    args.insert(args.end(), options.begin(), options.end());
-    const std::string report = subset + ".oracle.txt";
-    const int status = support::runPython(args, report, report);
-    return status == 0 ? "" : support::readText(report) + "(status " + std::to_string(status) + ")";
-}
-
 TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
     struct Case {
         const char* name;
