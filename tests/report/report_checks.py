@@ -1162,7 +1162,9 @@ def bidi_group(tool, folder, opts):
     lines_csv = os.path.join(folder, "lines.csv")
     cases = [("Total שלום", False), ("שלום total", True), ("2024 - עולם", True),
              ("(42) - 7 %", False), ("مرحبا Latin", True), ("Latin مرحبا", False)]
-    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(text for text, _ in cases), "x"]])
+    # A blank line before the last is kept.
+    texts = [text for text, _ in cases]
+    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(texts[:-1] + ["", texts[-1]]), "x"]])
     tool.report(["lines.csv", "-o", "lines.pdf", "--quiet"], folder)
     cells = [c for c in cell_lines(os.path.join(folder, "lines.pdf"), tempfile.mkdtemp(dir=folder),
                                    {"Lines", "Note"}) if c[0] == "Lines"]
@@ -1170,6 +1172,11 @@ def bidi_group(tool, folder, opts):
           f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
     for (text, right), line in zip(cases, cells[0][2]):
         expect_aligned(text, cells[0][1], line, right)
+    middles = [sum(box[1] + box[3] for box, _ in line) / (2 * len(line))
+               for line in cells[0][2]]
+    step = middles[0] - middles[1]
+    check(abs(middles[-2] - middles[-1] - 2 * step) < 3,
+          f"the blank line is lost: lines at {[round(m, 1) for m in middles]}")
     # Titles of the report and of its columns are set out as cells are: the
     # reader gives their words back as they are written.
     write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
