@@ -5,21 +5,29 @@
 // characters. Ours reads the font from its file in every iteration, as the
 // font processor does; HarfBuzz gets the bytes already in memory.
 //
-// Ours runs twice on each case: keeping the font's own cmap (the font
-// processor's subset) and without a cmap (glyph ids, the Type0 font that CJK
-// text takes). Counters: time_vs_harfbuzz (our median over HarfBuzz's, from runs taken in
-// turn), zlib_vs_harfbuzz (our subset over HarfBuzz's, each compressed as one
-// zlib stream at the default level, as the embedded stream holds it) and
-// peak_per_member (the most our subset allocates at once, over the member's
-// table data).
+// Ours runs four ways on each case (the second argument): keeping the font's
+// own cmap (0, the font processor's subset), without a cmap (1, glyph ids, the
+// Type0 font that CJK text takes), and the compact subset of each (2 with a
+// cmap of the text's characters, 3 without). Counters: time_vs_harfbuzz (our
+// median over HarfBuzz's, from runs taken in turn), size_bytes (on both sides:
+// the subset compressed as getFParam's stream file holds it, 2000-byte chunks
+// with sync flushes), zlib_vs_harfbuzz (the same sizes, ours over HarfBuzz's),
+// zlib_bytes (one zlib stream in one call) and peak_per_member (the most our
+// subset allocates at once, over the member's table data).
 //
 // The fonts are those fonts-noto-cjk and fonts-urw-base35 install, under
 // PDFBYTES_FONT_ROOT when it names a folder the packages were unpacked into.
 //
-// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz
-// subset of a CFF font, retained glyph ids (ours with the font's cmap)
-// ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz
-// subset of a CFF font, retained glyph ids (ours for glyph ids)
+// clang-format off
+// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours with the font's cmap)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours for glyph ids)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/2 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours compact)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/3 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours compact, glyph ids)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours with the font's cmap)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours for glyph ids)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/2 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours compact)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/3 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours compact, glyph ids)
+// clang-format on
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,6 +42,7 @@
 
 #include "allocation_counter.h"
 #include "font_bench_inputs.h"
+#include "fonts/font_stream_file.h"
 #include "fonts/true_type_font.h"
 #include "hb_subset_reference.h"
 #include "util/byte_reader.h"
@@ -93,13 +102,19 @@ size_t memberBytes(const std::vector<uint8_t>& file, unsigned member) {
     return total;
 }
 
-// glyphIds: the subset of a Type0 font addressed by glyph ids (getFParam's
-// 0x200), which has no cmap.
+// The bytes of a subset's stream as getFParam writes it.
+size_t streamBytes(const std::vector<uint8_t>& subset) {
+    return pdfbytes::fonts::compressFontChunks(subset).data.size();
+}
+
+// kind: bit 0 the subset of a Type0 font addressed by glyph ids (getFParam's
+// 0x200), which has no cmap; bit 1 the compact subset.
 std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& characters,
-                                    bool glyphIds) {
+                                    int64_t kind) {
     auto file = pdfbytes::util::File::open(fontPath(c.path).c_str(), "rb");
     pdfbytes::fonts::TrueTypeFont font(c.face);
-    font.glyphIdOutput = glyphIds ? 1 : 0;
+    font.setGlyphIdOutput((kind & 1) != 0);
+    font.setCompactSubset((kind & 2) != 0);
     font.useFontFile(file);
     font.readFont();
     font.collectCharacterSet(characters);
@@ -114,13 +129,15 @@ void BM_HarfBuzzCffSubsetRetainGids(benchmark::State& state) {
         return;
     }
     pdfbytes::bench::timeHbSubsetRetainGids(state, font, c.codepoints, c.member, c.label);
+    state.counters["size_bytes"] = static_cast<double>(
+        streamBytes(pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member)));
 }
 
 BENCHMARK(BM_HarfBuzzCffSubsetRetainGids)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
     const CffCase& c = cffCases()[static_cast<size_t>(state.range(0))];
-    const bool glyphIds = state.range(1) != 0;
+    const int64_t kind = state.range(1);
     const std::set<int32_t> characters(c.codepoints.begin(), c.codepoints.end());
     const std::vector<uint8_t> font = pdfbytes::bench::readFontFile(fontPath(c.path));
     if (font.empty()) {
@@ -129,7 +146,7 @@ void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
     }
     std::vector<uint8_t> subset;
     for (auto _ : state) {
-        subset = subsetFromFile(c, characters, glyphIds);
+        subset = subsetFromFile(c, characters, kind);
         if (subset.empty()) {
             state.SkipWithError("no subset");
             return;
@@ -139,7 +156,7 @@ void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
     std::vector<double> ours, reference;
     for (int run = 0; run < 15; ++run) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(subsetFromFile(c, characters, glyphIds).data());
+        benchmark::DoNotOptimize(subsetFromFile(c, characters, kind).data());
         auto middle = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(
             pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member).data());
@@ -150,32 +167,32 @@ void BM_PdfbytesCffSubsetFromFile(benchmark::State& state) {
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());
     const size_t peer =
-        zlibBytes(pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member));
+        streamBytes(pdfbytes::bench::hbSubsetRetainGids(font, c.codepoints, c.member));
 
     int64_t before = pdfbytes::bench::liveBytes.load();
     pdfbytes::bench::peakBytes = before;
-    benchmark::DoNotOptimize(subsetFromFile(c, characters, glyphIds).data());
+    benchmark::DoNotOptimize(subsetFromFile(c, characters, kind).data());
     const int64_t peak = pdfbytes::bench::peakBytes.load() - before;
 
-    state.SetLabel(std::string(c.label) + (glyphIds ? ", glyph ids" : ", own cmap"));
+    static const char* const kinds[] = {", own cmap", ", glyph ids", ", compact",
+                                        ", compact, glyph ids"};
+    state.SetLabel(std::string(c.label) + kinds[kind & 3]);
     state.counters["time_vs_harfbuzz"] = ours[ours.size() / 2] / reference[reference.size() / 2];
     state.counters["subset_bytes"] = static_cast<double>(subset.size());
+    const size_t ourStream = streamBytes(subset);
+    state.counters["size_bytes"] = static_cast<double>(ourStream);
     state.counters["zlib_bytes"] = static_cast<double>(zlibBytes(subset));
-    state.counters["harfbuzz_zlib_bytes"] = static_cast<double>(peer);
+    state.counters["harfbuzz_size_bytes"] = static_cast<double>(peer);
     state.counters["zlib_vs_harfbuzz"] =
-        peer == 0 ? 0 : static_cast<double>(zlibBytes(subset)) / static_cast<double>(peer);
+        peer == 0 ? 0 : static_cast<double>(ourStream) / static_cast<double>(peer);
     state.counters["peak_per_member"] =
         static_cast<double>(peak) / static_cast<double>(memberBytes(font, c.member));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c.codepoints.size()));
 }
 
-// Arguments: the case, and 1 for the glyph-id subset (0: the font's own cmap
-// kept, as the font processor's subsets keep it).
+// Arguments: the case, and the kind of subset (see subsetFromFile).
 BENCHMARK(BM_PdfbytesCffSubsetFromFile)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

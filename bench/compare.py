@@ -13,6 +13,8 @@ for, or `-` for a figure shown for information; `0.9 pinned` shows a ratio asked
 pinned job cannot reach (its limit row holds it instead). A PEER of `-` shows a figure that has no peer. A ratio is ours / peer in
 throughput: bytes per second when both report it, else items per second,
 else the inverse of the time per iteration; above 1 ours is faster.
+`1.3 size` compares sizes instead: both runs report the counter `size_bytes`,
+the ratio is our size over the peer's and 1.3 the most it may be.
 
 A program without Google Benchmark (self-timed, built for both binaries)
 prints lines `<what> <number> <unit>/s [anything]`; it is run alternately as the Linux
@@ -48,7 +50,8 @@ class Pair:
         self.program = program
         self.ours, self.peer, least, self.label = fields
         self.pinned = least.endswith(" pinned")
-        least = least.removesuffix(" pinned")
+        self.size = least.endswith(" size")
+        least = least.removesuffix(" pinned").removesuffix(" size")
         self.least = None if least == "-" else float(least)
 
 
@@ -174,6 +177,8 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
         verdict = "missing"
     elif pair.least is None:
         verdict = "info"
+    elif pair.size:
+        verdict = "ok" if ratio <= pair.least else "ABOVE"
     elif ratio >= pair.least:
         verdict = "ok"
     else:
@@ -181,7 +186,8 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
     family = re.sub(r"/?\*", "", pair.ours) if "*" in pair.ours else ours_name
     return {"program": pair.program, "family": family, "ours": ours_name, "peer": peer_name, "case": case,
             "label": pair.label, "ours_value": ours_value, "peer_value": peer_value,
-            "unit": unit, "ratio": ratio, "least": pair.least, "verdict": verdict}
+            "unit": unit, "ratio": ratio, "least": pair.least, "size": pair.size,
+            "verdict": verdict}
 
 
 def google_benchmark_rows(binary, pairs, memory, repetitions, work, reuse):
@@ -198,10 +204,14 @@ def google_benchmark_rows(binary, pairs, memory, repetitions, work, reuse):
             if not ours or not peer:
                 rows.append(row(pair, ours_name, peer_name, case, None, None, ""))
                 continue
+            label = labels.get(ours_name)
+            if pair.size:
+                rows.append(row(pair, ours_name, peer_name, label or case, ours.get("size_bytes"),
+                                peer.get("size_bytes"), "bytes"))
+                continue
             (a, unit), (b, peer_unit) = throughput(ours), throughput(peer)
             if unit != peer_unit:  # the counters differ: compare the time per iteration
                 (a, unit), (b, _) = runs_per_second(ours), runs_per_second(peer)
-            label = labels.get(ours_name)
             rows.append(row(pair, ours_name, peer_name, label or case, a, b, unit))
     return rows, reported_memory(memory, medians)
 
@@ -382,6 +392,8 @@ def print_table(info, rows, memory, repetitions, out):
     print("|---|---|---|---|---|---|---|---|---|---|", file=out)
     for r in rows:
         least = "-" if r["least"] is None else f"{r['least']:g}"
+        if r.get("size") and r["least"] is not None:
+            least = f"at most {least}"
         ratio = "-" if r["ratio"] is None else f"{r['ratio']:.2f}"
         print(f"| {r['program']} | {r['family']} | {r['case']} | {format_value(r['ours_value'])} | {r['label']} | "
               f"{format_value(r['peer_value'])} | {r['unit']} | {ratio} | {least} | "
@@ -405,9 +417,10 @@ def plot(rows, info, path):
         print("no matplotlib: plot skipped (python3-matplotlib)", file=sys.stderr)
         return
     shown = [r for r in rows if r["ratio"]]
+    # Sizes are drawn as the peer's size over ours, so that right is better on every bar.
     names = [f"{r['family'].removeprefix('BM_').removesuffix(' (Linux)')} {r['case']} vs "
-             f"{r['label']}"[:80] for r in shown]
-    ratios = [r["ratio"] for r in shown]
+             f"{r['label']}"[:80] + (" (size)" if r.get("size") else "") for r in shown]
+    ratios = [1 / r["ratio"] if r.get("size") else r["ratio"] for r in shown]
     colours = ["tab:grey" if r["least"] is None else "tab:green" if r["verdict"] == "ok" else
                "tab:orange" if r["verdict"].endswith("(pinned)") else "tab:red" for r in shown]
     figure, axes = plt.subplots(figsize=(13, 0.24 * len(shown) + 1.8))
@@ -415,7 +428,8 @@ def plot(rows, info, path):
     axes.barh(positions, ratios, color=colours)
     for at, r in zip(positions, shown):
         if r["least"] is not None:
-            axes.plot([r["least"], r["least"]], [at - 0.4, at + 0.4], color="black", lw=1.5)
+            tick = 1 / r["least"] if r.get("size") else r["least"]
+            axes.plot([tick, tick], [at - 0.4, at + 0.4], color="black", lw=1.5)
     axes.set_yticks(list(positions), names, fontsize=7)
     axes.invert_yaxis()
     axes.set_xscale("log")
@@ -423,7 +437,8 @@ def plot(rows, info, path):
              min(ratios) / 2 <= t <= max(ratios) * 2]
     axes.set_xticks(ticks, [f"{t:g}" for t in ticks])
     axes.axvline(1.0, color="black", lw=0.6, ls="--")
-    axes.set_xlabel("ours / peer, throughput, log scale. Black tick: least asked; grey: "
+    axes.set_xlabel("ours / peer, throughput (sizes: the peer's over ours), log scale. Black tick: "
+                    "least asked; grey: "
                     "information;\norange: below, but the job is pinned (its limit row holds it)",
                     fontsize=8)
     axes.set_title(f"pdfbytes ratios, {info['host']}, {info['date']}\nunder other load, "

@@ -100,18 +100,36 @@ void append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-// Format 0 for the first `glyphs` glyphs; a predefined charset stays.
+void put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+// The names (CIDs) of the first `glyphs` glyphs, in runs of consecutive
+// values (format 2) where that is shorter than one value each (format 0): a
+// CID-keyed font names its glyphs in a few runs, where a list of them costs 2
+// bytes a glyph (125 KB for a CJK font). A predefined charset stays.
 std::vector<uint8_t> cutCharset(const CffFont& font, uint32_t glyphs) {
     std::span<const uint16_t> sids = font.charsetSids();
     if (sids.empty() || glyphs >= font.glyphCount()) {
         return {font.charsetBytes().begin(), font.charsetBytes().end()};
     }
-    std::vector<uint8_t> out{0};
-    for (uint32_t g = 1; g < glyphs && g < sids.size(); ++g) {
-        out.push_back(static_cast<uint8_t>(sids[g] >> 8));
-        out.push_back(static_cast<uint8_t>(sids[g]));
+    const auto end = static_cast<uint32_t>(std::min<size_t>(glyphs, sids.size()));
+    std::vector<uint8_t> listed{0};
+    std::vector<uint8_t> runs{2};
+    for (uint32_t g = 1; g < end; ++g) {
+        put16(listed, sids[g]);
     }
-    return out;
+    for (uint32_t g = 1; g < end;) {
+        uint32_t next = g + 1;
+        while (next < end && next - g <= 0xFFFF && sids[next] == sids[next - 1] + 1) {
+            ++next;
+        }
+        put16(runs, sids[g]);
+        put16(runs, next - g - 1);
+        g = next;
+    }
+    return runs.size() < listed.size() ? runs : listed;
 }
 
 // Format 3 ranges for the first `glyphs` glyphs, closed by their count.

@@ -3,15 +3,12 @@
 #include <numeric>
 #include <vector>
 
-#include "fonts/true_type_font.h"
+#include "fonts/parsed_font.h"
 
 namespace pdfbytes::fonts {
 
 namespace {
 
-constexpr uint16_t kWindowsPlatform = 3;
-constexpr uint16_t kSymbolEncoding = 0;
-constexpr uint16_t kUnicodeEncoding = 1;
 constexpr uint32_t kSymbolCharacterSetOnly = 0x80000000u;
 
 // Codes not yet given a glyph, found in near-constant time: overlapping
@@ -45,38 +42,21 @@ class UnfilledCodes {
 
 }  // namespace
 
-void TrueTypeFont::readCmap(uint32_t offset) {
-    auto reader = data_.reader(size_t{offset} + 2);
-    int16_t numTables = reader.s16();
-    hasUnicodeCmap = hasSymbolCmap = 0;
-    uint32_t chosen = 0;
-    for (int16_t i = 0; i < numTables && !reader.atEnd(); ++i) {
-        uint16_t platformId = reader.u16();
-        uint16_t encodingId = reader.u16();
-        uint32_t subtable = reader.u32();
-        if (platformId != kWindowsPlatform) {
-            continue;
-        }
-        if (encodingId == kUnicodeEncoding) {
-            hasUnicodeCmap = 1;
-            chosen = subtable;
-        } else if (encodingId == kSymbolEncoding) {
-            hasSymbolCmap = 1;
-            if (!hasUnicodeCmap) {
-                chosen = subtable;
-            }
-        }
-    }
-    bool symbolRangeOnly = ulCodePageRange1 == kSymbolCharacterSetOnly && ulCodePageRange2 == 0;
-    bool onlySymbolMap = ulCodePageRange1 <= 1 && !hasUnicodeCmap && hasSymbolCmap;
-    symbolFont = symbolRangeOnly || onlySymbolMap ? 1 : 0;
-    if (chosen == 0) {
+void ParsedFont::readCmap(std::span<const uint8_t> table) {
+    std::optional<CmapHeader> header = CmapHeader::read(table);
+    if (!header) {
         return;
     }
-    size_t subtable = size_t{offset} + chosen;
-    if (data_.reader(subtable).u16() == 4) {
-        getFormat4(subtable + 2);
+    hasUnicodeCmap_ = header->hasUnicode;
+    hasSymbolCmap_ = header->hasSymbol;
+    bool symbolRangeOnly =
+        os2_.ulCodePageRange1 == kSymbolCharacterSetOnly && os2_.ulCodePageRange2 == 0;
+    bool onlySymbolMap = os2_.ulCodePageRange1 <= 1 && !header->hasUnicode && header->hasSymbol;
+    symbolFont_ = symbolRangeOnly || onlySymbolMap;
+    if (header->subtable != 0 && util::BigEndianReader(table).u16At(header->subtable) == 4) {
+        getFormat4(table, size_t{header->subtable} + 2);
     }
+    supplementaryGlyphs_ = SupplementaryGlyphs(table);
 }
 
 namespace {
@@ -93,8 +73,8 @@ void readValues(util::BigEndianReader& reader, std::vector<uint16_t>& values) {
 
 }  // namespace
 
-void TrueTypeFont::getFormat4(size_t position) {
-    auto reader = data_.reader(position);
+void ParsedFont::getFormat4(std::span<const uint8_t> table, size_t position) {
+    util::BigEndianReader reader(table, position);
     uint16_t length = reader.u16();
     reader.skip(2);  // language
     size_t segCount = reader.u16() / 2;
@@ -124,6 +104,9 @@ void TrueTypeFont::getFormat4(size_t position) {
             return;
         }
     }
+    // take() moves from its arguments only when it keeps them, so this
+    // reading still has the glyph id array of the lookup it refused.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
     auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
         if (idRangeOffset[i] == 0) {
             return static_cast<uint16_t>(c + idDelta[i]);
@@ -149,7 +132,7 @@ void TrueTypeFont::getFormat4(size_t position) {
     if (disjoint) {
         for (size_t i = 0; i < segCount; ++i) {
             for (uint32_t c = startCode[i]; c <= endCode[i] && c < 0xFFFF; ++c) {
-                glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+                glyphs_.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             }
         }
         return;
@@ -158,7 +141,7 @@ void TrueTypeFont::getFormat4(size_t position) {
     for (size_t i = 0; i < segCount; ++i) {
         for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;
              c = unfilled.from(c + 1)) {
-            glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+            glyphs_.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             unfilled.fill(c);
         }
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "fonts/sfnt_layout.h"
+#include "fonts/sfnt_tables.h"
 #include "fonts/true_type_font.h"
 #include "util/byte_writer.h"
 
@@ -17,9 +18,6 @@ namespace {
 constexpr size_t kOffsetTableBytes = 12;
 constexpr size_t kDirectoryRecordBytes = 16;
 constexpr uint32_t kChecksumMagic = 0xB1B0AFBA;
-constexpr size_t kHeadChecksumAdjustment = 8;
-constexpr size_t kMaxpNumGlyphs = 4;
-constexpr size_t kHheaNumberOfHMetrics = 34;
 constexpr uint64_t kMaxSubsetBytes = INT32_MAX;
 constexpr uint16_t kWindowsPlatform = 3;
 
@@ -126,30 +124,31 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
     // CFF outlines are cut alike: CharStrings, charset and FDSelect end at the
     // last kept glyph, and post (which OpenType asks of a CFF font) stays.
-    const bool cff = outlineFormat == OutlineFormat::Cff && cff_;
-    if (!cff && (hasGlyf == 0 || locaEntryCount() == 0)) {
-        compactSubset = false;  // outlines this writer does not cut: the ordinary subset
+    const bool cff = font_.outlineFormat() == OutlineFormat::Cff && font_.cffOutlines();
+    if (!cff && (!font_.hasGlyf() || font_.locaEntryCount() == 0)) {
+        compactSubset_ = false;  // outlines this writer does not cut: the ordinary subset
         return assembleSubset(mode, widths);
     }
-    usedGlyphs.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
+    subsetTables_ = font_.tables();
+    usedGlyphs_.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
     addComposites();
     addCffComponents();
-    std::sort(usedGlyphs.begin(), usedGlyphs.end());
-    usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
-    std::erase_if(tables, [&](const FontTableRecord& r) {
-        return droppedFromCompact(r.tag, glyphIdOutput == 1, cff);
+    std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
+    usedGlyphs_.erase(std::unique(usedGlyphs_.begin(), usedGlyphs_.end()), usedGlyphs_.end());
+    std::erase_if(subsetTables_, [&](const FontTableRecord& r) {
+        return droppedFromCompact(r.tag, glyphIdOutput_, cff);
     });
     chooseGlyphAlignment();
     if (mode == SubsetMode::Ansi) {
         fillAnsiWidths(widths);
     }
     uint16_t glyphCount = 1;
-    for (int32_t glyph : usedGlyphs) {
-        if (hasGlyphData(glyph)) {
+    for (int32_t glyph : usedGlyphs_) {
+        if (font_.hasGlyphData(glyph)) {
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
     }
-    readGlyphPrefix(glyphCount);
+    font_.readGlyphPrefix(glyphCount);
     CompactParts parts;
     parts.glyphCount = glyphCount;
     parts.hmtx = buildCompactHmtx(glyphCount, parts.metrics);
@@ -160,8 +159,8 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
 
     std::vector<std::vector<uint8_t>> bodies;
-    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
-    for (const FontTableRecord& record : tables) {
+    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
+    for (const FontTableRecord& record : subsetTables_) {
         bodies.push_back(compactTable(record, mode, parts));
         total += roundUp(bodies.back().size(), 4);
     }
@@ -172,19 +171,19 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(total));
     out.u32(cff ? kCffVersion : kTrueTypeVersion);
-    SearchFields search = searchFields(tables.size());
-    out.u16(static_cast<uint16_t>(tables.size()));
+    SearchFields search = searchFields(subsetTables_.size());
+    out.u16(static_cast<uint16_t>(subsetTables_.size()));
     out.u16(search.searchRange);
     out.u16(search.entrySelector);
     out.u16(search.rangeShift);
-    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
+    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
     size_t headAt = 0;
-    for (size_t i = 0; i < tables.size(); ++i) {
-        out.append(std::span<const uint8_t>(tables[i].tag));
+    for (size_t i = 0; i < subsetTables_.size(); ++i) {
+        out.append(std::span<const uint8_t>(subsetTables_[i].tag));
         out.u32(tableChecksum(bodies[i]));
         out.u32(static_cast<uint32_t>(offset));
         out.u32(static_cast<uint32_t>(bodies[i].size()));
-        if (tables[i].tag == makeTag("head")) {
+        if (subsetTables_[i].tag == makeTag("head")) {
             headAt = static_cast<size_t>(offset);
         }
         offset += roundUp(bodies[i].size(), 4);
@@ -195,7 +194,8 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
     std::vector<uint8_t> font = std::move(out.bytes());
     if (headAt != 0) {
-        patchU32(font, headAt + kHeadChecksumAdjustment, kChecksumMagic - tableChecksum(font));
+        patchU32(font, headAt + HeadTable::kCheckSumAdjustment,
+                 kChecksumMagic - tableChecksum(font));
     }
     return font;
 }
@@ -213,23 +213,23 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
         return parts.cff;
     }
     if (tag == makeTag("loca")) {
-        uint32_t entrySize = indexToLocFormat != 0 ? 4 : 2;
+        uint32_t entrySize = font_.head().indexToLocFormat != 0 ? 4 : 2;
         return buildLoca(entrySize * (uint32_t{parts.glyphCount} + 1));
     }
     if (tag == makeTag("cmap")) {
         return mode == SubsetMode::Unicode ? buildFormat6Cmap() : buildCompactCmap();
     }
     if (tag == makeTag("name")) {
-        return compactNames(data_.range(record.offset, record.length));
+        return compactNames(font_.data().range(record.offset, record.length));
     }
-    auto source = data_.range(record.offset, record.length);
+    auto source = font_.data().range(record.offset, record.length);
     std::vector<uint8_t> table(source.begin(), source.end());
     if (tag == makeTag("maxp")) {
-        patchU16(table, kMaxpNumGlyphs, parts.glyphCount);
+        patchU16(table, MaxpTable::kNumGlyphs, parts.glyphCount);
     } else if (tag == makeTag("hhea")) {
-        patchU16(table, kHheaNumberOfHMetrics, parts.metrics);
+        patchU16(table, HheaTable::kNumberOfHMetrics, parts.metrics);
     } else if (tag == makeTag("head")) {
-        patchU32(table, kHeadChecksumAdjustment, 0);
+        patchU32(table, HeadTable::kCheckSumAdjustment, 0);
     }
     return table;
 }
@@ -238,26 +238,26 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
 // and a run of equal advances at the end is stored once, as the format
 // allows.
 std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const {
+    const std::vector<FontTableRecord>& tables = font_.tables();
     auto source = std::find_if(tables.begin(), tables.end(),
                                [](const FontTableRecord& r) { return r.tag == makeTag("hmtx"); });
-    auto reader = data_.reader(source == tables.end() ? data_.size() : source->offset);
-    const size_t base = reader.position();
-    const size_t longMetrics = numberOfHMetrics > 0 ? static_cast<size_t>(numberOfHMetrics) : 0;
+    const uint16_t longMetrics = static_cast<uint16_t>(font_.numberOfHMetrics());
+    const HmtxView hmtx =
+        source == tables.end()
+            ? HmtxView()
+            : HmtxView(font_.data().range(source->offset, source->length), longMetrics);
     std::vector<bool> kept(glyphCount, false);
-    for (int32_t glyph : usedGlyphs) {
+    for (int32_t glyph : usedGlyphs_) {
         if (glyph >= 0 && glyph < glyphCount) {
             kept[static_cast<size_t>(glyph)] = true;
         }
     }
     std::vector<uint16_t> advance(glyphCount, 0), bearing(glyphCount, 0);
     for (size_t g = 0; g < glyphCount; ++g) {
-        if (!kept[g] || longMetrics == 0) {
-            continue;
+        if (kept[g] && hmtx.longMetrics() != 0) {
+            advance[g] = hmtx.advance(g);
+            bearing[g] = hmtx.sideBearing(g);
         }
-        size_t last = std::min(g, longMetrics - 1);
-        advance[g] = reader.u16At(base + 4 * last);
-        bearing[g] = g < longMetrics ? reader.u16At(base + 4 * g + 2)
-                                     : reader.u16At(base + 4 * longMetrics + 2 * (g - longMetrics));
     }
     size_t count = glyphCount;
     while (count > 1 && advance[count - 1] == advance[count - 2]) {
@@ -284,7 +284,7 @@ std::vector<uint8_t> TrueTypeFont::buildCompactCmap() const {
     out.u16(0);  // version
     out.u16(1);  // numTables
     out.u16(kWindowsPlatform);
-    out.u16(hasUnicodeCmap ? 1 : 0);
+    out.u16(font_.hasUnicodeCmap() ? 1 : 0);
     out.u32(12);
     out.u16(4);
     out.u16(static_cast<uint16_t>(16 + 8 * segCount));

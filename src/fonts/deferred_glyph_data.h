@@ -9,18 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "fonts/sfnt_tables.h"
+
 namespace pdfbytes::fonts {
 
 struct DeferredGlyphData {
     bool active = false;
     // loca as its reader would have taken it
-    uint32_t locaOffset = 0;
+    LocaView loca;
     uint32_t locaEntries = 0;
-    bool longLoca = false;
     // hmtx with the em square and metric count it would have been read with
     bool hasHmtx = false;
-    uint32_t hmtxOffset = 0;
-    int32_t hmtxMetrics = 0;
+    HmtxView hmtx;
     int16_t hmtxUnitsPerEm = 1;
     // glyph ranges found so far, and the highest start before them
     uint32_t rangedGlyphs = 0;

@@ -1,78 +1,12 @@
 #include "util/file.h"
 
-#include <cstring>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace pdfbytes::util {
-
-namespace {
-
-// POSIX lets a folder be opened for reading as a stream that then fails every
-// read, so a caller would take it for an empty file and report success where
-// Windows refuses the open. A folder is never a file to read.
-bool isFolder([[maybe_unused]] std::FILE* stream) {
-#ifdef _WIN32
-    return false;
-#else
-    struct stat status {};
-    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
-#endif
-}
-
-#ifdef _WIN32
-std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
-}
-#else
-std::optional<FileIdentity> identityOfStatus(const struct stat& status) {
-    if (!S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
-}
-#endif
-
-}  // namespace
 
 std::optional<FileIdentity> identityOfPath(const char* path) {
     if (!path || !*path) {
         return std::nullopt;
     }
-#ifdef _WIN32
-    // No access asked for: only the file's information is read, and no
-    // sharing mode of another opener is in the way.
-    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    auto identity = identityOfHandle(handle);
-    CloseHandle(handle);
-    return identity;
-#else
-    struct stat status {};
-    if (stat(path, &status) != 0) {
-        return std::nullopt;
-    }
-    return identityOfStatus(status);
-#endif
+    return platform::identityOfPath(path);
 }
 
 File File::open(const char* path, const char* mode) {
@@ -84,7 +18,9 @@ File File::open(const char* path, const char* mode) {
         binaryMode += 'b';
     }
     File file(std::fopen(path, binaryMode.c_str()));
-    if (file && isFolder(file.stream_)) {
+    // A folder is never a file to read: a caller would take the stream that
+    // fails every read for an empty file and report success.
+    if (file && platform::streamIsFolder(file.stream_)) {
         return File();
     }
     return file;
@@ -94,23 +30,7 @@ File File::createNew(const char* path) {
     if (!path) {
         return File();
     }
-#ifdef _WIN32
-    // _O_EXCL creates with CREATE_NEW, which fails on any existing name.
-    int fd =
-        _open(path, _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    std::FILE* stream = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
-    if (fd >= 0 && !stream) {
-        _close(fd);
-    }
-#else
-    // O_EXCL also refuses a dangling link; O_NOFOLLOW says so twice.
-    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    std::FILE* stream = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
-    if (fd >= 0 && !stream) {
-        ::close(fd);
-    }
-#endif
-    return File(stream);
+    return File(platform::createNewFile(path));
 }
 
 File File::openOutput(const char* path, std::initializer_list<std::optional<FileIdentity>> inputs,
@@ -129,15 +49,7 @@ std::optional<FileIdentity> File::identity() const {
     if (!stream_) {
         return std::nullopt;
     }
-#ifdef _WIN32
-    return identityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_))));
-#else
-    struct stat status {};
-    if (fstat(fileno(stream_), &status) != 0) {
-        return std::nullopt;
-    }
-    return identityOfStatus(status);
-#endif
+    return platform::identityOfStream(stream_);
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -173,19 +85,11 @@ bool File::write(const std::string& text) {
 }
 
 bool File::seek(int64_t offset, int whence) {
-#ifdef _WIN32
-    return _fseeki64(stream_, offset, whence) == 0;
-#else
-    return fseeko(stream_, static_cast<off_t>(offset), whence) == 0;
-#endif
+    return platform::seekFile(stream_, offset, whence);
 }
 
 int64_t File::tell() const {
-#ifdef _WIN32
-    return _ftelli64(stream_);
-#else
-    return static_cast<int64_t>(ftello(stream_));
-#endif
+    return platform::tellFile(stream_);
 }
 
 std::optional<int64_t> File::size() {

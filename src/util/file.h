@@ -1,5 +1,7 @@
 // A C stream with one owner: closed on every way out of the code that opened
-// it. Positions are 64-bit so files of 2 GiB and more work on both targets.
+// it. Positions are 64-bit so files of 2 GiB and more work on both targets;
+// what the OS alone can tell (identity, exclusive creation, those positions)
+// comes from platform/file_system.h.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace pdfbytes::util {
 
-// Which file a stream or a path names, whatever the spelling of the path or
-// the links that lead to it: device and inode, or volume serial and file
-// index. Only regular files have one.
-struct FileIdentity {
-    uint64_t volume = 0;
-    uint64_t index = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+// Which file a stream or a path names (platform/file_system.h).
+using platform::FileIdentity;
 
 class File {
   public:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "pdfbytes.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace pdfbytes::testing {
@@ -40,17 +41,15 @@ ChildRun runExportInChild(const std::string& exportName, const std::string& inpu
     setEnvironment(kExportVariable, exportName);
     setEnvironment(kInputVariable, inputPath);
     setEnvironment(kOutputVariable, outputPath);
-    int code = runProgram({selfPath(), "--gtest_filter=ChildProcess.DISABLED_RunsOneExport",
-                           "--gtest_also_run_disabled_tests"},
-                          dir + "/child.stdout", dir + "/child.stderr");
+    int code = runChildCases("ChildExport", dir + "/child.stdout", dir + "/child.stderr");
     clearEnvironment(kExportVariable);
     clearEnvironment(kInputVariable);
     clearEnvironment(kOutputVariable);
     return {code, withLineFeeds(readText(dir + "/child.stderr"))};
 }
 
-// The child side: nothing to do unless a parent asked for an export.
-TEST(ChildProcess, DISABLED_RunsOneExport) {
+// The child side: the export the parent named, on its paths.
+PDFBYTES_CHILD_CASE(ChildExport, RunsOneExport) {
     const char* name = std::getenv(kExportVariable);
     const char* input = std::getenv(kInputVariable);
     const char* output = std::getenv(kOutputVariable);

@@ -1,6 +1,6 @@
-// Runs one file export in a child process (this test program again, with a
-// filter that selects the child test) so that what it writes to standard
-// error can be read back exactly.
+// Runs one file export in a child process (a child run of this test program,
+// support/child_process.h) so that what it writes to standard error can be
+// read back exactly.
 #pragma once
 
 #include <string>

@@ -4,8 +4,12 @@
 // damaged programs), and CFF tables whose structures do not hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "fonts/cff_font.h"
 #include "fonts/cff_subr_use.h"
+#include "fonts/cff_subset.h"
 #include "fonts/fixture_fonts.h"
 #include "fonts/font_test_support.h"
 #include "support/test_support.h"
@@ -48,7 +52,7 @@ TEST(CffSubset, KeepsExactlyTheSubroutinesTheKeptGlyphsCall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.local) + " " + c.global);
         auto font = readFixture("cff_subrs.otf");
-        ASSERT_EQ(font->outlineFormat, OutlineFormat::Cff);
+        ASSERT_EQ(font->parsed().outlineFormat(), OutlineFormat::Cff);
         std::set<int32_t> units;
         for (const char16_t* p = c.text; *p; ++p) {
             units.insert(*p);
@@ -65,45 +69,97 @@ TEST(CffSubset, KeepsExactlyTheSubroutinesTheKeptGlyphsCall) {
 }
 
 // A CFF table of one glyph program and `subrs` local subroutines, built the
-// way the format lays it out, for programs no font tool would write.
-Bytes cffTable(const Bytes& program, const std::vector<Bytes>& subrs) {
-    CffIndexWriter names, strings, globals, charStrings, locals;
+// way the format lays it out, for programs no font tool would write. With
+// `names`, glyphs 2 and up are bare endchars and the glyphs from 1 on are
+// named by those string ids, listed one by one.
+Bytes cffTable(const Bytes& program, const std::vector<Bytes>& subrs,
+               const std::vector<uint16_t>& names = {}) {
+    CffIndexWriter nameIndex, strings, globals, charStrings, locals;
     const uint8_t name[] = {'T'};
-    names.add(name);
+    nameIndex.add(name);
     charStrings.add(Bytes{14});
     charStrings.add(program);
+    for (size_t g = 2; g <= names.size(); ++g) {
+        charStrings.add(Bytes{14});
+    }
     for (const Bytes& subr : subrs) {
         locals.add(subr);
     }
+    Bytes charset{0};
+    for (uint16_t sid : names) {
+        charset.push_back(static_cast<uint8_t>(sid >> 8));
+        charset.push_back(static_cast<uint8_t>(sid));
+    }
     // Offsets in five bytes, so the Top DICT's size is known before them.
-    auto topDict = [&](int32_t charStringsAt, int32_t privateSize, int32_t privateAt) {
+    auto topDict = [&](int32_t charStringsAt, int32_t privateSize, int32_t privateAt,
+                       int32_t charsetAt) {
         CffDictWriter top;
         const int32_t one[] = {charStringsAt};
         top.put(cff_op::kCharStrings, one);
         const int32_t two[] = {privateSize, privateAt};
         top.put(cff_op::kPrivate, two);
+        if (!names.empty()) {
+            const int32_t at[] = {charsetAt};
+            top.put(cff_op::kCharset, at);
+        }
         return top.bytes();
     };
     CffDictWriter privateDict;
     const int32_t subrsAt[] = {6};
     privateDict.put(cff_op::kSubrs, subrsAt);
-    size_t topSize = topDict(0, 0, 0).size();
+    size_t topSize = topDict(0, 0, 0, 0).size();
     CffIndexWriter tops;
-    tops.add(topDict(0, 0, 0));
-    size_t charStringsAt = 4 + names.size() + tops.size() + strings.size() + globals.size();
+    tops.add(topDict(0, 0, 0, 0));
+    size_t charStringsAt = 4 + nameIndex.size() + tops.size() + strings.size() + globals.size();
     size_t privateAt = charStringsAt + charStrings.size();
+    size_t charsetAt = privateAt + 6 + locals.size();
     CffIndexWriter finalTops;
-    finalTops.add(topDict(static_cast<int32_t>(charStringsAt), 6, static_cast<int32_t>(privateAt)));
-    EXPECT_EQ(topDict(0, 0, 0).size(), topSize);
+    finalTops.add(topDict(static_cast<int32_t>(charStringsAt), 6, static_cast<int32_t>(privateAt),
+                          static_cast<int32_t>(charsetAt)));
+    EXPECT_EQ(topDict(0, 0, 0, 0).size(), topSize);
     Bytes out = {1, 0, 4, 4};
-    names.writeTo(out);
+    nameIndex.writeTo(out);
     finalTops.writeTo(out);
     strings.writeTo(out);
     globals.writeTo(out);
     charStrings.writeTo(out);
     out.insert(out.end(), privateDict.bytes().begin(), privateDict.bytes().end());
     locals.writeTo(out);
+    if (!names.empty()) {
+        EXPECT_EQ(out.size(), charsetAt);
+        out.insert(out.end(), charset.begin(), charset.end());
+    }
     return out;
+}
+
+// A subset cut after its last kept glyph, as compact subsets are, names its
+// glyphs as the font does: the charset written in runs of consecutive names
+// where they take less room than the list (they do for these names: three
+// runs of three), one by one otherwise.
+TEST(CffSubset, CutSubsetsNameTheirGlyphsAsTheFont) {
+    const std::vector<std::vector<uint16_t>> namings = {
+        {1, 2, 3, 10, 11, 12, 20, 21, 22},
+        {5, 9, 2, 7, 400, 401},
+    };
+    for (const auto& names : namings) {
+        Bytes table = cffTable(Bytes{14}, {}, names);
+        auto font = CffFont::read(table);
+        ASSERT_TRUE(font);
+        ASSERT_EQ(font->charsetSids().size(), names.size() + 1);
+        for (uint32_t glyphs = 1; glyphs <= font->glyphCount(); ++glyphs) {
+            SCOPED_TRACE(std::to_string(names.size()) + " names, cut at " + std::to_string(glyphs));
+            std::vector<bool> kept(font->glyphCount(), false);
+            kept[0] = kept[glyphs - 1] = true;
+            CffSubrUse use;
+            use.local.assign(1, {});
+            Bytes cut = buildCffSubset(*font, kept, use, glyphs);
+            auto again = CffFont::read(cut);
+            ASSERT_TRUE(again);
+            ASSERT_EQ(again->glyphCount(), glyphs);
+            std::span<const uint16_t> sids = font->charsetSids();
+            EXPECT_TRUE(std::ranges::equal(again->charsetSids(), sids.first(glyphs)));
+        }
+    }
 }
 
 struct Scan {
@@ -272,9 +328,9 @@ TEST(CffSubset, DictOperands) {
 }
 
 TEST(CffSubset, OutlineFormatFromTheDirectory) {
-    EXPECT_EQ(readFixture("basic.ttf")->outlineFormat, OutlineFormat::TrueType);
-    EXPECT_EQ(readFixture("cff_cid.otf")->outlineFormat, OutlineFormat::Cff);
-    EXPECT_EQ(readFixture("cff2_variable.otf")->outlineFormat, OutlineFormat::Cff2);
+    EXPECT_EQ(readFixture("basic.ttf")->parsed().outlineFormat(), OutlineFormat::TrueType);
+    EXPECT_EQ(readFixture("cff_cid.otf")->parsed().outlineFormat(), OutlineFormat::Cff);
+    EXPECT_EQ(readFixture("cff2_variable.otf")->parsed().outlineFormat(), OutlineFormat::Cff2);
     auto bytes = support::readFile(support::fixtureFont("cff2_variable.otf"));
     EXPECT_EQ(sfntOutlineFormat(bytes), OutlineFormat::Cff2);
     EXPECT_EQ(sfntOutlineFormat(support::readFile(support::fixtureFont("collection.ttc"))),

@@ -111,7 +111,10 @@ def main():
     hmtx_length = subset.reader.tables["hmtx"].length
     check(hmtx_length == 4 * metrics + 2 * (count - metrics),
           "hmtx is %d bytes for %d long metrics of %d glyphs" % (hmtx_length, metrics, count))
-    if not cff:
+    if cff:
+        check(subset.getGlyphOrder() == order[:count],
+              "the charset does not name the kept slots as the source does")
+    else:
         check(subset.reader.tables["loca"].length ==
               (count + 1) * (4 if subset["head"].indexToLocFormat else 2), "loca length")
 

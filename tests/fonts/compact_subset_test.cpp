@@ -27,17 +27,6 @@ std::string hexList(const std::vector<int>& values) {
     return out.str();
 }
 
-// Empty when the oracle agrees; its findings otherwise.
-std::string compactDifferences(const std::string& source, const std::string& subset,
-                               std::vector<std::string> options) {
-    std::vector<std::string> args{support::testScriptPath("fonts/compact_oracle.py"), source,
-                                  subset};
-    args.insert(args.end(), options.begin(), options.end());
-    const std::string report = subset + ".oracle.txt";
-    const int status = support::runPython(args, report, report);
-    return status == 0 ? "" : support::readText(report) + "(status " + std::to_string(status) + ")";
-}
-
 TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
     struct Case {
         const char* name;
@@ -98,11 +87,11 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
             // Set before reading: the compact subset reads loca, hmtx and the
             // cmap on demand, and must give the values of the full reading.
             auto font = std::make_unique<TrueTypeFont>("Fixture Sans");
-            font->compactSubset = compact;
+            font->setCompactSubset(compact);
             font->useFontBytes(support::readFile(source));
             font->readFont();
-            font->glyphIdOutput = c.glyphIds ? 1 : 0;
-            font->unicodeMode = c.mode == SubsetMode::Unicode ? 1 : 0;
+            font->setGlyphIdOutput(c.glyphIds ? 1 : 0);
+            font->setUnicodeMode(c.mode == SubsetMode::Unicode ? 1 : 0);
             widths.emplace_back(520, 0xAAAA);
             if (c.mode == SubsetMode::Plain) {
                 font->collectCharacterSet(c.characters);
@@ -114,7 +103,7 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
             }
             subsets.push_back(font->buildSubsetFont(c.usage, 1252, c.mode, widths.back()));
             font->finishMissingCodes(1252);
-            missing.push_back(font->missingCodes);
+            missing.push_back(font->missingCodes());
         }
         EXPECT_EQ(widths[0], widths[1]);
         EXPECT_EQ(missing[0], missing[1]);

@@ -196,4 +196,18 @@ inline size_t syncFlushCount(const std::vector<uint8_t>& compressed) {
     return count;
 }
 
+// What compact_oracle.py finds in a compact subset against its source:
+// empty when it agrees.
+inline std::string compactDifferences(const std::string& source, const std::string& subset,
+                                      const std::vector<std::string>& options) {
+    std::vector<std::string> args{pdfbytes::testing::testScriptPath("fonts/compact_oracle.py"),
+                                  source, subset};
+    args.insert(args.end(), options.begin(), options.end());
+    const std::string report = subset + ".oracle.txt";
+    const int status = pdfbytes::testing::runPython(args, report, report);
+    return status == 0
+               ? ""
+               : pdfbytes::testing::readText(report) + "(status " + std::to_string(status) + ")";
+}
+
 }  // namespace pdfbytes::fonts::testing

@@ -82,11 +82,12 @@ struct UnicodeFont {
     std::string byteCodesToUnicode;
 };
 
+// bits: more bits of the mode word (a compact subset).
 UnicodeFont unicodeSubset(const std::string& dir, const std::string& name, const std::string& face,
-                          int32_t codeMap, bool glyphIds) {
+                          int32_t codeMap, bool glyphIds, int bits = 0) {
     FParam p;
     p.face = face;
-    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0));
+    p.modeWord = static_cast<int16_t>(10 | (glyphIds ? PDFBYTES_FPARAM_GLYPH_IDS : 0) | bits);
     p.mapHandle = codeMap;
     p.fontPath = dir + "/" + name + ".ttf";
     p.streamPath = dir + "/" + name + ".stream";
@@ -341,6 +342,127 @@ TEST(FontPdf, CffFontsRenderInBothViewers) {
     _mo_MUSRelease(codeMap, 0, 0);
     _mo_MUSRelease(many.codeMap, many.glyphMap, 1);
     _mo_MUSRelease(few.codeMap, few.glyphMap, 1);
+}
+
+// Compact subsets of faces with CFF outlines, each page against the same
+// codes set in the whole font: Nimbus Sans's one-byte subset (mode 8, a
+// /Type1 font) against mode 9's font, and Unicode subsets with glyph ids
+// (mode 10) embedded as the header tells a host to, through a one-byte CMap
+// to their glyphs (Nimbus Sans, and Noto Sans CJK SC for a short text) or
+// addressed by glyph ids (Noto Sans CJK SC, 200 ideographs), against the
+// whole font (the member taken out of its collection). The whole-font mode
+// ignores the compact bit.
+TEST(FontPdf, CffFontsCompactSubsetsRenderAsTheWholeFont) {
+    const std::string dir = support::scratchDir();
+    std::string layout, pages;
+    int page = 0;
+    auto pagePair = [&](const std::string& subset, const std::string& whole,
+                        const std::string& codes, const std::string& text) {
+        pages += "page\t" + subset + "\t" + codes + "\t" + text + "\n";
+        pages += "page\t" + whole + "\t" + codes + "\t-\n";
+        pages += "same\t" + std::to_string(page + 1) + "\t" + std::to_string(page + 2) + "\n";
+        page += 2;
+    };
+
+    const std::string latin = "Hello World \xe9\x80";
+    FParam ansi;
+    ansi.face = "Nimbus Sans";
+    ansi.modeWord = 8 | PDFBYTES_FPARAM_COMPACT_SUBSET;
+    ansi.usage = usageOf(latin);
+    ansi.fontPath = dir + "/sans-compact.otf";
+    ansi.streamPath = dir + "/sans-compact.stream";
+    FontLine ansiFont{"SansCompact",
+                      "ansi",
+                      ansi.streamPath,
+                      ansi.call(),
+                      32,
+                      32,
+                      descriptorOf("Nimbus Sans"),
+                      ""};
+    ASSERT_GT(ansiFont.length, 0);
+    EXPECT_EQ(readStreamFile(ansi.streamPath).headerLines.at(1), "/Subtype /OpenType");
+    for (int c = 32; c < 256; ++c) {
+        ansiFont.widths += std::to_string(ansi.widths[static_cast<size_t>(c + 2)]) + " ";
+    }
+    FParam whole = ansi;
+    whole.modeWord = 9;
+    whole.fontPath = dir + "/sans-whole.otf";
+    whole.streamPath = dir + "/sans-whole.stream";
+    FontLine wholeFont = ansiFont;
+    wholeFont.name = "SansWhole";
+    wholeFont.stream = whole.streamPath;
+    wholeFont.length = whole.call();
+    ASSERT_GT(wholeFont.length, 0);
+    FParam wholeCompact = whole;
+    wholeCompact.modeWord = 9 | PDFBYTES_FPARAM_COMPACT_SUBSET;
+    wholeCompact.fontPath = dir + "/sans-whole-compact.otf";
+    wholeCompact.streamPath = dir + "/sans-whole-compact.stream";
+    EXPECT_EQ(wholeCompact.call(), wholeFont.length);
+    EXPECT_TRUE(support::readFile(wholeCompact.fontPath) == support::readFile(whole.fontPath));
+    EXPECT_TRUE(support::readFile(wholeCompact.streamPath) == support::readFile(whole.streamPath));
+    layout += line(ansiFont) + line(wholeFont);
+    pagePair("SansCompact", "SansWhole", hexOf(latin), "Hello World \u00e9\u20ac");
+
+    struct ByteCodeCase {
+        const char* name;
+        const char* face;
+        const char* file;
+        int member;
+        const char* text;  // UTF-8
+    };
+    const ByteCodeCase byteCodeCases[] = {
+        {"SansCodes", "Nimbus Sans", kNimbusSans, 0,
+         "Caf\xc3\xa9 \xc5\x81\xc3\xb3"
+         "d\xc5\xba"},  // Café Łódź
+        {"CjkCodes", "Noto Sans CJK SC", kNotoSansCjk, kNotoSansCjkScMember,
+         "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe4\xbd\x93"},  // 中文字体
+    };
+    std::vector<int32_t> codeMaps;
+    for (const ByteCodeCase& c : byteCodeCases) {
+        int32_t codeMap = 0, none = 0, counter = 0;
+        ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
+        codeMaps.push_back(codeMap);
+        const std::string text = c.text;
+        std::string digits(4 * text.size(), '\0');
+        const int32_t count =
+            _mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()), &codeMap,
+                                  &counter, digits.data(), 0, 65001, 0, nullptr);
+        ASSERT_GT(count, 0);
+        UnicodeFont u =
+            unicodeSubset(dir, c.name, c.face, codeMap, true, PDFBYTES_FPARAM_COMPACT_SUBSET);
+        EXPECT_EQ(readStreamFile(u.font.stream).headerLines.at(1), "/Subtype /OpenType");
+        u.font.kind = "bytecodes";
+        const std::string name = c.name;
+        layout += line(u.font) + "codemap\t" + name + "\t" + u.byteCodes + "\n";
+        layout += "tounicode\t" + name + "\t" + u.byteCodesToUnicode + "\n";
+        layout += "whole\t" + name + "Whole\t" + name + "\t" + cffTestFont(c.file) + "\t" +
+                  std::to_string(c.member) + "\n";
+        pagePair(name, name + "Whole", digits.substr(0, 2 * static_cast<size_t>(count)), text);
+    }
+
+    std::string cjkText;
+    for (char32_t c = 0x4E00; cjkText.size() < 3 * 200; c += 41) {
+        cjkText += utf8(c);
+    }
+    GlyphIdText many = glyphIdText("Noto Sans CJK SC", cjkText);
+    UnicodeFont cjk = unicodeSubset(dir, "CjkGlyphs", "Noto Sans CJK SC", many.codeMap, true,
+                                    PDFBYTES_FPARAM_COMPACT_SUBSET);
+    layout += line(cjk.font) + "tounicode\tCjkGlyphs\t" + cjk.toUnicode + "\n";
+    layout += "whole\tCjkGlyphsWhole\tCjkGlyphs\t" + cffTestFont(kNotoSansCjk) + "\t" +
+              std::to_string(kNotoSansCjkScMember) + "\n";
+    pagePair("CjkGlyphs", "CjkGlyphsWhole", many.hex.substr(0, 4 * 12), cjkText.substr(0, 3 * 12));
+
+    support::writeFile(dir + "/layout.txt", layout + pages);
+    const std::string report = dir + "/report.txt";
+    EXPECT_EQ(support::runPython({support::testScriptPath("fonts/pdf_font_check.py"),
+                                  dir + "/layout.txt", dir + "/compact.pdf"},
+                                 report, report),
+              0)
+        << support::readText(report);
+    for (int32_t codeMap : codeMaps) {
+        _mo_MUSRelease(codeMap, 0, 0);
+    }
+    _mo_MUSRelease(many.codeMap, many.glyphMap, 1);
 }
 
 }  // namespace

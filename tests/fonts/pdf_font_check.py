@@ -26,7 +26,7 @@ dictionaries are Type1 (one-byte codes) or CIDFontType0 (glyph ids, CID =
 glyph id) instead of TrueType and CIDFontType2. Checks: pdffonts lists every font
 as embedded subset of the right type; pdftoppm and mutool render every page
 without a complaint and with ink where the text is; pdftotext gives TEXT; the
-"same" pages render identically. Exit 0 when all hold, 1 with each finding.
+"same" pages render identically in each viewer. Exit 0 when all hold, 1 with each finding.
 """
 import io
 import subprocess
@@ -249,7 +249,7 @@ def main():
             findings.append("pdffonts: %s is not an embedded %s subset: %s" % (name, want, row))
     work = Path(pdf_path).parent / "pages"
     work.mkdir(exist_ok=True)
-    images = {}
+    images, drawn = {}, {}
     for number, page in enumerate(pages, 1):
         stem = work / ("p%d" % number)
         code, _, err = run(["pdftoppm", "-r", "72", "-f", str(number), "-l", str(number),
@@ -274,8 +274,10 @@ def main():
                                        "bytecodes"))
         if code != 0 or complaint:
             findings.append("mutool page %d: %s" % (number, complaint))
-        elif not ink(Image.open(mu)):
-            findings.append("mutool page %d shows no text" % number)
+        else:
+            drawn[number] = Image.open(mu)
+            if not ink(drawn[number]):
+                findings.append("mutool page %d shows no text" % number)
         if page["text"] != "-":
             code, text, err = run(["pdftotext", "-f", str(number), "-l", str(number), pdf_path,
                                    "-"])
@@ -283,9 +285,10 @@ def main():
                 findings.append("pdftotext page %d: %r, not %r" % (number, text.strip(),
                                                                   page["text"]))
     for a, b in same:
-        if a in images and b in images and ImageChops.difference(
-                images[a].convert("RGB"), images[b].convert("RGB")).getbbox():
-            findings.append("pages %d and %d render differently" % (a, b))
+        for viewer, rendered in (("pdftoppm", images), ("mutool", drawn)):
+            if a in rendered and b in rendered and ImageChops.difference(
+                    rendered[a].convert("RGB"), rendered[b].convert("RGB")).getbbox():
+                findings.append("pages %d and %d render differently in %s" % (a, b, viewer))
     for finding in findings:
         print(finding)
     return 1 if findings else 0

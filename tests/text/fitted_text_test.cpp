@@ -478,4 +478,70 @@ TEST(SummedExtents, SameLinesAndCountsAsRunsMeasuredWhole) {
     }
 }
 
+// UTF-16 text converted from a single-byte code page is read byte by byte
+// from a table of the units' extents: the wide exports must give what the
+// scans over the converted text give with every run measured whole.
+TEST(SummedExtents, WideTextOfSingleByteCodePagesAsRunsMeasuredWhole) {
+    std::string longLine;
+    while (longLine.size() < 3000) {
+        longLine +=
+            "Stra\xdf"
+            "e \x80 12,50  carried\r\nforward ";
+    }
+    const SummedCase cases[] = {
+        {"windows-1252 paragraph", kParagraph, 1252, 1500},
+        {"windows-1252 long", longLine, 1252, 2600},
+        {"windows-1251", "\xd1\xf7\xe5\xf2 \xed\xe0 \xee\xef\xeb\xe0\xf2\xf3 \xb9 1024", 1251, 400},
+        {"windows-1250",
+         "P\xf8\xedli\x9a \x9elu\x9d"
+         "eou\xe8k\xfd k\xf9\xf2 \xfa"
+         "p\xecl",
+         1250, 500},
+    };
+    for (const SummedCase& c : cases) {
+        const auto units = toWideString(c.text.c_str(), c.codePage).value_or(std::u16string());
+        const TextCharacters<char16_t> characters(units);
+        for (bool rescan : {false, true}) {
+            auto out = outFor(c.text.size());
+            const int32_t count =
+                wwW(c.text.c_str(), kFace, kSize, 0, 0, c.maxWidth, out.data(), rescan, c.codePage);
+            ASSERT_GT(count, 0) << c.name;
+            out.resize(3 + 3 * static_cast<size_t>(count));
+            EXPECT_EQ(out, wholeRunWrap(characters, c.codePage, c.maxWidth, rescan))
+                << c.name << (rescan ? " rescan" : "");
+        }
+        for (int16_t mode : {0, 2, 3, 4, 5}) {
+            for (float width : {c.maxWidth, 300.0f}) {
+                EXPECT_EQ(_qvTrimW(c.text.c_str(), kFace, kSize, 0, 0, width, 0, c.codePage, mode),
+                          wholeRunTrim(characters, c.codePage, width, mode))
+                    << c.name << " mode " << mode << " width " << width;
+            }
+        }
+    }
+}
+
+// The running sums are taken some way ahead of the run asked for; where that
+// point falls between the two units of a surrogate pair the pair is still
+// summed whole, never its second unit alone.
+TEST(SummedExtents, SurrogatePairWhereTheSumsAheadEnd) {
+    for (size_t before : {255, 254, 511}) {
+        const std::string text =
+            std::string(before, 'a') + "\xf0\x9d\x84\x9e tail \xf0\x9f\x98\x80";
+        const auto units = toWideString(text.c_str(), 65001).value_or(std::u16string());
+        const TextCharacters<char16_t> characters(units);
+        for (float width : {1e9f, 2600.0f}) {
+            auto out = outFor(text.size());
+            const int32_t count =
+                wwW(text.c_str(), kFace, kSize, 0, 0, width, out.data(), 0, 65001);
+            ASSERT_GT(count, 0);
+            out.resize(3 + 3 * static_cast<size_t>(count));
+            EXPECT_EQ(out, wholeRunWrap(characters, 65001, width, false))
+                << before << " before, width " << width;
+            EXPECT_EQ(_qvTrimW(text.c_str(), kFace, kSize, 0, 0, width, 0, 65001, 3),
+                      wholeRunTrim(characters, 65001, width, 3))
+                << before << " before, width " << width;
+        }
+    }
+}
+
 }  // namespace

@@ -58,11 +58,11 @@ void reportMissingCharacters(const std::vector<uint32_t>& missing, bool strict) 
         throw std::runtime_error("no installed font has " + names + " (--strict)");
     }
     for (uint32_t codePoint : missing) {
-        // Such a character is drawn as the chosen face's glyph 0; beyond
-        // U+FFFF no face is asked, and the replacement character stands in.
-        std::fprintf(stderr, "pdfbytes-report: no installed font has %s (%s)\n",
-                     codePointName(codePoint).c_str(),
-                     codePoint > 0xFFFF ? "drawn as U+FFFD" : "drawn as the missing glyph");
+        // Such a character is drawn as the chosen face's glyph 0.
+        std::fprintf(stderr,
+                     "pdfbytes-report: no installed font has %s (drawn as the missing "
+                     "glyph)\n",
+                     codePointName(codePoint).c_str());
     }
 }
 

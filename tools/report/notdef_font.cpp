@@ -1,5 +1,6 @@
 #include "notdef_font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -42,12 +43,61 @@ class SpaceCodeMap {
     int32_t counter_ = 0;
 };
 
-std::string toUnicodeCMap(const std::vector<char16_t>& characters) {
+constexpr const char* kIdentitySystem =
+    " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+constexpr const char* kCodesCMapName = "PdfBytes-Notdef";
+constexpr size_t kCharsPerBlock = 100;
+
+// Two-byte codes 1..count, each to CID 0.
+std::string notdefCodesCMap(size_t count) {
+    std::string text = std::string(
+                           "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo <<") +
+                       " /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n/CMapName /" +
+                       kCodesCMapName +
+                       " def\n/CMapType 1 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+                       "endcodespacerange\n";
+    for (size_t first = 0; first < count; first += kCharsPerBlock) {
+        size_t last = std::min(count, first + kCharsPerBlock);
+        text += std::to_string(last - first) + " begincidchar\n";
+        for (size_t k = first; k < last; ++k) {
+            text += "<" + notdefCode(k) + "> 0\n";
+        }
+        text += "endcidchar\n";
+    }
+    return text + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// A character beyond U+FFFF is given back as its surrogate pair.
+std::string utf16Hex(uint32_t character) {
+    if (character < 0x10000) {
+        return hex4(character);
+    }
+    return hex4(0xD800 + ((character - 0x10000) >> 10)) + hex4(0xDC00 + (character & 0x3FF));
+}
+
+std::string toUnicodeCMap(const std::vector<uint32_t>& characters) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (size_t k = 0; k < characters.size(); ++k) {
-        pairs.emplace_back(hex4(static_cast<uint32_t>(k + 1)), hex4(characters[k]));
+        pairs.emplace_back(hex4(static_cast<uint32_t>(k + 1)), utf16Hex(characters[k]));
     }
     return toUnicodeCMapText(2, pairs);
+}
+
+int32_t thousandths(float width) {
+    return static_cast<int32_t>(width + 0.5f);
+}
+
+// The CIDs of characters beyond U+FFFF: as wide as the layout measured them.
+std::string pairWidths(const NotdefFont& font) {
+    std::string text;
+    for (size_t k = 0; k < font.characters.size(); ++k) {
+        if (font.characters[k] > 0xFFFF) {
+            text += " " + std::to_string(k + 1) + " [" +
+                    std::to_string(thousandths(font.pairWidth)) + "]";
+        }
+    }
+    return text.empty() ? "" : " /W [" + text + " ]";
 }
 
 }  // namespace
@@ -76,30 +126,42 @@ void writeNotdefFont(PdfFile& pdf, WorkFolder& work,
     FontDescriptor descriptor =
         describeFont(font.face, font.bold, font.named ? FaceOrigin::named : FaceOrigin::installed);
     std::string contents = "notdef";
-    for (char16_t c : font.characters) {
-        contents += hex4(c);
+    for (uint32_t c : font.characters) {
+        contents += utf16Hex(c);
     }
     std::string baseFont = subsetName(descriptor.fullName, contents);
     int32_t descriptorObject = pdf.reserve();
     int32_t fileObject = pdf.reserve();
     int32_t cidFont = pdf.reserve();
-    int32_t glyphMap = pdf.reserve();
+    int32_t codes = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
     writeStreamFile(fileObject, fontFileObject(work, stream, length, name));
     pdf.writeObject(descriptorObject, descriptorBody(descriptor, baseFont, kSymbolic, fileObject));
-    // Every CID, the unused 0 included, leads to glyph 0.
-    std::string zeros(2 * (font.characters.size() + 1), '\0');
-    writeStreamFile(glyphMap, plainStreamFile(work, name + ".gids", zeros));
     writeStreamFile(toUnicode,
                     plainStreamFile(work, name + ".cmap", toUnicodeCMap(font.characters)));
-    pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + baseFont +
-                                 " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
-                                 "/Supplement 0 >> /FontDescriptor " +
-                                 std::to_string(descriptorObject) + " 0 R /DW " +
-                                 std::to_string(static_cast<int32_t>(font.width + 0.5f)) +
-                                 " /CIDToGIDMap " + std::to_string(glyphMap) + " 0 R >>");
+    std::string common = " /BaseFont /" + baseFont + kIdentitySystem + " /FontDescriptor " +
+                         std::to_string(descriptorObject) + " 0 R /DW " +
+                         std::to_string(thousandths(font.width));
+    std::string encoding = "/Identity-H";
+    if (descriptor.openType) {
+        // A CFF face's CIDs are its glyph ids: the codes reach glyph 0 through
+        // an embedded CMap instead of a CIDToGIDMap, which such fonts lack.
+        writeStreamFile(
+            codes, plainStreamFile(work, name + ".codes", notdefCodesCMap(font.characters.size()),
+                                   std::string("/Type /CMap /CMapName /") + kCodesCMapName +
+                                       kIdentitySystem + " "));
+        pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType0" + common + " >>");
+        encoding = std::to_string(codes) + " 0 R";
+    } else {
+        // Every CID, the unused 0 included, leads to glyph 0.
+        std::string zeros(2 * (font.characters.size() + 1), '\0');
+        writeStreamFile(codes, plainStreamFile(work, name + ".gids", zeros));
+        pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType2" + common +
+                                     pairWidths(font) + " /CIDToGIDMap " + std::to_string(codes) +
+                                     " 0 R >>");
+    }
     pdf.writeObject(object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseFont +
-                                " /Encoding /Identity-H /DescendantFonts [" +
+                                " /Encoding " + encoding + " /DescendantFonts [" +
                                 std::to_string(cidFont) + " 0 R] /ToUnicode " +
                                 std::to_string(toUnicode) + " 0 R >>");
 }

@@ -1,7 +1,7 @@
 // A font that draws the chosen face's missing glyph (glyph 0) for characters
-// no installed face has: a CIDFont over a subset of that face whose every
-// CID leads to glyph 0, with a ToUnicode map that gives each CID back as its
-// character, so the text is still extracted as the CSV holds it.
+// no installed face has: a CIDFont over a subset of that face (TrueType or
+// CFF outlines) whose every code leads to glyph 0, with a ToUnicode map that gives each CID back as
+// its character, so the text is still extracted as the CSV holds it.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,10 @@ struct NotdefFont {
     std::string face;
     bool bold = false;
     bool named = true;                 // the face was named on the command line
-    std::vector<char16_t> characters;  // CID k + 1 stands for characters[k]
+    std::vector<uint32_t> characters;  // CID k + 1 stands for characters[k]
     float width = 0;                   // of glyph 0, thousandths of an em
+    // Of a character beyond U+FFFF, measured as its two UTF-16 units are.
+    float pairWidth = 0;
 };
 
 // The hexadecimal string operand that shows characters[index] (two bytes a code).

@@ -142,7 +142,7 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return font_.impl().data->read(tag, offset, out);
 }
 
-std::optional<util::FileIdentity> FontSelection::fontFileIdentity() const {
+std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
     return util::identityOfPath(font_.impl().resolved.face.path.c_str());
 }
 
