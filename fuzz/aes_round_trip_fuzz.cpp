@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "scratch.h"
 #include "util/file.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr std::array<uint8_t, 32> kFileKey = {
 constexpr char kDictionary[] = "<< /Length 0 >>\nstream\r\n";
 
 std::string scratch(const char* name) {
-    return "/tmp/aes_round_trip_fuzz_" + std::to_string(getpid()) + "_" + name;
+    return pdfbytes::fuzz::scratchPath("aes_round_trip_fuzz", name);
 }
 
 void check(bool condition) {

@@ -14,6 +14,7 @@
 
 #include "images/pic_reader.h"
 #include "pdfbytes.h"
+#include "scratch.h"
 #include "util/call_budget.h"
 #include "util/file.h"
 
@@ -24,7 +25,7 @@ namespace {
 constexpr int64_t kMostPixels = 1 << 20;
 
 std::string scratch(const char* name) {
-    return "/tmp/bmp2wmf_fuzz_" + std::to_string(getpid()) + "_" + name;
+    return pdfbytes::fuzz::scratchPath("bmp2wmf_fuzz", name);
 }
 
 bool worthTheTime(const uint8_t* data, size_t size) {

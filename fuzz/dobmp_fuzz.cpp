@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "images/image_object.h"
+#include "scratch.h"
 #include "util/call_budget.h"
 
 using namespace pdfbytes::images;
@@ -23,7 +24,7 @@ namespace {
 constexpr int64_t kWorkLimit = 16 * 1024;
 
 std::string scratch(const char* name) {
-    return "/tmp/dobmp_fuzz_" + std::to_string(getpid()) + "_" + name;
+    return pdfbytes::fuzz::scratchPath("dobmp_fuzz", name);
 }
 
 }  // namespace

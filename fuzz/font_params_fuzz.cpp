@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fonts/font_parameters.h"
+#include "scratch.h"
 #include "text/unicode_maps.h"
 
 namespace {
@@ -25,8 +26,10 @@ struct Paths {
 
 const Paths& paths() {
     static const Paths p = [] {
-        std::string base = "/tmp/font_params_fuzz." + std::to_string(getpid());
-        return Paths{base + ".ttf", base + ".subset.ttf", base + ".stream"};
+        using pdfbytes::fuzz::scratchPath;
+        return Paths{scratchPath("font_params_fuzz", "source.ttf"),
+                     scratchPath("font_params_fuzz", "subset.ttf"),
+                     scratchPath("font_params_fuzz", "stream")};
     }();
     return p;
 }

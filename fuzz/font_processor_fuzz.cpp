@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pdfbytes.h"
+#include "scratch.h"
 #include "util/file.h"
 
 namespace {
@@ -26,7 +27,7 @@ const char* const kKeys[] = {"Liberation Sans--------", "Liberation SansBI------
 
 std::string folder() {
     static const std::string name = [] {
-        std::string path = "/tmp/font_processor_fuzz_" + std::to_string(getpid()) + "/";
+        std::string path = pdfbytes::fuzz::scratchPath("font_processor_fuzz", "fonts/");
         std::filesystem::create_directories(path);
         return path;
     }();

@@ -52,9 +52,11 @@
  *  - What outlives a call: objects reached through handles, the log folder,
  *    and caches that change no result (installed faces and their metrics,
  *    code page tables, and the fonts that word wrap and the trims measured
- *    with lately: up to 128 not in use, each lent to one call at a time, with
- *    the widths of the characters measured in it; in the DLL each holds a
- *    display context and a font of its own until the process ends).
+ *    with lately: up to 128, each lent to one call at a time, with the
+ *    metrics and the widths of the characters measured in it). No display
+ *    context or platform font (in the DLL: HDC, HFONT) outlives a call: a call
+ *    that meets a character not yet measured makes them and releases them
+ *    before it returns.
  *  - Threads. The library starts no threads. Any number of threads may call
  *    any exports at once, with these rules for the host:
  *      - Calls that name the same handle must not overlap: one call at a time
@@ -764,8 +766,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * 'head' table: an empty or text file, a damaged font), 0x400 with modes 8-10, the stream
  * file or the raw copy cannot be written, fontPath or streamPath (modes 8-10) names the file
  * the platform selected the font from (the same path, another spelling or a link: nothing is
- * written; the Linux library knows that file, the DLL cannot tell it, as GDI does not name
- * it), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
+ * written; the DLL finds that file through gdi32's record of the realised font where gdi32 has
+ * one, else through the registry's list of installed fonts and the fonts folder, and cannot
+ * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
  * (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform
  * reports them; also a font whose outline metrics cannot be had), or mapHandle names no live map
  * (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes 8-10); -666 no font data (subset
@@ -1194,7 +1197,11 @@ PDFBYTES_API int32_t bmp2wmf(const char* bitmapPath, const char* metafilePath);
  * reserved: no effect.
  * Returns the number of lines (0 for an empty or null text, whose metrics are still
  * written); -1 when no display context or font can be had, a measurement fails or out is
- * null (out[0..2] may then be written, the lines are not to be read). */
+ * null (out[0..2] may then be written, the lines are not to be read).
+ * Environment: with PDFBYTES_UNCACHED_MEASURE set to a value other than "" and "0" when
+ * the process first measures, ww, wwW, _qvTrimA and _qvTrimW keep no measured font: each
+ * call makes its font afresh and measures every run whole. The results are the same
+ * either way; it is there to show that, and costs the speed of the kept fonts. */
 /* ww and wwW: no display context or font, a failed measurement */
 #define PDFBYTES_WRAP_FAILED (-1)
 PDFBYTES_API int32_t ww(const char* text, const char* faceName, float size, int16_t italic,

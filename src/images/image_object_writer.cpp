@@ -97,11 +97,13 @@ bool bitmapIsWritable(const PicReader& reader) {
         return true;
     }
     // Every row must be in the file (the last one may lack its padding).
+    // Divided, not multiplied: a declared width and height can promise more
+    // bytes than 64 bits count.
     int64_t bitsPerRow = int64_t{reader.width} * bits;
     int64_t stride = (bitsPerRow + 31) / 32 * 4;
-    int64_t end = int64_t{reader.pixelDataOffset} + stride * (reader.absoluteHeight() - 1) +
-                  (bitsPerRow + 7) / 8;
-    return end <= reader.inputSize;
+    int64_t lastRow = (bitsPerRow + 7) / 8;
+    int64_t room = int64_t{reader.inputSize} - reader.pixelDataOffset;
+    return lastRow <= room && int64_t{reader.absoluteHeight()} - 1 <= (room - lastRow) / stride;
 }
 
 bool pngIsWritable(const PicReader& reader) {

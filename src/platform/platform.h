@@ -150,9 +150,10 @@ class FontSelection {
     // collection file) from `offset`; returns the count delivered or
     // kFontDataError. An empty area asks for the size from `offset` on.
     int64_t fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const;
-    // The file the font's bytes come from, where the platform names it (the
-    // Linux layer does; GDI does not say), so that an export can refuse to
-    // write over it.
+    // The file the font's bytes come from, so that an export can refuse to
+    // write over it: fontconfig's on Linux, gdi32's record of the realised
+    // font or the installed fonts' list on Windows; nothing when neither
+    // names one (a font from memory).
     std::optional<FileIdentity> fontFileIdentity() const;
     // Whether the selected face maps each of `characters` (Basic Multilingual
     // Plane code points) to a glyph; out gets one entry per character.

@@ -10,6 +10,8 @@
 
 #include "text/measured_font_cache.h"
 #include "text/running_extent.h"
+#include "text/summed_trim.h"
+#include "text/summed_wrap.h"
 #include "text/trim_to_width.h"
 #include "text/word_wrap.h"
 
@@ -24,9 +26,11 @@ int32_t withFont(const FontRequest& request, Measure&& measure) {
     return font ? measure(*font) : kNoMeasurement;
 }
 
-template <class Char>
-int32_t wrapMeasured(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
-                     bool rescan, int32_t* out) {
+// The font's metrics in out[0..2], then the records that `lines(options,
+// records)` writes for a text of `length` units.
+template <class Lines>
+int32_t wrapMeasured(MeasuredFont& font, size_t length, float maxWidth, bool rescan, int32_t* out,
+                     Lines&& lines) {
     const int32_t pixelsPerInchX = font.pixelsPerInchX();
     const int32_t pixelsPerInchY = font.pixelsPerInchY();
     platform::TextMetrics metrics;
@@ -36,26 +40,71 @@ int32_t wrapMeasured(MeasuredFont& font, const TextCharacters<Char>& characters,
     out[0] = metricUnits(metrics.height, pixelsPerInchY);
     out[1] = metricUnits(metrics.externalLeading, pixelsPerInchY);
     out[2] = metricUnits(metrics.ascent, pixelsPerInchY);
-    LineRecords records(
-        std::span<int32_t>(out + 3, LineRecords::roomFor(characters.text().size())));
+    LineRecords records(std::span<int32_t>(out + 3, LineRecords::roomFor(length)));
     const WrapOptions options{maxWidth, rescan, pixelsPerInchX};
-    if (!wrapLines(characters, options, RunningExtent<Char>(font, characters), records)) {
+    if (!lines(options, records)) {
         return kNoMeasurement;
     }
     return static_cast<int32_t>(records.count());
 }
 
 template <class Char>
-int32_t trimMeasured(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
-                     int16_t mode) {
+int32_t wrapScanned(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
+                    bool rescan, int32_t* out) {
+    return wrapMeasured(font, characters.text().size(), maxWidth, rescan, out,
+                        [&](const WrapOptions& options, LineRecords& records) {
+                            return wrapLines(characters, options,
+                                             RunningExtent<Char>(font, characters), records);
+                        });
+}
+
+int32_t wrapTabled(MeasuredFont& font, std::string_view bytes, const ByteAdvances& advances,
+                   float maxWidth, bool rescan, int32_t* out) {
+    return wrapMeasured(font, bytes.size(), maxWidth, rescan, out,
+                        [&](const WrapOptions& options, LineRecords& records) {
+                            wrapSummed(bytes, advances, options, font.wrapFitting(options.maxWidth),
+                                       records);
+                            return true;
+                        });
+}
+
+// The options of a trim, or nothing when the font gives no measure.
+std::optional<TrimOptions> trimOptions(MeasuredFont& font, float maxWidth, int16_t mode) {
     const int32_t pixelsPerInch = font.pixelsPerInchX();
-    int32_t ellipsis = 0;
-    if (pixelsPerInch <= 0 || !font.ellipsisExtent(ellipsis)) {
+    float ellipsis = 0;
+    if (pixelsPerInch <= 0 || !font.ellipsisWidth(ellipsis)) {
+        return std::nullopt;
+    }
+    return TrimOptions{mode, maxWidth, ellipsis, pixelsPerInch};
+}
+
+template <class Char>
+int32_t trimScanned(MeasuredFont& font, const TextCharacters<Char>& characters, float maxWidth,
+                    int16_t mode) {
+    const auto options = trimOptions(font, maxWidth, mode);
+    if (!options) {
         return kNoMeasurement;
     }
-    const TrimOptions options{mode, maxWidth, trimWidth(ellipsis, pixelsPerInch), pixelsPerInch};
-    return trimToWidth(characters, options, RunningExtent<Char>(font, characters))
+    return trimToWidth(characters, *options, RunningExtent<Char>(font, characters))
         .value_or(kNoMeasurement);
+}
+
+// The count from the table, or nothing when the text needs the scan.
+std::optional<int32_t> trimTabled(MeasuredFont& font, const char* text,
+                                  const ByteAdvances* advances, float maxWidth, int16_t mode) {
+    if (!advances) {
+        return std::nullopt;
+    }
+    const auto options = trimOptions(font, maxWidth, mode);
+    if (!options) {
+        return kNoMeasurement;
+    }
+    return trimSummed(text, *advances, *options, font.trimFitting(trim_detail::endLimit(*options)));
+}
+
+// A table that covers the text, or null.
+const ByteAdvances* covering(const ByteAdvances* advances, std::string_view bytes) {
+    return advances && advances->sumsFit(bytes.size()) ? advances : nullptr;
 }
 
 std::string_view byteText(const char* text) {
@@ -93,8 +142,12 @@ int32_t wrapByteText(const char* text, const FontRequest& font, float maxWidth, 
         return kNoMeasurement;
     }
     return withFont(font, [&](MeasuredFont& measured) {
-        return wrapMeasured(measured, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
-                            rescan, out);
+        const std::string_view bytes = byteText(text);
+        if (const ByteAdvances* advances = covering(measured.byteAdvances(), bytes)) {
+            return wrapTabled(measured, bytes, *advances, maxWidth, rescan, out);
+        }
+        return wrapScanned(measured, TextCharacters<char>(bytes, font.codePage), maxWidth, rescan,
+                           out);
     });
 }
 
@@ -104,22 +157,35 @@ int32_t wrapWideText(const char* text, const FontRequest& font, float maxWidth, 
         return kNoMeasurement;
     }
     return withFont(font, [&](MeasuredFont& measured) {
+        // One byte converts to one unit: the bytes are scanned as they are.
+        const std::string_view bytes = byteText(text);
+        if (const ByteAdvances* advances = covering(measured.convertedByteAdvances(), bytes)) {
+            return wrapTabled(measured, bytes, *advances, maxWidth, rescan, out);
+        }
         const std::u16string units = wideText(text, font.codePage);
-        return wrapMeasured(measured, TextCharacters<char16_t>(units), maxWidth, rescan, out);
+        return wrapScanned(measured, TextCharacters<char16_t>(units), maxWidth, rescan, out);
     });
 }
 
 int32_t trimByteText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
     return withFont(font, [&](MeasuredFont& measured) {
-        return trimMeasured(measured, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
-                            mode);
+        if (auto count = trimTabled(measured, text, measured.byteAdvances(), maxWidth, mode)) {
+            return *count;
+        }
+        return trimScanned(measured, TextCharacters<char>(byteText(text), font.codePage), maxWidth,
+                           mode);
     });
 }
 
 int32_t trimWideText(const char* text, const FontRequest& font, float maxWidth, int16_t mode) {
     return withFont(font, [&](MeasuredFont& measured) {
+        // One byte converts to one unit: the bytes are counted as they are.
+        if (auto count =
+                trimTabled(measured, text, measured.convertedByteAdvances(), maxWidth, mode)) {
+            return *count;
+        }
         const std::u16string units = wideText(text, font.codePage);
-        return trimMeasured(measured, TextCharacters<char16_t>(units), maxWidth, mode);
+        return trimScanned(measured, TextCharacters<char16_t>(units), maxWidth, mode);
     });
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/byte_advances.h"
 #include "text/measured_font.h"
 #include "text/text_characters.h"
 
@@ -40,7 +41,7 @@ class RunningExtent {
         // A run from before the sums' base is measured whole rather than read
         // from sums that are gone.
         if (!sums_ || first < base_) {
-            return font_.font().textExtent(std::span<const Char>(run.data(), run.size()), cx);
+            return font_.runExtent(std::span<const Char>(run.data(), run.size()), cx);
         }
         cx = fromBase_[end - base_] - fromBase_[first - base_];
         return true;
@@ -65,9 +66,7 @@ class RunningExtent {
     // Below this every difference of two sums is the extent itself; a run
     // that goes further is measured whole, as the platform clamps.
     static constexpr int64_t kLargestSum = INT32_MAX;
-    // Sums are taken this many units ahead of the run asked for, so the
-    // scan's next runs find them ready.
-    static constexpr size_t kAhead = 256;
+    static constexpr size_t kAhead = kSumsAhead;
     static constexpr size_t kForgetStep = 4096;
 
     // One past the last position with a sum.

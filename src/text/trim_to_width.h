@@ -112,18 +112,28 @@ std::optional<int32_t> trimMiddle(const TextCharacters<Char>& characters,
     return result;
 }
 
+// The width the kept characters must stay within: the whole width, less the
+// ellipsis in the modes that add one at the end (none when it does not fit).
+inline float endLimit(const TrimOptions& options) {
+    const auto mode = static_cast<TrimMode>(options.mode);
+    const bool ellipsis = mode == TrimMode::EllipsisAtCharacter || mode == TrimMode::EllipsisAtWord;
+    if (!ellipsis) {
+        return options.maxWidth;
+    }
+    return options.maxWidth > options.ellipsisWidth ? options.maxWidth - options.ellipsisWidth : 0;
+}
+
+inline bool cutsAtWord(const TrimOptions& options) {
+    const auto mode = static_cast<TrimMode>(options.mode);
+    return mode == TrimMode::NoEllipsisAtWord || mode == TrimMode::EllipsisAtWord;
+}
+
 template <class Char, class Extent>
 std::optional<int32_t> trimEnd(const TextCharacters<Char>& characters, const TrimOptions& options,
                                Extent& extent) {
     const auto text = characters.text();
-    const auto mode = static_cast<TrimMode>(options.mode);
-    const bool ellipsis = mode == TrimMode::EllipsisAtCharacter || mode == TrimMode::EllipsisAtWord;
-    const bool atWord = mode == TrimMode::NoEllipsisAtWord || mode == TrimMode::EllipsisAtWord;
-    float limit = options.maxWidth;
-    if (ellipsis) {
-        limit =
-            options.maxWidth > options.ellipsisWidth ? options.maxWidth - options.ellipsisWidth : 0;
-    }
+    const bool atWord = cutsAtWord(options);
+    const float limit = endLimit(options);
     size_t lastBreak = 0;
     for (size_t begin = 0; begin < text.size();) {
         const size_t end = characters.end(begin);

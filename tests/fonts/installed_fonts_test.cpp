@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -306,39 +307,77 @@ PDFBYTES_CHILD_CASE(InstalledFontsChild, Cff2OutlinesAreRefused) {
     EXPECT_EQ(symbolic.call(), 32);
 }
 
+// The file the platform selected an installed face from, and other
+// spellings of it: a link (a symbolic one on Linux; on Windows, where making
+// symbolic ones needs a privilege, a hard link, in the fonts folder as hard
+// links stay on their volume), "." in the path and, on Windows, the other
+// case and forward slashes. The link goes with the object.
+struct SelectedFile {
+    std::string installed;
+    std::vector<std::string> spellings;
+    std::string link;
+    SelectedFile() = default;
+    SelectedFile(const SelectedFile&) = delete;
+    SelectedFile& operator=(const SelectedFile&) = delete;
+    ~SelectedFile() {
+        std::error_code ignored;
+        fs::remove(link, ignored);
+    }
+};
+
+void selectedFileOf(const std::string& dir, const std::string& file, SelectedFile& selected) {
+#ifdef _WIN32
+    const char* windows = std::getenv("WINDIR");
+    const std::string fonts = std::string(windows ? windows : "C:\\windows") + "\\Fonts";
+    selected.installed = fonts + "\\" + file;
+    std::string upper = selected.installed;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::string slashes = selected.installed;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    (void)dir;
+    selected.link = fonts + "\\pdfbytes-another-name.ttf";
+    fs::create_hard_link(selected.installed, selected.link);
+    selected.spellings = {selected.installed, selected.link, fonts + "\\.\\" + file, upper,
+                          slashes};
+#else
+    selected.installed = dir + "/" + file;
+    selected.link = dir + "/another-name.ttf";
+    fs::create_symlink(selected.installed, selected.link);
+    selected.spellings = {selected.installed, selected.link, dir + "/./" + file};
+#endif
+}
+
 // An installed font in a folder the process can write: a subset, a copy or
 // a stream file written over the very file the face was selected from would
-// replace the installed font. Refused, the font left as it was (the Linux
-// layer knows the file; GDI does not name it, so the DLL cannot tell).
+// replace the installed font. Refused, the font left as it was.
 PDFBYTES_CHILD_CASE(InstalledFontsChild, OutputsOverTheSelectedFontFileAreRefused) {
     const char* dir = std::getenv(kChildVariable);
     ASSERT_TRUE(dir && *dir);
-    if (support::runningOnWindows()) {
-        GTEST_SKIP() << "GDI does not name the file of a selected font";
-    }
-    const std::string installed = std::string(dir) + "/pdfbytes-embed-preview.ttf";
-    const std::vector<uint8_t> original = support::readFile(installed);
+    SelectedFile selected;
+    selectedFileOf(dir, "pdfbytes-embed-preview.ttf", selected);
+    const std::vector<uint8_t> original = support::readFile(selected.installed);
+    ASSERT_FALSE(original.empty()) << selected.installed;
     int32_t codeMap = 0, none = 0, counter = 0;
     ASSERT_EQ(_mo_MUSInit(&codeMap, &none, 0), 0);
     char digits[16];
     ASSERT_EQ(_mo_MakeUnicodeString("Ab", 2, &codeMap, &counter, digits, 0, 1252, 0, nullptr), 2);
-    const std::string link = std::string(dir) + "/another-name.ttf";
-    fs::create_symlink(installed, link);
     for (int16_t mode : {8, 9, 10}) {
-        for (const std::string& spelling :
-             {installed, link, std::string(dir) + "/./pdfbytes-embed-preview.ttf"}) {
+        for (const std::string& spelling : selected.spellings) {
             SCOPED_TRACE(std::to_string(mode) + " " + spelling);
             FParam p;
             p.face = "PdfBytes Embed Preview";
             p.modeWord = mode;
             p.usage = usageOf("Ab");
             p.mapHandle = codeMap;
+            // Stopped at the first write let through: the platform may still
+            // read the font it replaced.
             p.fontPath = spelling;
-            EXPECT_EQ(p.call(), -1);
+            ASSERT_EQ(p.call(), -1);
             p.fontPath = std::string(dir) + "/subset.ttf";
             p.streamPath = spelling;
-            EXPECT_EQ(p.call(), -1);
-            EXPECT_EQ(support::readFile(installed), original);
+            ASSERT_EQ(p.call(), -1);
+            ASSERT_EQ(support::readFile(selected.installed), original);
         }
         FParam elsewhere;
         elsewhere.face = "PdfBytes Embed Preview";

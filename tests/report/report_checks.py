@@ -6,11 +6,14 @@ mutool.
     report_checks.py GROUP --tool PATH [--runner WRAPPER] [--other-tool PATH
                      --other-runner WRAPPER] [--fonts-embedded]
 
-GROUP is one of sample, encrypted, large, errors, parity, wide, types, input, scripts, cff."""
+GROUP is one of sample, encrypted, large, errors, parity, wide, types, input, scripts, cff,\nbidi, arabic_faces."""
 import argparse
+import base64
 import csv
+import glob
 import hashlib
 import io
+import json
 import os
 import random
 import re
@@ -18,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 MUTOOL_BUILD_NOTE = "warning: ICC support is not available"
@@ -36,12 +40,19 @@ class Tool:
     def __init__(self, path, runner):
         self.command = ([runner] if runner else []) + [path]
 
-    def run(self, args, cwd, stdin=None):
-        return subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
-                              text=True, timeout=1200)
+    def run(self, args, cwd, stdin=None, env=None):
+        binary = isinstance(stdin, bytes)
+        done = subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
+                              text=not binary, timeout=1200, env=env)
+        if binary:
+            # Bytes go in as they are; what comes out is read as text is.
+            for name in ("stdout", "stderr"):
+                out = getattr(done, name).decode("utf-8")
+                setattr(done, name, out.replace("\r\n", "\n").replace("\r", "\n"))
+        return done
 
-    def report(self, args, cwd, stdin=None):
-        done = self.run(args, cwd, stdin)
+    def report(self, args, cwd, stdin=None, env=None):
+        done = self.run(args, cwd, stdin, env)
         check(done.returncode == 0,
               f"{' '.join(args)} exited with {done.returncode}: {done.stderr.strip()}")
         return done
@@ -583,11 +594,13 @@ def parity_group(tool, folder, opts):
              ("multi-script", ["scripts.csv", "--title", "Scripts: Ελληνικά, 中文 ∑"]),
              ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
                                 "--sum", "Reading 3"]),
-             ("missing-glyph", ["missing.csv"])]
+             ("missing-glyph", ["missing.csv"]),
+             ("right-to-left", ["bidi.csv"])]
     large_csv(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
         f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
     shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
+    write_bidi_csv(os.path.join(folder, "bidi.csv"))
     random.seed(7)
     write_csv(os.path.join(folder, "wide.csv"), ["Station"] + [f"Reading {i}" for i in range(40)],
               [[f"S{r}"] + [f"{random.uniform(-180, 180):.6f}" for _ in range(40)]
@@ -882,6 +895,33 @@ def pdf_title(pdf):
     return match.group(1)
 
 
+def work_folders_left(tool, args, cwd, stdin=None):
+    """Runs the tool and gives what it left of its temporary work folders:
+    the Linux tool's go to a folder of the test's own (TMPDIR); Wine takes
+    no TMP from the environment, so the Windows tool's are looked for in
+    the prefix's, where other tests' runs come and go."""
+    if len(tool.command) == 1:
+        temp = os.path.join(cwd, "temp")
+        os.makedirs(temp, exist_ok=True)
+        done = tool.run(args, cwd, stdin, dict(os.environ, TMPDIR=temp))
+        return done, os.listdir(temp)
+    users = os.path.join(os.environ.get("PDFBYTES_WINEPREFIX", ""), "drive_c", "users", "*")
+    temps = glob.glob(os.path.join(users, "Temp")) + \
+        glob.glob(os.path.join(users, "AppData", "Local", "Temp"))
+    check(temps, f"no temporary folder in {users}")
+
+    def work_folders():
+        return {name for temp in temps for name in os.listdir(temp)
+                if name.startswith("pdfbytes-report-")}
+
+    before = work_folders()
+    done = tool.run(args, cwd, stdin)
+    deadline = time.monotonic() + 120
+    while work_folders() - before and time.monotonic() < deadline:
+        time.sleep(0.5)
+    return done, sorted(work_folders() - before)
+
+
 def input_group(tool, folder, opts):
     """CSV files as people have them: other delimiters, comment lines, a code
     page, standard input; the title taken from the file's name."""
@@ -928,6 +968,27 @@ def input_group(tool, folder, opts):
     done = tool.run(["broken.csv", "-o", "broken.pdf"], folder)
     check(done.returncode == 1 and "CSV line 5" in done.stderr and
           len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
+    # Standard input gives the same bytes as the file it comes from, in UTF-8
+    # and in a code page.
+    large_csv(os.path.join(folder, "rows.csv"), 300)
+    same = ["--deterministic", "--quiet", "--title", "same"]
+    for name, args in [("rows.csv", []), ("western.csv", ["--encoding", "windows-1252"])]:
+        tool.report([name, "-o", "file.pdf"] + same + args, folder)
+        tool.report(["-", "-o", "piped.pdf"] + same + args, folder, read(folder, name))
+        check(read(folder, "file.pdf") == read(folder, "piped.pdf"),
+              f"{name}: standard input gives other bytes than the file")
+    # The tool's work files, standard input's copy among them, are gone
+    # however it ends.
+    piped = read(folder, "rows.csv")
+    for args, stdin, code in [(["-"], piped, 0),
+                              (["-"], b"a,b\n1,\"open\n", 1),
+                              (["-", "--sum", "Nowhere"], piped, 1),
+                              (["-", "-o", "no-such-folder/x.pdf"], piped, 1),
+                              (["rows.csv", "--encoding", "windows-1252"], None, 0)]:
+        done, left = work_folders_left(tool, ["-o", "temp.pdf", "--quiet"] + args, folder,
+                                       stdin)
+        check(done.returncode == code, f"{args}: exit {done.returncode}, expected {code}")
+        check(not left, f"{args}: left {left} in the temporary folder")
 
 
 def cff_group(tool, folder, opts):
@@ -972,10 +1033,243 @@ def cff_group(tool, folder, opts):
               f"{face}: not every font is a CFF CIDFont with ToUnicode: {fonts}")
 
 
+# ---- right-to-left text ------------------------------------------------------------------------
+
+# Cells whose first strong character is right to left, and cells of Latin
+# first holding right-to-left words: Arabic, Hebrew, Latin, Greek, CJK, both
+# kinds of digits. The first is drawn wider than its logical runs measure
+# (brackets in the Arabic face, isolated letters).
+RTL_FIRST = ["نص " + "(د) [ر] (ز) [و] " * 6 + "中",
+             "مرحبا 中文 بالعالم Latin words 3.14 نص عربي 2024",
+             "שלום עולם 中文文本 Ελληνικά 12 مرحبا بالعالم",
+             "12 مرحبا بالعالم، هذا نص «عربي» طويل 中文 ٣٤٥ words"]
+LATIN_FIRST = ["Invoice مرحبا بالعالم 中文 42 עולם",
+               "Total (שלום עולם) 12.50 € 中文 done"]
+
+
+def write_bidi_csv(path):
+    header = ["R1", "R2", "R3", "R4", "L1", "L2", "R5"]
+    rows = []
+    for r in range(4):
+        rtl = [RTL_FIRST[(r + i) % len(RTL_FIRST)] for i in range(5)]
+        ltr = [LATIN_FIRST[(r + i) % len(LATIN_FIRST)] for i in range(2)]
+        rows.append(rtl[:4] + ltr + rtl[4:])
+    write_csv(path, header, rows)
+    return header
+
+
+def cell_lines(pdf, folder, titles):
+    """The words of every cell of the table pages, line by line: (title of the
+    column, cell rectangle, [words of a line]...) from the cells' rectangles
+    and the word boxes; the columns are known by their titles' rectangles."""
+    rects = page_rectangles(qdf_copy(pdf, folder))
+    cells = {}
+    for page_rects, words in zip(rects, word_boxes(pdf, folder)):
+        def holder(box):
+            cx, cy = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+            inside = [r for r in page_rects if r[0] <= cx <= r[2] and r[1] <= cy <= r[3]]
+            return min(inside, key=lambda r: (r[2] - r[0]) * (r[3] - r[1])) if inside else None
+        columns = {}
+        for box, word in words:
+            if word in titles and holder(box):
+                columns[round(holder(box)[0], 1)] = word
+        for box, word in words:
+            cell = holder(box)
+            if cell is None or word in titles or round(cell[0], 1) not in columns:
+                continue
+            cells.setdefault((columns[round(cell[0], 1)], cell), []).append((box, word))
+    out = []
+    for (title, cell), words in cells.items():
+        words.sort(key=lambda w: -(w[0][1] + w[0][3]))
+        lines = []
+        for box, word in words:
+            middle = (box[1] + box[3]) / 2
+            if lines and abs(lines[-1][0] - middle) < 4:
+                lines[-1][1].append((box, word))
+            else:
+                lines.append((middle, [(box, word)]))
+        out.append((title, cell, [line for _, line in lines]))
+    return out
+
+
+def expect_aligned(title, cell, line, right, padding=3, slack=1.0):
+    if right:
+        end = max(box[2] for box, _ in line)
+        check(abs(end - (cell[2] - padding)) < slack,
+              f"{title}: the right-to-left line {[w for _, w in line]} ends at {end:.2f}, not "
+              f"flush with the cell's right edge {cell[2] - padding:.2f}")
+    else:
+        start = min(box[0] for box, _ in line)
+        check(abs(start - (cell[0] + padding)) < slack,
+              f"{title}: the left-to-right line {[w for _, w in line]} starts at {start:.2f}, "
+              f"not at the cell's left edge {cell[0] + padding:.2f}")
+
+
+def bidi_group(tool, folder, opts):
+    """Cells of right-to-left and mixed text in narrow columns: every word
+    inside its cell, each line flush with the edge its paragraph's direction
+    gives (the right for a first strong character that is Hebrew or Arabic),
+    each line of a multi-line cell by its own first strong character; titles
+    in visual order too."""
+    titles = write_bidi_csv(os.path.join(folder, "bidi.csv"))
+    tool.report(["bidi.csv", "-o", "bidi.pdf", "--quiet", "--strict"], folder)
+    pdf = os.path.join(folder, "bidi.pdf")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
+    cells = cell_lines(pdf, tempfile.mkdtemp(dir=folder), set(titles))
+    check(len(cells) == 4 * len(titles), f"{len(cells)} cells found, not {4 * len(titles)}")
+    wrapped = 0
+    for title, cell, lines in cells:
+        wrapped += len(lines) > 1
+        for line in lines:
+            expect_aligned(title, cell, line, title.startswith("R"))
+    check(wrapped >= 20, f"only {wrapped} cells wrap in the narrow columns")
+    # Each line of a cell takes its own direction.
+    lines_csv = os.path.join(folder, "lines.csv")
+    cases = [("Total שלום", False), ("שלום total", True), ("2024 - עולם", True),
+             ("(42) - 7 %", False), ("مرحبا Latin", True), ("Latin مرحبا", False)]
+    # A blank line before the last is kept.
+    texts = [text for text, _ in cases]
+    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(texts[:-1] + ["", texts[-1]]), "x"]])
+    tool.report(["lines.csv", "-o", "lines.pdf", "--quiet"], folder)
+    cells = [c for c in cell_lines(os.path.join(folder, "lines.pdf"), tempfile.mkdtemp(dir=folder),
+                                   {"Lines", "Note"}) if c[0] == "Lines"]
+    check(len(cells) == 1 and len(cells[0][2]) == len(cases),
+          f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
+    for (text, right), line in zip(cases, cells[0][2]):
+        expect_aligned(text, cells[0][1], line, right)
+    middles = [sum(box[1] + box[3] for box, _ in line) / (2 * len(line))
+               for line in cells[0][2]]
+    step = middles[0] - middles[1]
+    check(abs(middles[-2] - middles[-1] - 2 * step) < 3,
+          f"the blank line is lost: lines at {[round(m, 1) for m in middles]}")
+    # Titles of the report and of its columns are set out as cells are: the
+    # reader gives their words back as they are written.
+    write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
+              [["x", "y", "z"]])
+    title = "דוח שנתי 2024"
+    tool.report(["titles.csv", "-o", "titles.pdf", "--quiet", "--title", title], folder)
+    pdf = os.path.join(folder, "titles.pdf")
+    words = extracted_words(pdf)
+    wanted = RTL_LETTERS.findall(title + " שלום עולם مرحبا بالعالم")
+    check(all(w in words for w in wanted),
+          f"titles drawn out of order: {sorted(w for w in wanted if w not in words)}")
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
+
+
+def build_arabic_face(source, path, family, unicodes):
+    """A face cut from a free font with only the given characters, under a
+    family name of its own."""
+    import logging
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
+    options = subset.Options()
+    options.layout_features = []
+    options.name_IDs = []
+    options.hinting = False
+    options.notdef_outline = True
+    font = TTFont(source)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=unicodes)
+    subsetter.subset(font)
+    name = font["name"]
+    name.names = []
+    postscript = family.replace(" ", "")
+    for number, text in ((1, family), (2, "Regular"), (3, postscript + "-Regular"), (4, family),
+                         (6, postscript)):
+        name.setName(text, number, 3, 1, 0x409)
+        name.setName(text, number, 1, 0, 0)
+    font.save(path)
+
+
+def letters_by_font(pdf, folder):
+    """Each font's base name and the characters its ToUnicode map gives back."""
+    out = os.path.join(folder, "objects.json")
+    code, _, err = tool_output(["qpdf", "--json=2", "--json-stream-data=inline",
+                                "--decode-level=generalized", pdf, out])
+    check(code == 0, f"qpdf --json on {pdf}: {err}")
+    with open(out, encoding="utf-8") as f:
+        objects = json.load(f)["qpdf"][1]
+    fonts = {}
+    for body in objects.values():
+        value = body.get("value")
+        if not isinstance(value, dict) or value.get("/Type") != "/Font" or \
+                "/ToUnicode" not in value:
+            continue
+        data = base64.b64decode(objects["obj:" + value["/ToUnicode"]]["stream"]["data"])
+        letters = set()
+        for target in re.findall(rb"<[0-9A-Fa-f]{2}>\s*<((?:[0-9A-Fa-f]{4})+)>", data):
+            letters |= set(bytes.fromhex(target.decode()).decode("utf-16-be"))
+        fonts.setdefault(value["/BaseFont"], set()).update(letters)
+    return fonts
+
+
+def arabic_faces_group(tool, folder, opts):
+    """An Arabic run falls back only to a face that has every shaped form it
+    draws: with a chosen face that has the Arabic letters and their isolated
+    forms only, the Arabic of an Arabic cell and of a Hebrew cell is drawn
+    in the face that has all the forms, never split with the chosen one.
+    The faces are cut at test time from DejaVu Sans and are the only fonts
+    the tool sees (a private fontconfig file and Wine prefix)."""
+    import unicodedata
+    source = os.path.join(os.environ.get("PDFBYTES_TEST_FONTS", ""), "DejaVuSans.ttf")
+    check(os.path.exists(source), f"no {source}: the test needs the standard font set")
+    fonts = os.path.join(folder, "fonts")
+    os.makedirs(fonts)
+    latin = set(range(0x20, 0x7F))
+    letters = set(range(0x0621, 0x064B))
+    forms = {c for c in range(0xFE70, 0xFEFD) if unicodedata.name(chr(c), "")}
+    isolated = {c for c in forms if "ISOLATED" in unicodedata.name(chr(c))}
+    hebrew = set(range(0x05D0, 0x05EB))
+    build_arabic_face(source, os.path.join(fonts, "partial.ttf"), "Partial Naskh",
+                      latin | letters | isolated)
+    build_arabic_face(source, os.path.join(fonts, "complete.ttf"), "Complete Naskh",
+                      latin | letters | forms | hebrew)
+    config = os.path.join(folder, "fonts.conf")
+    with open(config, "w") as f:
+        f.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                f"<fontconfig>\n  <dir>{fonts}</dir>\n  <cachedir>{folder}/cache</cachedir>\n"
+                f"</fontconfig>\n")
+    prefix = os.path.join(folder, "wineprefix")
+    env = dict(os.environ, FONTCONFIG_FILE=config, PDFBYTES_WINEPREFIX=prefix)
+    try:
+        check_arabic_faces(tool, folder, env)
+    finally:
+        # The private Wine prefix takes hundreds of megabytes: its server is
+        # stopped and the prefix removed.
+        if os.path.isdir(prefix):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                           capture_output=True, timeout=60)
+            shutil.rmtree(prefix, ignore_errors=True)
+
+
+def check_arabic_faces(tool, folder, env):
+    letters = set(map(chr, range(0x0621, 0x064B)))
+    arabic = "مرحبا بالعالم، هذا نص"
+    cases = [("arabic", arabic), ("hebrew", "שלום עולם " + arabic)]
+    for name, text in cases:
+        write_csv(os.path.join(folder, name + ".csv"), ["Text", "No."], [[text, "1"]])
+        tool.report([name + ".csv", "-o", name + ".pdf", "--quiet", "--font", "Partial Naskh"],
+                    folder, env=env)
+        pdf = os.path.join(folder, name + ".pdf")
+        qpdf_clean(pdf)
+        by_font = letters_by_font(pdf, tempfile.mkdtemp(dir=folder))
+        drawing = {font for font, chars in by_font.items() if chars & letters}
+        check(drawing and all("CompleteNaskh" in font for font in drawing),
+              f"{name}: the Arabic letters are drawn in {sorted(drawing)}")
+        check(any("PartialNaskh" in font for font in by_font),
+              f"{name}: the chosen face draws nothing: {sorted(by_font)}")
+        words = extracted_words(pdf)
+        lost = [w for w in RTL_LETTERS.findall(text) if w not in words]
+        check(not lost, f"{name}: pdftotext does not give back {lost}")
+
+
 GROUPS = {"sample": sample_group, "encrypted": encrypted_group, "large": large_group,
           "errors": errors_group, "parity": parity_group, "wide": wide_group,
           "types": types_group, "input": input_group, "scripts": scripts_group,
-          "cff": cff_group}
+          "cff": cff_group, "bidi": bidi_group, "arabic_faces": arabic_faces_group}
 
 
 def main():

@@ -478,4 +478,46 @@ TEST(SummedExtents, SameLinesAndCountsAsRunsMeasuredWhole) {
     }
 }
 
+// UTF-16 text converted from a single-byte code page is read byte by byte
+// from a table of the units' extents: the wide exports must give what the
+// scans over the converted text give with every run measured whole.
+TEST(SummedExtents, WideTextOfSingleByteCodePagesAsRunsMeasuredWhole) {
+    std::string longLine;
+    while (longLine.size() < 3000) {
+        longLine +=
+            "Stra\xdf"
+            "e \x80 12,50  carried\r\nforward ";
+    }
+    const SummedCase cases[] = {
+        {"windows-1252 paragraph", kParagraph, 1252, 1500},
+        {"windows-1252 long", longLine, 1252, 2600},
+        {"windows-1251", "\xd1\xf7\xe5\xf2 \xed\xe0 \xee\xef\xeb\xe0\xf2\xf3 \xb9 1024", 1251, 400},
+        {"windows-1250",
+         "P\xf8\xedli\x9a \x9elu\x9d"
+         "eou\xe8k\xfd k\xf9\xf2 \xfa"
+         "p\xecl",
+         1250, 500},
+    };
+    for (const SummedCase& c : cases) {
+        const auto units = toWideString(c.text.c_str(), c.codePage).value_or(std::u16string());
+        const TextCharacters<char16_t> characters(units);
+        for (bool rescan : {false, true}) {
+            auto out = outFor(c.text.size());
+            const int32_t count =
+                wwW(c.text.c_str(), kFace, kSize, 0, 0, c.maxWidth, out.data(), rescan, c.codePage);
+            ASSERT_GT(count, 0) << c.name;
+            out.resize(3 + 3 * static_cast<size_t>(count));
+            EXPECT_EQ(out, wholeRunWrap(characters, c.codePage, c.maxWidth, rescan))
+                << c.name << (rescan ? " rescan" : "");
+        }
+        for (int16_t mode : {0, 2, 3, 4, 5}) {
+            for (float width : {c.maxWidth, 300.0f}) {
+                EXPECT_EQ(_qvTrimW(c.text.c_str(), kFace, kSize, 0, 0, width, 0, c.codePage, mode),
+                          wholeRunTrim(characters, c.codePage, width, mode))
+                    << c.name << " mode " << mode << " width " << width;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -49,6 +49,8 @@ class Fonts {
     // character that follows them.
     std::vector<TextRun> runs(std::u16string_view text, bool bold);
     FontStyle style(size_t face, float size) const;
+    // The index of a face by its name, for runs that must stay in one face.
+    size_t faceNamed(const std::string& name, bool bold) { return faceIndex(name, bold); }
 
     // The (resource, hexadecimal string) pieces that show a run.
     std::vector<std::pair<std::string, std::string>> show(const TextRun& run);

@@ -1,9 +1,9 @@
-// Right-to-left text as the library draws it (code-page bytes reordered by
-// formatBIDIString, Arabic shaped by the code map), and lines of such text
-// that also hold characters the code page lacks: those are split into
-// pieces, the right-to-left ones drawn as before and every other one in
-// Unicode runs of the faces that have its characters, the pieces set out in
-// the line's visual order.
+// Lines of text that hold right-to-left letters, as they are drawn: the
+// line's runs set out in visual order by the bidirectional algorithm, the
+// right-to-left runs of the cell's code page reordered by formatBIDIString
+// and shaped by the code map, every other run in Unicode runs of the faces
+// that have its characters (right-to-left ones reversed and shaped), each
+// piece measured as drawn.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +24,33 @@ struct LinePiece {
     float width = 0;  // points
 };
 
-// Code-page text in visual order.
-std::string visualOrder(const std::string& logical, int32_t codePage);
-// Visual-order code-page text in the forms it is drawn in (shaped).
-std::u16string shapedUnits(const std::string& visual, int32_t codePage);
-
 // Whether the text holds a character the code page lacks.
 bool beyondCodePage(std::u16string_view units, int32_t codePage);
 
-// One line (logical order, no line breaks) of a right-to-left cell, in
-// pieces from left to right; each is measured as drawn.
-std::vector<LinePiece> visualPieces(std::u16string_view line, int32_t codePage, float size,
-                                    bool bold, Fonts& fonts);
+class LinePieces {
+  public:
+    // codePage: 1255 or 1256, the right-to-left code page of the cell.
+    LinePieces(Fonts& fonts, int32_t codePage, float size, bool bold);
+
+    // One line (logical order, no line breaks) of a paragraph, in pieces
+    // from left to right.
+    std::vector<LinePiece> pieces(std::u16string_view line, bool rightToLeft);
+
+  private:
+    template <class Body>
+    void withGaps(std::vector<LinePiece>& out, std::u16string_view units, bool rightToLeft,
+                  Body body);
+    void add(std::vector<LinePiece>& out, std::u16string_view units, bool rightToLeft);
+    void addRightToLeft(std::vector<LinePiece>& out, std::u16string_view units);
+    LinePiece codePagePiece(std::u16string_view logical);
+    LinePiece unicodePiece(std::u16string_view logical);
+    float spaceWidth();
+
+    Fonts& fonts_;
+    int32_t codePage_;
+    float size_;
+    bool bold_;
+    float space_ = -1;
+};
 
 }  // namespace report

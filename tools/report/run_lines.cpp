@@ -14,12 +14,6 @@ constexpr char16_t kEllipsis = u'\u2026';
 // Less room than this after text already on a line starts a new line.
 constexpr float kLeastRoom = 1;
 
-// Scripts written without spaces, which may break between any two characters.
-bool breaksAnywhere(char16_t c) {
-    return (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) ||
-           (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFEF);
-}
-
 std::u16string_view withoutLeadingSpaces(std::u16string_view text) {
     size_t skip = text.find_first_not_of(u' ');
     return skip == std::u16string_view::npos ? std::u16string_view() : text.substr(skip);
@@ -117,6 +111,11 @@ class LineBuilder {
 };
 
 }  // namespace
+
+bool breaksAnywhere(char16_t c) {
+    return (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) ||
+           (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFFEF);
+}
 
 RunLine measuredLine(std::vector<TextRun> runs, const Fonts& fonts, float size) {
     RunLine line;

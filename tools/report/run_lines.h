@@ -10,6 +10,9 @@ namespace report {
 
 class Fonts;
 
+// Scripts written without spaces, which may break between any two characters.
+bool breaksAnywhere(char16_t c);
+
 // Measures every run of one line of text.
 RunLine measuredLine(std::vector<TextRun> runs, const Fonts& fonts, float size);
 

@@ -13,29 +13,15 @@ namespace report {
 
 namespace {
 
-// Columns are sized from the first rows; later rows wrap or trim to fit.
-constexpr size_t kRowsMeasured = 200;
 // Text columns whose cells average more bytes than this wrap.
 constexpr size_t kWrapAverage = 28;
 
-FontStyle styleFor(Script script, const TableStyle& style, bool bold) {
+FontStyle styleFor(const TableStyle& style, bool bold) {
     FontStyle font;
-    font.face = script == Script::latin ? style.face : Fonts::rtlFace();
+    font.face = style.face;
     font.size = style.size;
-    font.bold = bold && script == Script::latin;
+    font.bold = bold;
     return font;
-}
-
-std::string normaliseLineEnds(const std::string& text) {
-    // The wrapper breaks at carriage returns only.
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        out += text[i] == '\n' ? '\r' : text[i];
-    }
-    return out;
 }
 
 // The lines of a cell as its text holds them (CR LF, LF or CR end one).
@@ -54,15 +40,21 @@ std::vector<std::string> paragraphs(const std::string& utf8) {
     return out;
 }
 
-bool holdsLineBreak(const std::string& utf8) {
-    return utf8.find_first_of("\r\n") != std::string::npos;
-}
-
 // The widest line of a cell, each run measured in its own face.
 float naturalWidth(const std::string& utf8, float size, bool bold, Fonts& fonts) {
     float widest = 0;
     for (const std::string& line : paragraphs(utf8)) {
         widest = std::max(widest, measuredLine(fonts.runs(toUtf16(line), bold), fonts, size).width);
+    }
+    return widest;
+}
+
+// The widest line of a cell with Hebrew or Arabic text, as it is drawn.
+float drawnWidth(const std::string& utf8, int32_t codePage, float size, Fonts& fonts) {
+    LinePieces pieces(fonts, codePage, size, false);
+    float widest = 0;
+    for (const std::string& paragraph : paragraphs(utf8)) {
+        widest = std::max(widest, trimBidi(toUtf16(paragraph), 1e9f, pieces).width);
     }
     return widest;
 }
@@ -78,26 +70,26 @@ std::vector<RunLine> paragraphLines(const std::string& paragraph, const Column& 
     return {trimRuns(runs, fonts, style.size, room)};
 }
 
-// A right-to-left cell with characters beyond its code page: each line
-// broken or cut as Unicode runs in logical order, then set out in pieces in
-// visual order and measured as drawn.
-void layoutMixedCell(Cell& cell, const std::string& utf8, const Column& column,
-                     const TableStyle& style, bool bold, Fonts& fonts) {
-    int32_t codePage = codePageOf(cell.script);
+// A cell with Hebrew or Arabic text: each of its lines runs in the
+// direction of its first strong character and is broken or cut by the
+// widths it is drawn with.
+void layoutBidiCell(Cell& cell, const std::string& utf8, const Column& column,
+                    const TableStyle& style, bool bold, Fonts& fonts) {
+    float room = std::max(1.0f, column.width - 2 * style.padding);
+    LinePieces pieces(fonts, codePageOf(cell.script), style.size, bold);
     for (const std::string& paragraph : paragraphs(utf8)) {
-        for (const RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
-            std::u16string logical;
-            for (const TextRun& run : line.runs) {
-                logical += run.units;
-            }
-            if (logical.empty()) {
-                continue;
-            }
+        std::u16string units = toUtf16(paragraph);
+        std::vector<BidiLine> lines;
+        if (column.wraps) {
+            lines = wrapBidi(units, room, pieces);
+        } else {
+            lines.push_back(trimBidi(units, room, pieces));
+        }
+        for (BidiLine& line : lines) {
             CellLine out;
-            out.pieces = visualPieces(logical, codePage, style.size, bold, fonts);
-            for (const LinePiece& piece : out.pieces) {
-                out.width += piece.width;
-            }
+            out.width = line.width;
+            out.pieces = std::move(line.pieces);
+            out.rightToLeft = line.rightToLeft;
             cell.lines.push_back(std::move(out));
         }
     }
@@ -109,8 +101,6 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
                 Fonts& fonts) {
     Cell cell;
     cell.script = scriptOf(utf8);
-    int32_t codePage = codePageOf(cell.script);
-    FontStyle font = styleFor(cell.script, style, bold);
     float room = std::max(1.0f, column.width - 2 * style.padding);
     if (column.numeric && !utf8.empty()) {
         std::string text = shownNumber(utf8, {true, column.money, true, true, column.totalled});
@@ -119,133 +109,55 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
         RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
-        cell.lines.push_back({"", "", line, line.width, {}});
+        cell.lines.push_back({line, line.width, {}});
         return cell;
     }
     if (cell.script == Script::latin) {
         for (const std::string& paragraph : paragraphs(utf8)) {
             for (RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
                 float width = line.width;
-                cell.lines.push_back({"", "", std::move(line), width, {}});
+                cell.lines.push_back({std::move(line), width, {}});
             }
         }
         return cell;
     }
-    cell.rightAligned = true;
-    if (beyondCodePage(toUtf16(utf8), codePage)) {
-        layoutMixedCell(cell, utf8, column, style, bold, fonts);
-        return cell;
-    }
-    std::string text = normaliseLineEnds(toCodePage(utf8, codePage));
-    std::string face = fonts.rtlFaceFor(shapedUnits(visualOrder(text, codePage), codePage));
-    font.face = face;
-    std::vector<std::string> logical;
-    if (column.wraps) {
-        WrappedText wrapped = wrapText(text, font, codePage, room);
-        for (const TextLine& line : wrapped.lines) {
-            logical.push_back(text.substr(line.first, line.count));
-        }
-    } else {
-        std::string firstLine = text.substr(0, text.find('\r'));
-        std::string cut = trimText(firstLine, font, codePage, room);
-        if (cell.script != Script::latin && cut != firstLine && !cut.empty()) {
-            // The reordering leaves the ellipsis where it stands; at the
-            // start it ends up on the left, where right-to-left text ends.
-            cut = cut.back() + cut.substr(0, cut.size() - 1);
-        }
-        logical.push_back(cut);
-    }
-    for (std::string& line : logical) {
-        if (line.empty()) {
-            continue;
-        }
-        std::string shown = cell.script == Script::latin ? line : visualOrder(line, codePage);
-        // Measured as drawn, so that every line ends flush with the cell's
-        // right edge.
-        float width = unitsWidth(shapedUnits(shown, codePage), font);
-        cell.lines.push_back({shown, face, {}, width, {}});
-    }
+    layoutBidiCell(cell, utf8, column, style, bold, fonts);
     return cell;
 }
 
 namespace {
 
-// The widest of a compact column's values over every row, from the widths
-// of the characters numbers and dates are made of: a table of a million
-// rows costs one measurement per distinct character.
-class CompactWidths {
-  public:
-    explicit CompactWidths(const FontStyle& font) : font_(font) { widths_.fill(-1); }
-
-    float width(const std::string& text) {
-        float sum = 0;
-        for (char c : text) {
-            auto byte = static_cast<unsigned char>(c);
-            if (widths_[byte] < 0) {
-                widths_[byte] = textWidth(std::string(1, c), font_, kLatinCodePage);
-            }
-            sum += widths_[byte];
-        }
-        return sum;
-    }
-
-  private:
-    FontStyle font_;
-    std::array<float, 256> widths_;
-};
-
-float widestLine(const std::string& text, const FontStyle& font, int32_t codePage) {
-    float widest = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find('\r', start);
-        widest = std::max(widest, textWidth(text.substr(start, end - start), font, codePage));
-        if (end == std::string::npos) {
-            return widest;
-        }
-        start = end + 1;
-    }
-}
-
-ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
-                          const ColumnKind& kind, const TableStyle& style, Fonts& fonts) {
+ColumnNeeds measureColumn(const TableSurvey& survey, size_t c, const Column& column,
+                          const TableStyle& style, Fonts& fonts) {
     ColumnNeeds need;
-    FontStyle bold = styleFor(Script::latin, style, true);
-    size_t measured = std::min(csv.rows.size(), kRowsMeasured);
+    const ColumnKind& kind = survey.kinds[c];
+    FontStyle bold = styleFor(style, true);
+    size_t measured = survey.firstRows.size();
     size_t bytes = 0;
     float values = 0;
-    for (size_t r = 0; r < measured; ++r) {
-        const std::string& utf8 = csv.rows[r][c];
+    for (const CsvRow& row : survey.firstRows) {
+        const std::string& utf8 = row[c];
         Script script = scriptOf(utf8);
-        need.multiline = need.multiline || holdsLineBreak(utf8);
         if (column.numeric && !utf8.empty()) {
             std::string text = shownNumber(utf8, kind);
             bytes += text.size();
             values = std::max(values, naturalWidth(text, style.size, false, fonts));
-        } else if (script == Script::latin || beyondCodePage(toUtf16(utf8), codePageOf(script))) {
+        } else if (script == Script::latin) {
             bytes += toUtf16(utf8).size();
             values = std::max(values, naturalWidth(utf8, style.size, false, fonts));
         } else {
-            std::string text = normaliseLineEnds(toCodePage(utf8, codePageOf(script)));
-            bytes += text.size();
-            values = std::max(values,
-                              widestLine(text, styleFor(script, style, false), codePageOf(script)));
+            bytes += toUtf16(utf8).size();
+            values = std::max(values, drawnWidth(utf8, codePageOf(script), style.size, fonts));
         }
     }
     if (kind.compact) {
         // Never cut, so every row counts, not the first ones alone.
-        CompactWidths widths(styleFor(Script::latin, style, false));
-        for (const CsvRow& row : csv.rows) {
-            values =
-                std::max(values, widths.width(column.numeric ? shownNumber(row[c], kind) : row[c]));
-        }
+        values = std::max(values, survey.compactWidth[c]);
     }
     if (kind.totalled) {
-        values = std::max(values, textWidth(columnTotal(csv, c, kind).text, bold, kLatinCodePage));
+        values = std::max(values, textWidth(survey.totals[c].text, bold, kLatinCodePage));
     }
-    for (size_t r = measured; r < csv.rows.size() && !need.multiline; ++r) {
-        need.multiline = csv.rows[r][c].find_first_of("\r\n") != std::string::npos;
-    }
+    need.multiline = survey.multiline[c];
     float title = naturalWidth(column.title, style.size, true, fonts);
     float padding = 2 * style.padding + 1;
     need.values = values + padding;
@@ -257,25 +169,24 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
 
 }  // namespace
 
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
-                 const TotalsChoice& totals, Fonts& fonts) {
+Table planTable(const TableSurvey& survey, const TableStyle& style, float tableWidth,
+                Fonts& fonts) {
     Table table;
-    table.rowCount = csv.rows.size();
-    size_t count = csv.header.size();
-    FontStyle regular = styleFor(Script::latin, style, false);
+    table.rowCount = survey.rowCount;
+    size_t count = survey.header.size();
+    FontStyle regular = styleFor(style, false);
     WrappedText probe = wrapText("Ag", regular, kLatinCodePage, 1e6f);
     table.lineHeight = probe.lineHeight;
     table.ascent = probe.ascent;
 
-    std::vector<ColumnKind> kinds = classifyColumns(csv, totals);
     std::vector<ColumnNeeds> needs;
     for (size_t c = 0; c < count; ++c) {
         Column column;
-        column.title = csv.header[c];
-        column.numeric = kinds[c].numeric;
-        column.money = kinds[c].money;
-        column.totalled = kinds[c].totalled;
-        needs.push_back(measureColumn(csv, c, column, kinds[c], style, fonts));
+        column.title = survey.header[c];
+        column.numeric = survey.kinds[c].numeric;
+        column.money = survey.kinds[c].money;
+        column.totalled = survey.kinds[c].totalled;
+        needs.push_back(measureColumn(survey, c, column, style, fonts));
         table.columns.push_back(column);
     }
     ColumnPlan plan = planColumns(needs, tableWidth);
@@ -289,35 +200,46 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
         column.heading = trimRuns(fonts.runs(toUtf16(firstLine), true), fonts, style.size,
                                   std::max(1.0f, column.width - 2 * style.padding));
     }
+    return table;
+}
 
-    for (const CsvRow& row : csv.rows) {
-        std::vector<Cell> cells;
-        for (size_t c = 0; c < count; ++c) {
-            cells.push_back(layoutCell(row[c], table.columns[c], style, false, fonts));
+RowCells layoutRow(const CsvRow& row, const Table& table, const TableStyle& style, Fonts& fonts,
+                   const ColumnGroup* group) {
+    RowCells cells(table.columns.size());
+    if (group == nullptr) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = layoutCell(row[c], table.columns[c], style, false, fonts);
         }
-        table.rows.push_back(std::move(cells));
+    } else {
+        for (size_t c : group->columns) {
+            cells[c] = layoutCell(row[c], table.columns[c], style, false, fonts);
+        }
     }
+    return cells;
+}
+
+void layoutTotals(Table& table, const TableSurvey& survey, const TableStyle& style, Fonts& fonts) {
     bool anyTotal = std::any_of(table.columns.begin(), table.columns.end(),
                                 [](const Column& c) { return c.totalled; });
-    if (anyTotal) {
-        for (size_t c = 0; c < count; ++c) {
-            Cell cell;
-            if (table.columns[c].totalled) {
-                ColumnTotal total = columnTotal(csv, c, kinds[c]);
-                cell.rightAligned = true;
-                cell.negative = table.columns[c].money && total.negative;
-                RunLine line =
-                    measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
-                cell.lines.push_back({"", "", line, line.width, {}});
-            } else if (c == 0) {
-                Column label = table.columns[c];
-                label.numeric = false;
-                cell = layoutCell("Total", label, style, true, fonts);
-            }
-            table.totals.push_back(std::move(cell));
-        }
+    table.totals.clear();
+    if (!anyTotal) {
+        return;
     }
-    return table;
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        Cell cell;
+        if (table.columns[c].totalled) {
+            const ColumnTotal& total = survey.totals[c];
+            cell.rightAligned = true;
+            cell.negative = table.columns[c].money && total.negative;
+            RunLine line = measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
+            cell.lines.push_back({line, line.width, {}});
+        } else if (c == 0) {
+            Column label = table.columns[c];
+            label.numeric = false;
+            cell = layoutCell("Total", label, style, true, fonts);
+        }
+        table.totals.push_back(std::move(cell));
+    }
 }
 
 }  // namespace report

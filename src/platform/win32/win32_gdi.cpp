@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/font_file.h"
 
 namespace pdfbytes::platform {
 
@@ -255,10 +256,8 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
     return got;
 }
 
-// GDI gives a selected font's bytes but documents no way to the file they
-// come from.
 std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
-    return std::nullopt;
+    return win32::selectedFontFile(dc_.impl().dc);
 }
 
 // The glyph indices decide, not GetFontUnicodeRanges: under Wine its ranges
