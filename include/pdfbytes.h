@@ -749,7 +749,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * draw such a font's one-byte codes by glyph name (mode 8: /Type1 with /WinAnsiEncoding)
  * and ignore the format 6 cmap of mode 10: embed a mode 10 subset of a CFF font with 0x200
  * as a /Type0 font whose /CIDFontType0 has CID = glyph id and whose embedded CMap takes
- * each one-byte code k to widths[n + 3 + k].
+ * each one-byte code k to widths[n + 3 + k]. A CID-keyed CFF font (a Top DICT with ROS, as
+ * in the CJK collections) has no glyph names: its mode 8 subset cannot be drawn as a /Type1
+ * font, so set text in such a face through mode 10 with 0x200 and that /Type0 route.
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
