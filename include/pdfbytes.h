@@ -774,13 +774,13 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * the platform selected the font from (the same path, another spelling or a link: nothing is
  * written; the DLL finds that file through gdi32's record of the realised font where gdi32 has
  * one, else through the registry's list of installed fonts and the fonts folder, and cannot
- * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
- * (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform
- * reports them; also a font whose outline metrics cannot be had), or mapHandle names no live map
- * (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes 8-10); -666 no font data (subset
- * not written or empty, or the platform gives no font); -30 the compressor cannot be set up; -555
- * the last chunk did not end the stream; another zlib code when an earlier chunk or the end of the
- * compressor failed.
+ * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the
+ * font's licence forbids embedding (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without
+ * 0x0004 or 0x0008, as the platform reports them; also a font whose outline metrics cannot be had),
+ * or mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes
+ * 8-10); -666 no font data (subset not written or empty, or the platform gives no font); -30 the
+ * compressor cannot be set up; -555 the last chunk did not end the stream; another zlib code when
+ * an earlier chunk or the end of the compressor failed.
  *
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
