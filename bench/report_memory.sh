@@ -33,7 +33,7 @@ for count in "${counts[@]}"; do
   pages=$(grep -a -c '/Type /Page ' "$work/report.pdf" || true)
   csv_mib=$(du -m "$work/rows.csv" | cut -f1)
   printf '| %d | %d | %d | %.1f | %.1f | %.1f |\n' "$count" "$csv_mib" "$pages" "$seconds" "$cpu" \
-    "$(echo "$kib / 1024" | bc -l)"
+    "$(awk -v k="$kib" 'BEGIN {print k / 1024}')"
   first_kib=${first_kib:-$kib}
   last_kib=$kib
 done

@@ -27,6 +27,8 @@ packages=(
   python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot
   gzip xxd python3-matplotlib python3-img2pdf
+  # peak memory of the report tool (bench/report_memory.sh)
+  time
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
   # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)
