@@ -1129,7 +1129,9 @@ def bidi_group(tool, folder, opts):
     lines_csv = os.path.join(folder, "lines.csv")
     cases = [("Total שלום", False), ("שלום total", True), ("2024 - עולם", True),
              ("(42) - 7 %", False), ("مرحبا Latin", True), ("Latin مرحبا", False)]
-    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(text for text, _ in cases), "x"]])
+    # A blank line before the last is kept.
+    texts = [text for text, _ in cases]
+    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(texts[:-1] + ["", texts[-1]]), "x"]])
     tool.report(["lines.csv", "-o", "lines.pdf", "--quiet"], folder)
     cells = [c for c in cell_lines(os.path.join(folder, "lines.pdf"), tempfile.mkdtemp(dir=folder),
                                    {"Lines", "Note"}) if c[0] == "Lines"]
@@ -1137,6 +1139,11 @@ def bidi_group(tool, folder, opts):
           f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
     for (text, right), line in zip(cases, cells[0][2]):
         expect_aligned(text, cells[0][1], line, right)
+    middles = [sum(box[1] + box[3] for box, _ in line) / (2 * len(line))
+               for line in cells[0][2]]
+    step = middles[0] - middles[1]
+    check(abs(middles[-2] - middles[-1] - 2 * step) < 3,
+          f"the blank line is lost: lines at {[round(m, 1) for m in middles]}")
     # Titles of the report and of its columns are set out as cells are: the
     # reader gives their words back as they are written.
     write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
@@ -1225,8 +1232,21 @@ def arabic_faces_group(tool, folder, opts):
         f.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
                 f"<fontconfig>\n  <dir>{fonts}</dir>\n  <cachedir>{folder}/cache</cachedir>\n"
                 f"</fontconfig>\n")
-    env = dict(os.environ, FONTCONFIG_FILE=config,
-               PDFBYTES_WINEPREFIX=os.path.join(folder, "wineprefix"))
+    prefix = os.path.join(folder, "wineprefix")
+    env = dict(os.environ, FONTCONFIG_FILE=config, PDFBYTES_WINEPREFIX=prefix)
+    try:
+        check_arabic_faces(tool, folder, env)
+    finally:
+        # The private Wine prefix takes hundreds of megabytes: its server is
+        # stopped and the prefix removed.
+        if os.path.isdir(prefix):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                           capture_output=True, timeout=60)
+            shutil.rmtree(prefix, ignore_errors=True)
+
+
+def check_arabic_faces(tool, folder, env):
+    letters = set(map(chr, range(0x0621, 0x064B)))
     arabic = "مرحبا بالعالم، هذا نص"
     cases = [("arabic", arabic), ("hebrew", "שלום עולם " + arabic)]
     for name, text in cases:
@@ -1236,7 +1256,7 @@ def arabic_faces_group(tool, folder, opts):
         pdf = os.path.join(folder, name + ".pdf")
         qpdf_clean(pdf)
         by_font = letters_by_font(pdf, tempfile.mkdtemp(dir=folder))
-        drawing = {font for font, chars in by_font.items() if chars & set(map(chr, letters))}
+        drawing = {font for font, chars in by_font.items() if chars & letters}
         check(drawing and all("CompleteNaskh" in font for font in drawing),
               f"{name}: the Arabic letters are drawn in {sorted(drawing)}")
         check(any("PartialNaskh" in font for font in by_font),

@@ -128,12 +128,8 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
         if (!line.pieces.empty()) {
             linePieces(out, line.pieces, codePageOf(cell.script), style_.size, x, y);
-        } else if (cell.script == Script::latin || !line.runs.runs.empty()) {
-            runsText(out, line.runs, style_.size, x, y);
         } else {
-            int32_t codePage = codePageOf(cell.script);
-            text(out, fonts_.rtlOperand(line.text, codePage, line.face),
-                 fonts_.rtlResource(codePage, line.face), style_.size, x, y);
+            runsText(out, line.runs, style_.size, x, y);
         }
     }
     if (cell.negative) {

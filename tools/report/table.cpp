@@ -16,11 +16,11 @@ namespace {
 // Text columns whose cells average more bytes than this wrap.
 constexpr size_t kWrapAverage = 28;
 
-FontStyle styleFor(Script script, const TableStyle& style, bool bold) {
+FontStyle styleFor(const TableStyle& style, bool bold) {
     FontStyle font;
-    font.face = script == Script::latin ? style.face : Fonts::rtlFace();
+    font.face = style.face;
     font.size = style.size;
-    font.bold = bold && script == Script::latin;
+    font.bold = bold;
     return font;
 }
 
@@ -86,9 +86,6 @@ void layoutBidiCell(Cell& cell, const std::string& utf8, const Column& column,
             lines.push_back(trimBidi(units, room, pieces));
         }
         for (BidiLine& line : lines) {
-            if (line.pieces.empty()) {
-                continue;
-            }
             CellLine out;
             out.width = line.width;
             out.pieces = std::move(line.pieces);
@@ -112,14 +109,14 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
         RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
-        cell.lines.push_back({"", "", line, line.width, {}});
+        cell.lines.push_back({line, line.width, {}});
         return cell;
     }
     if (cell.script == Script::latin) {
         for (const std::string& paragraph : paragraphs(utf8)) {
             for (RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
                 float width = line.width;
-                cell.lines.push_back({"", "", std::move(line), width, {}});
+                cell.lines.push_back({std::move(line), width, {}});
             }
         }
         return cell;
@@ -134,7 +131,7 @@ ColumnNeeds measureColumn(const TableSurvey& survey, size_t c, const Column& col
                           const TableStyle& style, Fonts& fonts) {
     ColumnNeeds need;
     const ColumnKind& kind = survey.kinds[c];
-    FontStyle bold = styleFor(Script::latin, style, true);
+    FontStyle bold = styleFor(style, true);
     size_t measured = survey.firstRows.size();
     size_t bytes = 0;
     float values = 0;
@@ -177,7 +174,7 @@ Table planTable(const TableSurvey& survey, const TableStyle& style, float tableW
     Table table;
     table.rowCount = survey.rowCount;
     size_t count = survey.header.size();
-    FontStyle regular = styleFor(Script::latin, style, false);
+    FontStyle regular = styleFor(style, false);
     WrappedText probe = wrapText("Ag", regular, kLatinCodePage, 1e6f);
     table.lineHeight = probe.lineHeight;
     table.ascent = probe.ascent;
@@ -235,7 +232,7 @@ void layoutTotals(Table& table, const TableSurvey& survey, const TableStyle& sty
             cell.rightAligned = true;
             cell.negative = table.columns[c].money && total.negative;
             RunLine line = measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
-            cell.lines.push_back({"", "", line, line.width, {}});
+            cell.lines.push_back({line, line.width, {}});
         } else if (c == 0) {
             Column label = table.columns[c];
             label.numeric = false;

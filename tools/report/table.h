@@ -24,12 +24,10 @@ namespace report {
 class Fonts;
 
 struct CellLine {
-    std::string text;  // right-to-left lines: code-page bytes in visual order
-    std::string face;  // right-to-left lines: the face that draws them
-    RunLine runs;      // every other line
-    float width = 0;   // points
+    RunLine runs;     // lines of Latin text and numbers
+    float width = 0;  // points
     // Lines of a cell with Hebrew or Arabic text, drawn left to right one
-    // after another (text and runs are then empty).
+    // after another (runs is then empty).
     std::vector<LinePiece> pieces;
     bool rightToLeft = false;  // flush with the cell's right edge
 };
