@@ -58,10 +58,30 @@ void GlyphSet::collectAnsiGlyphs(const ParsedFont& font, std::string_view usage,
     }
 }
 
+// A character beyond U+FFFF (a code map of code points holds them) takes
+// its glyph from the format 12 subtable; lacking one it gets the space, as
+// any character does.
+void GlyphSet::collectSupplementary(const ParsedFont& font, uint32_t character, uint16_t code) {
+    int32_t glyph = font.supplementaryGlyphs().find(character);
+    if (glyph >= 0) {
+        used_.push_back(glyph);
+        glyphCodes_.try_emplace(glyph, 0);
+    } else {
+        missingCodes_.push_back(static_cast<int32_t>(character));
+        glyph = addCharacterGlyph(font, kSpace, kSpace);
+    }
+    unicodeRecords_.push_back({code, static_cast<uint16_t>(glyph), character});
+    characterMap_.try_emplace(code & 0xFF, glyph);
+}
+
 void GlyphSet::collectUnicodeMap(ParsedFont& font, const text::CodeMap& codeMap,
                                  std::span<uint16_t> widths, const SubsetOptions& options) {
     for (const auto& [unit, code] : codeMap) {
-        int32_t tried = unit;
+        if (unit > 0xFFFF) {
+            collectSupplementary(font, unit, code);
+            continue;
+        }
+        int32_t tried = static_cast<int32_t>(unit);
         int32_t glyph = addCharacterGlyph(font, tried, 0);
         if (glyph < 0 && options.unicodeMode && font.symbolFont()) {
             tried = (unit + kPrivateUseBase) % 0x10000;
@@ -75,7 +95,7 @@ void GlyphSet::collectUnicodeMap(ParsedFont& font, const text::CodeMap& codeMap,
             glyph = addCharacterGlyph(font, kSpace, kSpace);
         }
         unicodeRecords_.push_back(
-            {code, static_cast<uint16_t>(glyph), static_cast<uint16_t>(tried)});
+            {code, static_cast<uint16_t>(glyph), static_cast<uint32_t>(tried)});
         characterMap_.try_emplace(code & 0xFF, glyph);
     }
 

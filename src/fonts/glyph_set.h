@@ -29,7 +29,7 @@ namespace pdfbytes::fonts {
 struct UnicodeRecord {
     uint16_t code = 0;
     uint16_t glyph = 0;
-    uint16_t unicode = 0;
+    uint32_t unicode = 0;  // beyond U+FFFF only from a code map of code points
 };
 
 class GlyphSet {
@@ -85,6 +85,7 @@ class GlyphSet {
     const CffSubrUse& cffSubrUse() const { return cffSubrUse_; }
 
   private:
+    void collectSupplementary(const ParsedFont& font, uint32_t character, uint16_t code);
     void addGlyphComposites(const ParsedFont& font, uint32_t glyph,
                             std::vector<uint32_t>& found) const;
 
