@@ -113,8 +113,8 @@ std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& c
                                     int64_t kind) {
     auto file = pdfbytes::util::File::open(fontPath(c.path).c_str(), "rb");
     pdfbytes::fonts::TrueTypeFont font(c.face);
-    font.glyphIdOutput = (kind & 1) ? 1 : 0;
-    font.compactSubset = (kind & 2) != 0;
+    font.setGlyphIdOutput((kind & 1) != 0);
+    font.setCompactSubset((kind & 2) != 0);
     font.useFontFile(file);
     font.readFont();
     font.collectCharacterSet(characters);

@@ -118,7 +118,7 @@ BENCHMARK(BM_PdfbytesSubsetPlainFromFile)->Arg(0)->Arg(1)->Unit(benchmark::kMill
 std::vector<uint8_t> compactSubset(std::span<const uint8_t> bytes,
                                    const std::set<int32_t>& characters) {
     pdfbytes::fonts::TrueTypeFont font("");
-    font.compactSubset = true;
+    font.setCompactSubset(true);
     font.useFontView(bytes);
     font.readFont();
     font.collectCharacterSet(characters);

@@ -113,6 +113,11 @@ void benchTrim() {
 int main(int argc, char** argv) {
     const std::string_view only = argc > 1 ? argv[1] : "";
     std::printf("%-28s %8s %14s\n", "export", "input", "speed");
+    // The process's first measurement loads the platform's fonts (under Wine
+    // a tenth of a second or more) and fills the font's byte tables: once per
+    // process, so outside the rows, which time calls that find their font.
+    std::vector<int32_t> warmUp(3 + 3 * 2);
+    ww("a", kFace, kSize, 0, 0, kLineWidth, warmUp.data(), 0, 1252, 0);
     if (only.empty() || only == "wrap") {
         benchWrap(64 * 1024, "64 KiB");
         benchWrap(1024 * 1024, "1 MiB");

@@ -3,9 +3,13 @@
 // the same after being written out again with full quoting. The first byte
 // chooses the delimiter (detected, comma, semicolon or tab); the table is
 // written back with the delimiter read, which detection must find again.
+// The text is also checked for UTF-8 in two pieces, cut where the first byte
+// says, as the report checks a table it reads a piece at a time: the verdict
+// and the line it names are those of the whole text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +37,28 @@ void expectSame(const report::CsvTable& table, const report::CsvTable& reread) {
     }
 }
 
+std::string verdict(const std::function<void(report::Utf8Check&)>& feed) {
+    report::Utf8Check check;
+    try {
+        feed(check);
+        check.finish();
+    } catch (const report::CsvError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+void expectSameVerdictInPieces(std::string_view text, size_t cut) {
+    std::string whole = verdict([&](report::Utf8Check& check) { check.add(text); });
+    std::string pieces = verdict([&](report::Utf8Check& check) {
+        check.add(text.substr(0, cut));
+        check.add(text.substr(cut));
+    });
+    if (whole != pieces) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char kDelimiters[] = {0, ',', ';', '\t'};
     char delimiter = kDelimiters[data[0] % 4];
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    expectSameVerdictInPieces(text, (data[0] >> 2) * text.size() / 63);
     report::CsvTable table;
     try {
         table = report::parseCsv(text, {delimiter});

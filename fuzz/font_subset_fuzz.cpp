@@ -23,7 +23,7 @@ using pdfbytes::fonts::TrueTypeFont;
 
 TrueTypeFont readInput(const uint8_t* data, size_t size, int32_t glyphIds) {
     TrueTypeFont font("Fixture Sans Bold");
-    font.glyphIdOutput = glyphIds;
+    font.setGlyphIdOutput(glyphIds != 0);
     font.useFontBytes(std::vector<uint8_t>(data, data + size));
     font.readFont();
     return font;
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> widths(2 * 256 + 4);
     const TrueTypeFont read = readInput(data, size, glyphIds);
     auto ansi = std::make_unique<TrueTypeFont>(read);
-    ansi->compactSubset = compact;
+    ansi->setCompactSubset(compact);
     checkLayout(ansi->buildSubsetFont(usage, 1252, SubsetMode::Ansi, widths));
     ansi->finishMissingCodes(1253);
 
@@ -70,13 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         codeMap.emplace(unit, code++);
     }
     auto unicode = std::make_unique<TrueTypeFont>(read);
-    unicode->unicodeMode = 1;
-    unicode->compactSubset = compact;
+    unicode->setUnicodeMode(true);
+    unicode->setCompactSubset(compact);
     unicode->collectUnicodeMap(codeMap, widths);
     checkLayout(unicode->buildSubsetFont({}, 0, SubsetMode::Unicode, widths));
 
     auto plain = std::make_unique<TrueTypeFont>(read);
-    plain->compactSubset = compact;
+    plain->setCompactSubset(compact);
     plain->collectCharacterSet({0x20, 0x41, 0x42, 0xC0, 0xC1, 0xC2, 0xC3, 0x4E2D, 0xF041});
     checkLayout(plain->buildSubsetFont({}, 0, SubsetMode::Plain, {}));
     return 0;

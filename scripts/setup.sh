@@ -7,6 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   # toolchains
   build-essential cmake ninja-build pkg-config clang lld libclang-rt-14-dev
+  # formatting and the static checks of CI (.clang-format, .clang-tidy)
+  clang-format clang-tidy
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   # Windows build runs its tests here
   wine wine64
@@ -25,6 +27,8 @@ packages=(
   python3-cryptography
   # the standard tools the benchmarks compare with, and the ratio plot
   gzip xxd python3-matplotlib python3-img2pdf
+  # peak memory of the report tool (bench/report_memory.sh)
+  time
   # the subsetter the font benchmark compares with
   libharfbuzz-dev
   # fonts the tests measure (cmake/test_fonts.cmake lists the files they use)

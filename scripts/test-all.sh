@@ -43,6 +43,8 @@ if ! git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Wer
   echo "formatting: run clang-format -i on the files above" >&2
   status=1
 fi
+# clang-tidy's fixed checks (.clang-tidy) over src/, findings as errors.
+scripts/clang-tidy.sh || status=1
 scripts/fuzz-smoke.sh || status=1
 # The Linux tests again under AddressSanitizer and UBSan.
 (cmake --preset asan >/dev/null && cmake --build --preset asan -j "$(nproc 2>/dev/null || echo 2)" &&

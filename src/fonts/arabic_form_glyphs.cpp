@@ -40,20 +40,17 @@ int32_t TrueTypeFont::addArabicFormGlyph(int32_t code, int32_t& letter) {
     if (!found) {
         return -1;
     }
-    int32_t nominal = characterGlyph(found->letter);
+    int32_t nominal = font_.characterGlyph(found->letter);
     if (nominal < 0) {
         return -1;
     }
-    if (!joiningForms_) {
-        joiningForms_.emplace(data_.range(gsub_.offset, gsub_.length));
-    }
-    int32_t glyph = joiningForms_->substitute(found->form, static_cast<uint16_t>(nominal));
+    int32_t glyph = font_.joiningFormGlyph(found->form, static_cast<uint16_t>(nominal));
     // A substitution naming a glyph the face does not have is not followed.
-    if (!hasGlyphData(glyph)) {
+    if (!font_.hasGlyphData(glyph)) {
         glyph = nominal;
     }
-    usedGlyphs.push_back(glyph);
-    glyphCodes.try_emplace(glyph, 0);
+    usedGlyphs_.push_back(glyph);
+    glyphCodes_.try_emplace(glyph, 0);
     letter = found->letter;
     return glyph;
 }

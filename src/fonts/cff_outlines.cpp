@@ -1,5 +1,5 @@
-// The CFF outlines of an OpenType font: read from its 'CFF ' table, closed
-// over the glyphs that accent operators draw, and cut to the used glyphs.
+// The CFF outlines of an OpenType font: closed over the glyphs that accent
+// operators draw, and cut to the used glyphs.
 #include <unordered_set>
 
 #include "fonts/cff_subset.h"
@@ -7,23 +7,19 @@
 
 namespace pdfbytes::fonts {
 
-void TrueTypeFont::readCff(const FontTableRecord& record) {
-    cff_ = CffFont::read(data_.range(record.offset, record.length));
-}
-
 // Glyph 0 is always kept: a PDF reader draws it for every code the font
 // cannot show. Each glyph's program runs once; the accent's glyphs join
 // and run in turn, which also finds the subroutines they call.
 void TrueTypeFont::addCffComponents() {
-    if (outlineFormat != OutlineFormat::Cff || !cff_) {
+    if (font_.outlineFormat() != OutlineFormat::Cff || !font_.cffOutlines()) {
         return;
     }
-    usedGlyphs.push_back(0);
-    CffSubrScanner scanner(*cff_);
+    usedGlyphs_.push_back(0);
+    CffSubrScanner scanner(*font_.cffOutlines());
     std::unordered_set<uint32_t> scanned;
     std::vector<uint32_t> pending;
-    for (int32_t glyph : usedGlyphs) {
-        if (hasGlyphData(glyph) && scanned.insert(static_cast<uint32_t>(glyph)).second) {
+    for (int32_t glyph : usedGlyphs_) {
+        if (font_.hasGlyphData(glyph) && scanned.insert(static_cast<uint32_t>(glyph)).second) {
             pending.push_back(static_cast<uint32_t>(glyph));
         }
     }
@@ -33,7 +29,7 @@ void TrueTypeFont::addCffComponents() {
         std::vector<uint32_t> components;
         scanner.scanGlyph(glyph, components);
         for (uint32_t component : components) {
-            usedGlyphs.push_back(static_cast<int32_t>(component));
+            usedGlyphs_.push_back(static_cast<int32_t>(component));
             if (scanned.insert(component).second) {
                 pending.push_back(component);
             }
@@ -43,16 +39,16 @@ void TrueTypeFont::addCffComponents() {
 }
 
 std::vector<uint8_t> TrueTypeFont::buildCffTable(uint32_t glyphLimit) {
-    if (outlineFormat != OutlineFormat::Cff || !cff_) {
+    if (font_.outlineFormat() != OutlineFormat::Cff || !font_.cffOutlines()) {
         return {};
     }
-    std::vector<bool> kept(cff_->glyphCount(), false);
-    for (int32_t glyph : usedGlyphs) {
-        if (hasGlyphData(glyph)) {
+    std::vector<bool> kept(font_.cffOutlines()->glyphCount(), false);
+    for (int32_t glyph : usedGlyphs_) {
+        if (font_.hasGlyphData(glyph)) {
             kept[static_cast<size_t>(glyph)] = true;
         }
     }
-    return buildCffSubset(*cff_, kept, cffSubrUse_, glyphLimit);
+    return buildCffSubset(*font_.cffOutlines(), kept, cffSubrUse_, glyphLimit);
 }
 
 }  // namespace pdfbytes::fonts

@@ -3,8 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "fonts/sfnt_tables.h"
-#include "fonts/true_type_font.h"
+#include "fonts/parsed_font.h"
 
 namespace pdfbytes::fonts {
 
@@ -43,19 +42,21 @@ class UnfilledCodes {
 
 }  // namespace
 
-void TrueTypeFont::readCmap(std::span<const uint8_t> table) {
+void ParsedFont::readCmap(std::span<const uint8_t> table) {
     std::optional<CmapHeader> header = CmapHeader::read(table);
     if (!header) {
         return;
     }
-    hasUnicodeCmap = header->hasUnicode ? 1 : 0;
-    hasSymbolCmap = header->hasSymbol ? 1 : 0;
-    bool symbolRangeOnly = ulCodePageRange1 == kSymbolCharacterSetOnly && ulCodePageRange2 == 0;
-    bool onlySymbolMap = ulCodePageRange1 <= 1 && !header->hasUnicode && header->hasSymbol;
-    symbolFont = symbolRangeOnly || onlySymbolMap ? 1 : 0;
+    hasUnicodeCmap_ = header->hasUnicode;
+    hasSymbolCmap_ = header->hasSymbol;
+    bool symbolRangeOnly =
+        os2_.ulCodePageRange1 == kSymbolCharacterSetOnly && os2_.ulCodePageRange2 == 0;
+    bool onlySymbolMap = os2_.ulCodePageRange1 <= 1 && !header->hasUnicode && header->hasSymbol;
+    symbolFont_ = symbolRangeOnly || onlySymbolMap;
     if (header->subtable != 0 && util::BigEndianReader(table).u16At(header->subtable) == 4) {
         getFormat4(table, size_t{header->subtable} + 2);
     }
+    supplementaryGlyphs_ = SupplementaryGlyphs(table);
 }
 
 namespace {
@@ -72,7 +73,7 @@ void readValues(util::BigEndianReader& reader, std::vector<uint16_t>& values) {
 
 }  // namespace
 
-void TrueTypeFont::getFormat4(std::span<const uint8_t> table, size_t position) {
+void ParsedFont::getFormat4(std::span<const uint8_t> table, size_t position) {
     util::BigEndianReader reader(table, position);
     uint16_t length = reader.u16();
     reader.skip(2);  // language
@@ -103,6 +104,9 @@ void TrueTypeFont::getFormat4(std::span<const uint8_t> table, size_t position) {
             return;
         }
     }
+    // take() moves from its arguments only when it keeps them, so this
+    // reading still has the glyph id array of the lookup it refused.
+    // NOLINTNEXTLINE(bugprone-use-after-move)
     auto glyphOf = [&](size_t i, uint32_t c) -> uint16_t {
         if (idRangeOffset[i] == 0) {
             return static_cast<uint16_t>(c + idDelta[i]);
@@ -128,7 +132,7 @@ void TrueTypeFont::getFormat4(std::span<const uint8_t> table, size_t position) {
     if (disjoint) {
         for (size_t i = 0; i < segCount; ++i) {
             for (uint32_t c = startCode[i]; c <= endCode[i] && c < 0xFFFF; ++c) {
-                glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+                glyphs_.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             }
         }
         return;
@@ -137,7 +141,7 @@ void TrueTypeFont::getFormat4(std::span<const uint8_t> table, size_t position) {
     for (size_t i = 0; i < segCount; ++i) {
         for (uint32_t c = unfilled.from(startCode[i]); c <= endCode[i] && c < 0xFFFF;
              c = unfilled.from(c + 1)) {
-            glyphs.insert(static_cast<uint16_t>(c), glyphOf(i, c));
+            glyphs_.insert(static_cast<uint16_t>(c), glyphOf(i, c));
             unfilled.fill(c);
         }
     }

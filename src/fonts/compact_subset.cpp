@@ -124,30 +124,31 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
     // CFF outlines are cut alike: CharStrings, charset and FDSelect end at the
     // last kept glyph, and post (which OpenType asks of a CFF font) stays.
-    const bool cff = outlineFormat == OutlineFormat::Cff && cff_;
-    if (!cff && (hasGlyf == 0 || locaEntryCount() == 0)) {
-        compactSubset = false;  // outlines this writer does not cut: the ordinary subset
+    const bool cff = font_.outlineFormat() == OutlineFormat::Cff && font_.cffOutlines();
+    if (!cff && (!font_.hasGlyf() || font_.locaEntryCount() == 0)) {
+        compactSubset_ = false;  // outlines this writer does not cut: the ordinary subset
         return assembleSubset(mode, widths);
     }
-    usedGlyphs.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
+    subsetTables_ = font_.tables();
+    usedGlyphs_.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
     addComposites();
     addCffComponents();
-    std::sort(usedGlyphs.begin(), usedGlyphs.end());
-    usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
-    std::erase_if(tables, [&](const FontTableRecord& r) {
-        return droppedFromCompact(r.tag, glyphIdOutput == 1, cff);
+    std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
+    usedGlyphs_.erase(std::unique(usedGlyphs_.begin(), usedGlyphs_.end()), usedGlyphs_.end());
+    std::erase_if(subsetTables_, [&](const FontTableRecord& r) {
+        return droppedFromCompact(r.tag, glyphIdOutput_, cff);
     });
     chooseGlyphAlignment();
     if (mode == SubsetMode::Ansi) {
         fillAnsiWidths(widths);
     }
     uint16_t glyphCount = 1;
-    for (int32_t glyph : usedGlyphs) {
-        if (hasGlyphData(glyph)) {
+    for (int32_t glyph : usedGlyphs_) {
+        if (font_.hasGlyphData(glyph)) {
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
     }
-    readGlyphPrefix(glyphCount);
+    font_.readGlyphPrefix(glyphCount);
     CompactParts parts;
     parts.glyphCount = glyphCount;
     parts.hmtx = buildCompactHmtx(glyphCount, parts.metrics);
@@ -158,8 +159,8 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
 
     std::vector<std::vector<uint8_t>> bodies;
-    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
-    for (const FontTableRecord& record : tables) {
+    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
+    for (const FontTableRecord& record : subsetTables_) {
         bodies.push_back(compactTable(record, mode, parts));
         total += roundUp(bodies.back().size(), 4);
     }
@@ -170,19 +171,19 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(total));
     out.u32(cff ? kCffVersion : kTrueTypeVersion);
-    SearchFields search = searchFields(tables.size());
-    out.u16(static_cast<uint16_t>(tables.size()));
+    SearchFields search = searchFields(subsetTables_.size());
+    out.u16(static_cast<uint16_t>(subsetTables_.size()));
     out.u16(search.searchRange);
     out.u16(search.entrySelector);
     out.u16(search.rangeShift);
-    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
+    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
     size_t headAt = 0;
-    for (size_t i = 0; i < tables.size(); ++i) {
-        out.append(std::span<const uint8_t>(tables[i].tag));
+    for (size_t i = 0; i < subsetTables_.size(); ++i) {
+        out.append(std::span<const uint8_t>(subsetTables_[i].tag));
         out.u32(tableChecksum(bodies[i]));
         out.u32(static_cast<uint32_t>(offset));
         out.u32(static_cast<uint32_t>(bodies[i].size()));
-        if (tables[i].tag == makeTag("head")) {
+        if (subsetTables_[i].tag == makeTag("head")) {
             headAt = static_cast<size_t>(offset);
         }
         offset += roundUp(bodies[i].size(), 4);
@@ -212,16 +213,16 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
         return parts.cff;
     }
     if (tag == makeTag("loca")) {
-        uint32_t entrySize = indexToLocFormat != 0 ? 4 : 2;
+        uint32_t entrySize = font_.head().indexToLocFormat != 0 ? 4 : 2;
         return buildLoca(entrySize * (uint32_t{parts.glyphCount} + 1));
     }
     if (tag == makeTag("cmap")) {
         return mode == SubsetMode::Unicode ? buildFormat6Cmap() : buildCompactCmap();
     }
     if (tag == makeTag("name")) {
-        return compactNames(data_.range(record.offset, record.length));
+        return compactNames(font_.data().range(record.offset, record.length));
     }
-    auto source = data_.range(record.offset, record.length);
+    auto source = font_.data().range(record.offset, record.length);
     std::vector<uint8_t> table(source.begin(), source.end());
     if (tag == makeTag("maxp")) {
         patchU16(table, MaxpTable::kNumGlyphs, parts.glyphCount);
@@ -237,14 +238,16 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
 // and a run of equal advances at the end is stored once, as the format
 // allows.
 std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const {
+    const std::vector<FontTableRecord>& tables = font_.tables();
     auto source = std::find_if(tables.begin(), tables.end(),
                                [](const FontTableRecord& r) { return r.tag == makeTag("hmtx"); });
-    const uint16_t longMetrics = static_cast<uint16_t>(numberOfHMetrics);
-    const HmtxView hmtx = source == tables.end()
-                              ? HmtxView()
-                              : HmtxView(data_.range(source->offset, source->length), longMetrics);
+    const uint16_t longMetrics = static_cast<uint16_t>(font_.numberOfHMetrics());
+    const HmtxView hmtx =
+        source == tables.end()
+            ? HmtxView()
+            : HmtxView(font_.data().range(source->offset, source->length), longMetrics);
     std::vector<bool> kept(glyphCount, false);
-    for (int32_t glyph : usedGlyphs) {
+    for (int32_t glyph : usedGlyphs_) {
         if (glyph >= 0 && glyph < glyphCount) {
             kept[static_cast<size_t>(glyph)] = true;
         }
@@ -281,7 +284,7 @@ std::vector<uint8_t> TrueTypeFont::buildCompactCmap() const {
     out.u16(0);  // version
     out.u16(1);  // numTables
     out.u16(kWindowsPlatform);
-    out.u16(hasUnicodeCmap ? 1 : 0);
+    out.u16(font_.hasUnicodeCmap() ? 1 : 0);
     out.u32(12);
     out.u16(4);
     out.u16(static_cast<uint16_t>(16 + 8 * segCount));

@@ -31,15 +31,15 @@ size_t transformBytes(uint16_t flags) {
 }  // namespace
 
 void TrueTypeFont::addComposites() {
-    if (locaEntryCount() == 0) {
+    if (font_.locaEntryCount() == 0) {
         return;
     }
     std::unordered_set<uint32_t> opened;
     std::vector<uint32_t> level;
-    for (int32_t glyph : usedGlyphs) {
+    for (int32_t glyph : usedGlyphs_) {
         if (glyph >= 0 && opened.insert(static_cast<uint32_t>(glyph)).second) {
             level.push_back(static_cast<uint32_t>(glyph));
-            readGlyphPrefix(size_t{static_cast<uint32_t>(glyph)} + 1);
+            font_.readGlyphPrefix(size_t{static_cast<uint32_t>(glyph)} + 1);
         }
     }
     for (int depth = 0; depth < kMaxCompositeDepth && !level.empty(); ++depth) {
@@ -49,10 +49,10 @@ void TrueTypeFont::addComposites() {
         }
         level.clear();
         for (uint32_t component : found) {
-            usedGlyphs.push_back(static_cast<int32_t>(component));
+            usedGlyphs_.push_back(static_cast<int32_t>(component));
             if (opened.insert(component).second) {
                 level.push_back(component);
-                readGlyphPrefix(size_t{component} + 1);
+                font_.readGlyphPrefix(size_t{component} + 1);
             }
         }
     }
@@ -61,12 +61,11 @@ void TrueTypeFont::addComposites() {
 // Reads only inside the glyph's own data: a component list that runs off
 // its end stops there.
 void TrueTypeFont::addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const {
-    uint32_t length = glyphDataLength(glyph);
-    if (length < kGlyphHeaderBytes) {
+    std::span<const uint8_t> data = font_.glyphData(glyph);
+    if (data.size() < kGlyphHeaderBytes) {
         return;
     }
-    auto start = data_.range(size_t{glyfOffset} + locaTable[glyph], length);
-    util::BigEndianReader reader(start);
+    util::BigEndianReader reader(data);
     if ((reader.u16() & 0x8000) == 0) {
         return;  // a simple glyph
     }

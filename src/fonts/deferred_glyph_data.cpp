@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "fonts/true_type_font.h"
+#include "fonts/parsed_font.h"
 
 namespace pdfbytes::fonts {
 
@@ -46,9 +46,9 @@ int32_t Format4Lookup::find(int64_t code) const {
 // glyf and loca, and at most one record each of the tables read on demand:
 // a second record would add to what the first gave, which only the full
 // reading does.
-bool TrueTypeFont::canDeferGlyphData() const {
+bool ParsedFont::canDeferGlyphData() const {
     auto count = [&](const Tag& tag) {
-        return std::count_if(tables.begin(), tables.end(),
+        return std::count_if(tables_.begin(), tables_.end(),
                              [&](const FontTableRecord& r) { return r.tag == tag; });
     };
     if (count(makeTag("glyf")) != 1 || count(makeTag("loca")) != 1) {
@@ -62,29 +62,29 @@ bool TrueTypeFont::canDeferGlyphData() const {
     return true;
 }
 
-int32_t TrueTypeFont::characterGlyph(int64_t code) const {
-    return cmapLookup_ ? cmapLookup_->find(code) : glyphs.find(code);
+int32_t ParsedFont::characterGlyph(int64_t code) const {
+    return cmapLookup_ ? cmapLookup_->find(code) : glyphs_.find(code);
 }
 
-size_t TrueTypeFont::locaEntryCount() const {
-    return deferred_.active ? deferred_.locaEntries : locaTable.size();
+size_t ParsedFont::locaEntryCount() const {
+    return deferred_.active ? deferred_.locaEntries : locaTable_.size();
 }
 
 // loca entries and glyph ranges up to glyph `count` (exclusive), with the
 // rule of finishGlyphRanges.
-void TrueTypeFont::readGlyphPrefix(size_t count) {
+void ParsedFont::readGlyphPrefix(size_t count) {
     if (!deferred_.active) {
         return;
     }
     const size_t entries = std::min<size_t>(count + 1, deferred_.locaEntries);
-    while (locaTable.size() < entries) {
-        locaTable.push_back(deferred_.loca.offset(locaTable.size()));
+    while (locaTable_.size() < entries) {
+        locaTable_.push_back(deferred_.loca.offset(locaTable_.size()));
     }
-    const size_t ranged = locaTable.empty() ? 0 : locaTable.size() - 1;
+    const size_t ranged = locaTable_.empty() ? 0 : locaTable_.size() - 1;
     glyphLengths_.resize(std::max(glyphLengths_.size(), ranged), 0);
     for (size_t g = deferred_.rangedGlyphs; g < ranged; ++g) {
-        uint32_t start = locaTable[g];
-        uint32_t end = locaTable[g + 1];
+        uint32_t start = locaTable_[g];
+        uint32_t end = locaTable_[g + 1];
         if (start >= deferred_.reached && end >= start && end <= glyfLength_) {
             glyphLengths_[g] = end - start;
         }
@@ -94,7 +94,7 @@ void TrueTypeFont::readGlyphPrefix(size_t count) {
         static_cast<uint32_t>(std::max<size_t>(deferred_.rangedGlyphs, ranged));
 }
 
-uint16_t TrueTypeFont::deferredWidth(uint32_t glyph) const {
+uint16_t ParsedFont::deferredWidth(uint32_t glyph) const {
     if (!deferred_.hasHmtx) {
         return 0;
     }

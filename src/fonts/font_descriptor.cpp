@@ -37,41 +37,43 @@ int32_t perThousandEm(int32_t value, int16_t unitsPerEm) {
     return unitsPerEm == 0 ? 0 : value * 1000 / unitsPerEm;
 }
 
-void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, bool tailTerminated,
+void fillDescriptor(const ParsedFont& font, std::span<const uint8_t> tail, bool tailTerminated,
                     uint8_t* out) {
     RecordWriter record(out);
-    const int16_t upm = font.unitsPerEm;
-    for (uint8_t value : font.panose) {
+    const HeadTable& head = font.head();
+    const Os2Table& os2 = font.os2();
+    const int16_t upm = head.unitsPerEm;
+    for (uint8_t value : os2.panose) {
         record.put(value);
     }
-    for (uint32_t range : font.ulUnicodeRange) {
+    for (uint32_t range : os2.ulUnicodeRange) {
         record.put(static_cast<int32_t>(range));
     }
-    record.put(static_cast<int32_t>(font.ulCodePageRange1));
-    record.put(static_cast<int32_t>(font.ulCodePageRange2));
-    record.put(font.isCollection);
-    record.put(font.fsType);
-    record.put(font.fsSelection);
-    record.put(font.hasGlyf);
-    record.put(font.hasPost);
-    record.put(font.usFirstCharIndex);
-    record.put(font.usLastCharIndex);
-    record.put(perThousandEm(font.usWinAscent, upm));
-    record.put(perThousandEm(font.usWinDescent, upm));
-    record.put(perThousandEm(font.sCapHeight, upm));
-    record.put(font.usWidthClass);
-    record.put(font.usWeightClass);
-    record.put(perThousandEm(font.sxHeight, upm));
-    record.put(perThousandEm(font.xMin, upm));
-    record.put(perThousandEm(font.yMin, upm));
-    record.put(perThousandEm(font.xMax, upm));
-    record.put(perThousandEm(font.yMax, upm));
-    record.put(font.italicAngle);
-    record.put(font.symbolFont);
-    record.put(font.hasUnicodeCmap);
-    record.put(font.hasSymbolCmap);
-    record.putBytes(kFullNameAt, font.fullName);
-    record.putBytes(kFamilyNameAt, font.familyName);
+    record.put(static_cast<int32_t>(os2.ulCodePageRange1));
+    record.put(static_cast<int32_t>(os2.ulCodePageRange2));
+    record.put(font.isCollection() ? 1 : 0);
+    record.put(os2.fsType);
+    record.put(os2.fsSelection);
+    record.put(font.hasGlyf() ? 1 : 0);
+    record.put(font.hasPost() ? 1 : 0);
+    record.put(os2.usFirstCharIndex);
+    record.put(os2.usLastCharIndex);
+    record.put(perThousandEm(os2.usWinAscent, upm));
+    record.put(perThousandEm(os2.usWinDescent, upm));
+    record.put(perThousandEm(os2.sCapHeight, upm));
+    record.put(os2.usWidthClass);
+    record.put(os2.usWeightClass);
+    record.put(perThousandEm(os2.sxHeight, upm));
+    record.put(perThousandEm(head.xMin, upm));
+    record.put(perThousandEm(head.yMin, upm));
+    record.put(perThousandEm(head.xMax, upm));
+    record.put(perThousandEm(head.yMax, upm));
+    record.put(font.italicAngle());
+    record.put(font.symbolFont() ? 1 : 0);
+    record.put(font.hasUnicodeCmap() ? 1 : 0);
+    record.put(font.hasSymbolCmap() ? 1 : 0);
+    record.putBytes(kFullNameAt, font.names().fullName);
+    record.putBytes(kFamilyNameAt, font.names().familyName);
 
     size_t limit = tailTerminated ? kDescriptorFaceBytes - 1 : kDescriptorFaceBytes;
     std::span<const uint8_t> kept = tail.first(std::min(tail.size(), limit));
@@ -82,16 +84,16 @@ void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, boo
     }
 }
 
-void fillFileForm(const TrueTypeFont& font, uint8_t* out) {
+void fillFileForm(const ParsedFont& font, uint8_t* out) {
     int32_t form = PDFBYTES_FONT_FILE_TRUETYPE;
     int32_t stem = 0;
-    if (font.outlineFormat == OutlineFormat::Cff2) {
+    if (font.outlineFormat() == OutlineFormat::Cff2) {
         form = PDFBYTES_FONT_FILE_NONE;
-    } else if (font.outlineFormat == OutlineFormat::Cff) {
+    } else if (font.outlineFormat() == OutlineFormat::Cff) {
         form = PDFBYTES_FONT_FILE_OPENTYPE;
         double stdVW = font.cffOutlines() ? font.cffOutlines()->stdVW() : 0;
         if (std::isfinite(stdVW) && stdVW > 0 && stdVW < 32768) {
-            stem = perThousandEm(static_cast<int32_t>(std::lround(stdVW)), font.unitsPerEm);
+            stem = perThousandEm(static_cast<int32_t>(std::lround(stdVW)), font.head().unitsPerEm);
         }
     }
     std::memcpy(out + kFileFormAt, &form, sizeof form);

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "fonts/true_type_font.h"
+#include "fonts/parsed_font.h"
 
 namespace pdfbytes::fonts {
 
@@ -19,13 +19,13 @@ int32_t perThousandEm(int32_t value, int16_t unitsPerEm);
 // 556 bytes, then `tail`. With `tailTerminated` the tail is the platform's
 // face name, cut to 199 bytes and followed by a zero byte; otherwise it is
 // copied as it stands, at most 200 bytes (the full name field, in file mode).
-void fillDescriptor(const TrueTypeFont& font, std::span<const uint8_t> tail, bool tailTerminated,
+void fillDescriptor(const ParsedFont& font, std::span<const uint8_t> tail, bool tailTerminated,
                     uint8_t* out);
 
 // The two slots the record leaves free otherwise: at byte 348 the font file
 // form (PDFBYTES_FONT_FILE_TRUETYPE, _OPENTYPE, or _NONE for CFF2 outlines),
 // at 552 the dominant vertical stem in thousandths of an em (a CFF font's
 // StdVW; 0 when the font gives none).
-void fillFileForm(const TrueTypeFont& font, uint8_t* out);
+void fillFileForm(const ParsedFont& font, uint8_t* out);
 
 }  // namespace pdfbytes::fonts

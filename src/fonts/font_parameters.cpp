@@ -110,16 +110,16 @@ bool embeddingForbidden(const platform::FontSelection& selection) {
 void putMissingCodes(TrueTypeFont& font, int32_t codePage, OutArray& out) {
     int32_t missing = font.finishMissingCodes(codePage);
     out.set(0, missing);
-    for (size_t i = 0; i < font.missingCodes.size(); ++i) {
-        out.set(1 + i, font.missingCodes[i]);
+    for (size_t i = 0; i < font.missingCodes().size(); ++i) {
+        out.set(1 + i, font.missingCodes()[i]);
     }
 }
 
 void putUnicodeRecords(const TrueTypeFont& font, OutArray& out) {
-    size_t at = 1 + font.missingCodes.size();
-    out.set(at, static_cast<int32_t>(font.unicodeRecords.size()));
-    for (const UnicodeRecord& record : font.unicodeRecords) {
-        out.set(++at, font.glyphIdOutput == 1 ? record.glyph : record.code);
+    size_t at = 1 + font.missingCodes().size();
+    out.set(at, static_cast<int32_t>(font.unicodeRecords().size()));
+    for (const UnicodeRecord& record : font.unicodeRecords()) {
+        out.set(++at, font.glyphIdOutput() ? record.glyph : record.code);
         out.set(++at, record.unicode);
     }
 }
@@ -177,11 +177,11 @@ class FontObjectJob {
 
 int32_t FontObjectJob::run() {
     TrueTypeFont font(request_.faceName);
-    font.glyphIdOutput = (request_.modeWord & PDFBYTES_FPARAM_GLYPH_IDS) ? 1 : 0;
-    font.compactSubset =
+    font.setGlyphIdOutput((request_.modeWord & PDFBYTES_FPARAM_GLYPH_IDS) != 0);
+    font.setCompactSubset(
         (mode_ == PDFBYTES_FPARAM_BYTE_SUBSET || mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET) &&
-        (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0;
-    font.unicodeMode = mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET ? 1 : 0;
+        (request_.modeWord & PDFBYTES_FPARAM_COMPACT_SUBSET) != 0);
+    font.setUnicodeMode(mode_ == PDFBYTES_FPARAM_UNICODE_SUBSET);
     if (mode_ != PDFBYTES_FPARAM_WHOLE_FONT) {
         if (source_) {
             font.useFontFile(*source_);
@@ -196,7 +196,8 @@ int32_t FontObjectJob::run() {
     }
     switch (mode_) {
         case PDFBYTES_FPARAM_SYMBOLIC_FLAG:
-            return font.symbolFont == 1 ? PDFBYTES_FPARAM_SYMBOLIC : PDFBYTES_FPARAM_NONSYMBOLIC;
+            return font.parsed().symbolFont() ? PDFBYTES_FPARAM_SYMBOLIC
+                                              : PDFBYTES_FPARAM_NONSYMBOLIC;
         case PDFBYTES_FPARAM_DESCRIPTOR:
             return descriptor(font);
         case PDFBYTES_FPARAM_GLYPH_MAP:
@@ -211,10 +212,10 @@ int32_t FontObjectJob::descriptor(TrueTypeFont& font) {
         return 0;
     }
     if (request_.modeWord & PDFBYTES_FPARAM_FONT_FILE_FORM) {
-        fillFileForm(font, out_.bytes());
+        fillFileForm(font.parsed(), out_.bytes());
     }
     if (source_) {
-        fillDescriptor(font, font.fullName, false, out_.bytes());
+        fillDescriptor(font.parsed(), font.parsed().names().fullName, false, out_.bytes());
         return 0;
     }
     std::string face;
@@ -225,7 +226,7 @@ int32_t FontObjectJob::descriptor(TrueTypeFont& font) {
     face.resize(std::min(face.size(), face.find('\0')));
     auto bytes =
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(face.data()), face.size());
-    fillDescriptor(font, bytes, true, out_.bytes());
+    fillDescriptor(font.parsed(), bytes, true, out_.bytes());
     return 0;
 }
 
@@ -238,7 +239,8 @@ int32_t FontObjectJob::fillGlyphMap(const TrueTypeFont& font) {
     if (!map) {
         return PDFBYTES_FPARAM_NOT_EMBEDDABLE;
     }
-    font.glyphs.forEach([&](uint16_t code, uint16_t glyph) { map->try_emplace(code, glyph); });
+    font.parsed().glyphs().forEach(
+        [&](uint16_t code, uint16_t glyph) { map->try_emplace(code, glyph); });
     return 0;
 }
 
@@ -264,7 +266,7 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
         return PDFBYTES_FPARAM_FAILED;
     }
     std::vector<uint8_t> bytes;
-    OutlineFormat format = font.outlineFormat;
+    OutlineFormat format = font.parsed().outlineFormat();
     if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT) {
         bytes = wholePlatformFont(session_.font());
         format = sfntOutlineFormat(bytes);

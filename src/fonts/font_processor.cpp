@@ -69,9 +69,8 @@ int32_t writeFontFile(const std::string& path, const std::string& key,
         return -1;
     }
     TrueTypeFont font(parts.face.c_str());
-    font.unicodeMode = 1;
-    font.glyphIdOutput = 0;
-    font.compactSubset = compact;
+    font.setUnicodeMode(true);
+    font.setCompactSubset(compact);
     font.useDeviceContext(session->font());
     font.readFont();
     font.collectCharacterSetGlyphs(characters, path.c_str());

@@ -49,7 +49,7 @@ class FontProcessor {
     // Rewrites every font's file; returns the number of fonts, whether or not
     // each file could be written.
     int32_t writeFontFiles(const char* folder) const;
-    // Compact subsets (see TrueTypeFont::compactSubset) from the next write on.
+    // Compact subsets (see TrueTypeFont::setCompactSubset) from the next write on.
     void setCompact(bool compact) { compact_ = compact; }
 
     const std::set<int32_t>* charactersOf(const std::string& key) const {

@@ -20,12 +20,12 @@ constexpr char kUsedMark = '!';
 }  // namespace
 
 int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
-    int32_t glyph = characterGlyph(code);
+    int32_t glyph = font_.characterGlyph(code);
     if (glyph < 0) {
         return -1;
     }
-    usedGlyphs.push_back(glyph);
-    glyphCodes.try_emplace(glyph, byteCode);
+    usedGlyphs_.push_back(glyph);
+    glyphCodes_.try_emplace(glyph, byteCode);
     keptCharacters_.emplace_back(static_cast<uint16_t>(code), static_cast<uint16_t>(glyph));
     return glyph;
 }
@@ -33,14 +33,14 @@ int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
 // Positions past 255 are not one-byte codes and are not looked at.
 void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
     size_t end = std::min(usage.size(), kOneByteCodes);
-    if (symbolFont == 1) {
+    if (font_.symbolFont()) {
         for (size_t c = 32; c < end; ++c) {
             if (usage[c] != kUsedMark) {
                 continue;
             }
             int32_t code = static_cast<int32_t>(c);
             if (addCharacterGlyph(symbolCode(static_cast<uint8_t>(c)), code) < 0) {
-                missingCodes.push_back(code);
+                missingCodes_.push_back(code);
                 addCharacterGlyph(kSymbolSpace, kSpace);
             }
         }
@@ -52,17 +52,37 @@ void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
         }
         int32_t code = static_cast<int32_t>(c);
         if (addCharacterGlyph(codePageUnicode(codePage, static_cast<uint8_t>(c)), code) < 0) {
-            missingCodes.push_back(code);
+            missingCodes_.push_back(code);
             addCharacterGlyph(kSpace, kSpace);
         }
     }
 }
 
+// A character beyond U+FFFF (a code map of code points holds them) takes
+// its glyph from the format 12 subtable; lacking one it gets the space, as
+// any character does.
+void TrueTypeFont::collectSupplementary(uint32_t character, uint16_t code) {
+    int32_t glyph = font_.supplementaryGlyphs().find(character);
+    if (glyph >= 0) {
+        usedGlyphs_.push_back(glyph);
+        glyphCodes_.try_emplace(glyph, 0);
+    } else {
+        missingCodes_.push_back(static_cast<int32_t>(character));
+        glyph = addCharacterGlyph(kSpace, kSpace);
+    }
+    unicodeRecords_.push_back({code, static_cast<uint16_t>(glyph), character});
+    characterMap_.try_emplace(code & 0xFF, glyph);
+}
+
 void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths) {
     for (const auto& [unit, code] : codeMap) {
-        int32_t tried = unit;
+        if (unit > 0xFFFF) {
+            collectSupplementary(unit, code);
+            continue;
+        }
+        int32_t tried = static_cast<int32_t>(unit);
         int32_t glyph = addCharacterGlyph(tried, 0);
-        if (glyph < 0 && unicodeMode == 1 && symbolFont == 1) {
+        if (glyph < 0 && unicodeMode_ && font_.symbolFont()) {
             tried = (unit + kPrivateUseBase) % 0x10000;
             glyph = addCharacterGlyph(tried, 0);
         }
@@ -70,27 +90,27 @@ void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uin
             glyph = addArabicFormGlyph(unit, tried);
         }
         if (glyph < 0) {
-            missingCodes.push_back(tried);
+            missingCodes_.push_back(tried);
             glyph = addCharacterGlyph(kSpace, kSpace);
         }
-        unicodeRecords.push_back(
-            {code, static_cast<uint16_t>(glyph), static_cast<uint16_t>(tried)});
-        characterMap.try_emplace(code & 0xFF, glyph);
+        unicodeRecords_.push_back(
+            {code, static_cast<uint16_t>(glyph), static_cast<uint32_t>(tried)});
+        characterMap_.try_emplace(code & 0xFF, glyph);
     }
 
     // Entry 2 is glyph 1's width until the loop overwrites it; a code that
     // lost its low byte to an earlier one shows glyph 0, as the format 6 map
     // maps it.
-    size_t n = characterMap.size();
+    size_t n = characterMap_.size();
     putWidthEntry(widths, 0, 0);
     putWidthEntry(widths, 1, static_cast<uint16_t>(n));
     putWidthEntry(widths, 2, glyphWidth(1));
     putWidthEntry(widths, n + 2, 0);
     for (size_t k = 1; k <= n; ++k) {
-        auto found = characterMap.find(static_cast<int32_t>(k));
-        uint16_t glyph = found == characterMap.end() ? 0 : static_cast<uint16_t>(found->second);
+        auto found = characterMap_.find(static_cast<int32_t>(k));
+        uint16_t glyph = found == characterMap_.end() ? 0 : static_cast<uint16_t>(found->second);
         putWidthEntry(widths, k + 2, glyphWidth(glyph));
-        if (glyphIdOutput == 1) {
+        if (glyphIdOutput_) {
             putWidthEntry(widths, n + 3 + k, glyph);
         }
     }
@@ -120,13 +140,14 @@ int32_t TrueTypeFont::finishMissingCodes(int32_t codePage) {
     if (hasOwnCodePageTable(codePage)) {
         for (int b = 0; b < 256; ++b) {
             if (codePageUnicode(codePage, static_cast<uint8_t>(b)) == 0) {
-                missingCodes.push_back(b);
+                missingCodes_.push_back(b);
             }
         }
     }
-    std::sort(missingCodes.begin(), missingCodes.end());
-    missingCodes.erase(std::unique(missingCodes.begin(), missingCodes.end()), missingCodes.end());
-    return static_cast<int32_t>(missingCodes.size());
+    std::sort(missingCodes_.begin(), missingCodes_.end());
+    missingCodes_.erase(std::unique(missingCodes_.begin(), missingCodes_.end()),
+                        missingCodes_.end());
+    return static_cast<int32_t>(missingCodes_.size());
 }
 
 }  // namespace pdfbytes::fonts

@@ -7,6 +7,7 @@
 #include "fonts/sfnt_layout.h"
 #include "fonts/true_type_font.h"
 #include "fonts/width_buffer.h"
+#include "util/byte_writer.h"
 #include "util/file.h"
 
 namespace pdfbytes::fonts {
@@ -72,23 +73,26 @@ int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
 std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
     // No PDF font file form takes CFF2 outlines, and a CFF table that cannot
     // be read gives no font: neither is passed off as a subset.
-    if (outlineFormat == OutlineFormat::Cff2 || (outlineFormat == OutlineFormat::Cff && !cff_)) {
+    if (font_.outlineFormat() == OutlineFormat::Cff2 ||
+        (font_.outlineFormat() == OutlineFormat::Cff && !font_.cffOutlines())) {
         return {};
     }
-    if (compactSubset) {
+    if (compactSubset_) {
         return assembleCompactSubset(mode, widths);
     }
+    subsetTables_ = font_.tables();
+    subsetLoca_ = font_.locaTable();
     addComposites();
     addCffComponents();
-    std::sort(usedGlyphs.begin(), usedGlyphs.end());
-    usedGlyphs.erase(std::unique(usedGlyphs.begin(), usedGlyphs.end()), usedGlyphs.end());
+    std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
+    usedGlyphs_.erase(std::unique(usedGlyphs_.begin(), usedGlyphs_.end()), usedGlyphs_.end());
     dropSubsetTables(mode);
     std::vector<uint8_t> cffTable = buildCffTable();
     chooseGlyphAlignment();
 
     // Directory pass: offsets and lengths of the subset's tables.
-    uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables.size();
-    for (FontTableRecord& record : tables) {
+    uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
+    for (FontTableRecord& record : subsetTables_) {
         record.newOffset = static_cast<uint32_t>(nextOffset);
         record.newLength = record.length;
         if (record.tag == makeTag("glyf")) {
@@ -97,7 +101,8 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
                 fillAnsiWidths(widths);
             }
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
-            record.newLength = static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap.size());
+            record.newLength =
+                static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap_.size());
         } else if (record.tag == makeTag("CFF ")) {
             record.newLength = static_cast<uint32_t>(cffTable.size());
             record.checkSum = tableChecksum(cffTable);
@@ -113,13 +118,13 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(nextOffset));
-    out.u32(outlineFormat == OutlineFormat::Cff ? kCffSfntVersion : kTrueTypeSfntVersion);
-    SearchFields search = searchFields(tables.size());
-    out.u16(static_cast<uint16_t>(tables.size()));
+    out.u32(font_.outlineFormat() == OutlineFormat::Cff ? kCffSfntVersion : kTrueTypeSfntVersion);
+    SearchFields search = searchFields(subsetTables_.size());
+    out.u16(static_cast<uint16_t>(subsetTables_.size()));
     out.u16(search.searchRange);
     out.u16(search.entrySelector);
     out.u16(search.rangeShift);
-    for (const FontTableRecord& record : tables) {
+    for (const FontTableRecord& record : subsetTables_) {
         out.append(std::span<const uint8_t>(record.tag));
         out.u32(record.checkSum);
         out.u32(record.newOffset);
@@ -128,12 +133,12 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 
     // glyf goes first so that loca carries the new offsets wherever the
     // directory lists it.
-    bool keepsGlyf = std::any_of(tables.begin(), tables.end(),
+    bool keepsGlyf = std::any_of(subsetTables_.begin(), subsetTables_.end(),
                                  [](const FontTableRecord& r) { return r.tag == makeTag("glyf"); });
     std::vector<uint8_t> glyf = keepsGlyf ? buildGlyf() : std::vector<uint8_t>();
 
     // Data pass: each table exactly as long as the directory says.
-    for (const FontTableRecord& record : tables) {
+    for (const FontTableRecord& record : subsetTables_) {
         std::vector<uint8_t> table;
         if (record.tag == makeTag("glyf")) {
             table = glyf;
@@ -144,7 +149,7 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
         } else if (record.tag == makeTag("CFF ")) {
             table = cffTable;
         } else {
-            auto bytes = data_.range(record.offset, record.length);
+            auto bytes = font_.data().range(record.offset, record.length);
             table.assign(bytes.begin(), bytes.end());
         }
         table.resize(record.newLength, 0);
@@ -155,18 +160,18 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 }
 
 void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
-    if (glyphIdOutput == 1) {
-        dropFirst(tables, makeTag("cmap"));
+    if (glyphIdOutput_) {
+        dropFirst(subsetTables_, makeTag("cmap"));
     }
     // A CFF font's post names no glyphs and is kept, as OpenType asks of
     // every CFF font.
-    if (outlineFormat != OutlineFormat::Cff) {
-        dropFirst(tables, makeTag("post"));
+    if (font_.outlineFormat() != OutlineFormat::Cff) {
+        dropFirst(subsetTables_, makeTag("post"));
     }
     if (mode == SubsetMode::Unicode) {
-        dropFirst(tables, makeTag("cvt "));
-        dropFirst(tables, makeTag("prep"));
-        dropFirst(tables, makeTag("fpgm"));
+        dropFirst(subsetTables_, makeTag("cvt "));
+        dropFirst(subsetTables_, makeTag("prep"));
+        dropFirst(subsetTables_, makeTag("fpgm"));
     }
 }
 
@@ -175,16 +180,16 @@ void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
 // Such a subset keeps the two-byte padding that short offsets need.
 void TrueTypeFont::chooseGlyphAlignment() {
     glyphAlignment_ = 4;
-    if (indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
+    if (font_.head().indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
         glyphAlignment_ = 2;
     }
 }
 
 uint32_t TrueTypeFont::subsetGlyfLength() const {
     uint64_t length = 0;
-    for (int32_t glyph : usedGlyphs) {
-        if (hasLocaRange(glyph)) {
-            length += roundUp(glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
+    for (int32_t glyph : usedGlyphs_) {
+        if (font_.hasLocaRange(glyph)) {
+            length += roundUp(font_.glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
         }
     }
     return static_cast<uint32_t>(std::min<uint64_t>(length, kMaxSubsetBytes));
@@ -199,9 +204,9 @@ void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
     for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
         putWidthEntry(widths, i, beyond);
     }
-    for (int32_t glyph : usedGlyphs) {
-        auto code = glyphCodes.find(glyph);
-        if (hasGlyphData(glyph) && code != glyphCodes.end() && code->second >= 0 &&
+    for (int32_t glyph : usedGlyphs_) {
+        auto code = glyphCodes_.find(glyph);
+        if (font_.hasGlyphData(glyph) && code != glyphCodes_.end() && code->second >= 0 &&
             code->second < 256) {
             putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
                           glyphWidth(static_cast<uint32_t>(glyph)));
@@ -214,40 +219,41 @@ void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
 std::vector<uint8_t> TrueTypeFont::buildGlyf() {
     std::vector<uint8_t> glyf;
     glyf.reserve(subsetGlyfLength());
-    const std::vector<uint32_t> sourceLoca = locaTable;
+    const std::vector<uint32_t>& sourceLoca = font_.locaTable();
+    subsetLoca_ = sourceLoca;
     uint32_t newPos = 0;
     size_t previous = 0;
-    for (int32_t used : usedGlyphs) {
-        if (!hasLocaRange(used)) {
+    for (int32_t used : usedGlyphs_) {
+        if (!font_.hasLocaRange(used)) {
             continue;
         }
         size_t glyph = static_cast<size_t>(used);
         for (size_t i = previous + 1; i < glyph; ++i) {
-            locaTable[i] = newPos;
+            subsetLoca_[i] = newPos;
         }
-        uint32_t length = glyphDataLength(static_cast<uint32_t>(glyph));
-        locaTable[glyph] = newPos;
+        uint32_t length = font_.glyphDataLength(static_cast<uint32_t>(glyph));
+        subsetLoca_[glyph] = newPos;
         if (length != 0) {
-            auto bytes = data_.range(size_t{glyfOffset} + sourceLoca[glyph], length);
+            auto bytes = font_.data().range(size_t{font_.glyfOffset()} + sourceLoca[glyph], length);
             glyf.insert(glyf.end(), bytes.begin(), bytes.end());
             glyf.resize(static_cast<size_t>(roundUp(glyf.size(), glyphAlignment_)), 0);
             newPos = static_cast<uint32_t>(glyf.size());
         }
         previous = glyph;
     }
-    for (size_t i = previous + 1; i < locaTable.size(); ++i) {
-        locaTable[i] = newPos;
+    for (size_t i = previous + 1; i < subsetLoca_.size(); ++i) {
+        subsetLoca_[i] = newPos;
     }
-    if (!locaTable.empty()) {
-        locaTable[0] = 0;
+    if (!subsetLoca_.empty()) {
+        subsetLoca_[0] = 0;
     }
     return glyf;
 }
 
 std::vector<uint8_t> TrueTypeFont::buildLoca(uint32_t length) const {
     util::BigEndianWriter out;
-    auto entry = [&](size_t i) { return i < locaTable.size() ? locaTable[i] : 0; };
-    if (indexToLocFormat != 0) {
+    auto entry = [&](size_t i) { return i < subsetLoca_.size() ? subsetLoca_[i] : 0; };
+    if (font_.head().indexToLocFormat != 0) {
         for (size_t i = 0; i < length / 4; ++i) {
             out.u32(entry(i));
         }
@@ -260,7 +266,7 @@ std::vector<uint8_t> TrueTypeFont::buildLoca(uint32_t length) const {
 }
 
 std::vector<uint8_t> TrueTypeFont::buildFormat6Cmap() const {
-    uint16_t n = static_cast<uint16_t>(characterMap.size());
+    uint16_t n = static_cast<uint16_t>(characterMap_.size());
     util::BigEndianWriter out;
     out.u16(0);   // version
     out.u16(1);   // numTables
@@ -273,8 +279,8 @@ std::vector<uint8_t> TrueTypeFont::buildFormat6Cmap() const {
     out.u16(1);  // firstCode
     out.u16(n);
     for (int32_t k = 1; k <= n; ++k) {
-        auto found = characterMap.find(k);
-        out.u16(found == characterMap.end() ? 0 : static_cast<uint16_t>(found->second));
+        auto found = characterMap_.find(k);
+        out.u16(found == characterMap_.end() ? 0 : static_cast<uint16_t>(found->second));
     }
     return std::move(out.bytes());
 }

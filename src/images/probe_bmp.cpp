@@ -118,7 +118,10 @@ bool paletteIsGreyRamp(const PicReader& reader) {
     int count = reader.paletteEntryCount;
     for (int j = 0; j < count; ++j) {
         const PaletteEntry& entry = reader.palette[static_cast<size_t>(j)];
-        int level = j * 255 / (count - 1);
+        // A palette here has 1 << bitsPerPixel entries, bitsPerPixel being 1,
+        // 2, 4 or 8 (isPaletted): two at least. The analyzer does not follow
+        // the shift's range.
+        int level = j * 255 / (count - 1);  // NOLINT(clang-analyzer-core.DivideZero)
         if (entry.red != level || entry.green != level || entry.blue != level) {
             return false;
         }

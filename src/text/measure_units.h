@@ -20,7 +20,8 @@ inline float wrapWidth(int32_t cx, int32_t pixelsPerInch) {
 
 // Word wrap, after a break at a run of spaces: integer arithmetic first.
 inline float integerWidth(int32_t cx, int32_t pixelsPerInch) {
-    return static_cast<float>(static_cast<int64_t>(cx) * 100 / pixelsPerInch);
+    const int64_t hundredths = static_cast<int64_t>(cx) * 100 / pixelsPerInch;
+    return static_cast<float>(hundredths);
 }
 
 // Trim: double precision, stored as single.

@@ -87,6 +87,11 @@ class RunningExtent {
             if (!extentAt(i, next, cx)) {
                 return false;
             }
+            if (next > end) {
+                // A surrogate pair across the end: the sums take it whole.
+                end = next;
+                fromBase_.resize(end - base_ + 1);
+            }
             total += cx;
             if (total > kLargestSum || total < 0) {
                 return false;

@@ -66,7 +66,8 @@ class HandleTable {
     template <class T>
     Id add(std::unique_ptr<T> object) {
         const Id id = insert(object.get(), typeTag<T>(), &destroy<T>);
-        object.release();
+        // The table owns it now; until insert() succeeded the pointer did.
+        static_cast<void>(object.release());
         return id;
     }
 

@@ -52,7 +52,7 @@ TEST(CffSubset, KeepsExactlyTheSubroutinesTheKeptGlyphsCall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.local) + " " + c.global);
         auto font = readFixture("cff_subrs.otf");
-        ASSERT_EQ(font->outlineFormat, OutlineFormat::Cff);
+        ASSERT_EQ(font->parsed().outlineFormat(), OutlineFormat::Cff);
         std::set<int32_t> units;
         for (const char16_t* p = c.text; *p; ++p) {
             units.insert(*p);
@@ -328,9 +328,9 @@ TEST(CffSubset, DictOperands) {
 }
 
 TEST(CffSubset, OutlineFormatFromTheDirectory) {
-    EXPECT_EQ(readFixture("basic.ttf")->outlineFormat, OutlineFormat::TrueType);
-    EXPECT_EQ(readFixture("cff_cid.otf")->outlineFormat, OutlineFormat::Cff);
-    EXPECT_EQ(readFixture("cff2_variable.otf")->outlineFormat, OutlineFormat::Cff2);
+    EXPECT_EQ(readFixture("basic.ttf")->parsed().outlineFormat(), OutlineFormat::TrueType);
+    EXPECT_EQ(readFixture("cff_cid.otf")->parsed().outlineFormat(), OutlineFormat::Cff);
+    EXPECT_EQ(readFixture("cff2_variable.otf")->parsed().outlineFormat(), OutlineFormat::Cff2);
     auto bytes = support::readFile(support::fixtureFont("cff2_variable.otf"));
     EXPECT_EQ(sfntOutlineFormat(bytes), OutlineFormat::Cff2);
     EXPECT_EQ(sfntOutlineFormat(support::readFile(support::fixtureFont("collection.ttc"))),

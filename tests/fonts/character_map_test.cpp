@@ -62,11 +62,11 @@ TEST(CmapChoice, UnicodeSubtableWinsAndDecidesTheSymbolFlag) {
         fields.firstChar = c.firstChar;
         auto font = withCmap(cmap(c.subtables), fields);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(font->hasUnicodeCmap, c.hasUnicode);
-        EXPECT_EQ(font->hasSymbolCmap, c.hasSymbol);
-        EXPECT_EQ(font->symbolFont, c.symbolFont);
-        EXPECT_EQ(font->glyphs.find(0x41), c.glyphOfA);
-        EXPECT_EQ(font->glyphs.find(0xF041), c.glyphOfF041);
+        EXPECT_EQ(font->parsed().hasUnicodeCmap(), c.hasUnicode);
+        EXPECT_EQ(font->parsed().hasSymbolCmap(), c.hasSymbol);
+        EXPECT_EQ(font->parsed().symbolFont(), c.symbolFont);
+        EXPECT_EQ(font->parsed().glyphs().find(0x41), c.glyphOfA);
+        EXPECT_EQ(font->parsed().glyphs().find(0xF041), c.glyphOfF041);
     }
 }
 
@@ -76,8 +76,8 @@ TEST(CmapChoice, WithoutOs2TheRangesAreZero) {
     setTable(tables, "cmap", cmap({{3, 0, format4({{0xF020, 1}})}}));
     auto font = readBytes(sfnt(tables));
     // Symbol by its map, then cleared: without OS/2 the first character is 0.
-    EXPECT_EQ(font->symbolFont, 0);
-    EXPECT_EQ(font->glyphs.find(0xF020), 1);
+    EXPECT_EQ(font->parsed().symbolFont(), 0);
+    EXPECT_EQ(font->parsed().glyphs().find(0xF020), 1);
 }
 
 TEST(Format4, SegmentArithmetic) {
@@ -115,18 +115,18 @@ TEST(Format4, SegmentArithmetic) {
         {0x1F, -1},
     };
     for (const Expect& e : expected) {
-        EXPECT_EQ(font->glyphs.find(e.code), e.glyph) << std::hex << e.code;
+        EXPECT_EQ(font->parsed().glyphs().find(e.code), e.glyph) << std::hex << e.code;
     }
     // Every code of every segment is in the map, glyph 0 included.
-    EXPECT_EQ(font->glyphs.size(), 3u + 4u + 2u + 2u);
+    EXPECT_EQ(font->parsed().glyphs().size(), 3u + 4u + 2u + 2u);
 }
 
 TEST(Format4, FirstSegmentNamingACodeWins) {
     std::vector<Segment> segments = {
         {0x40, 0x42, 10, 0}, {0x41, 0x50, 20, 0}, {0xFFFF, 0xFFFF, 1, 0}};
     auto font = withCmap(cmap({{3, 1, format4(segments, {})}}));
-    EXPECT_EQ(font->glyphs.find(0x41), 0x41 + 10);
-    EXPECT_EQ(font->glyphs.find(0x43), 0x43 + 20);
+    EXPECT_EQ(font->parsed().glyphs().find(0x41), 0x41 + 10);
+    EXPECT_EQ(font->parsed().glyphs().find(0x43), 0x43 + 20);
 }
 
 TEST(Format4, ThousandsOfFullRangeSegmentsStayBounded) {
@@ -139,9 +139,9 @@ TEST(Format4, ThousandsOfFullRangeSegmentsStayBounded) {
     segments.push_back({0xFFFF, 0xFFFF, 1, 0});
     Bytes table = format4(segments, {});
     auto font = withCmap(cmap({{3, 1, table}}));
-    EXPECT_EQ(font->glyphs.size(), 0xFFFFu);
-    EXPECT_EQ(font->glyphs.find(0x1234), 0x1234);
-    EXPECT_EQ(font->glyphs.find(0), 0);
+    EXPECT_EQ(font->parsed().glyphs().size(), 0xFFFFu);
+    EXPECT_EQ(font->parsed().glyphs().find(0x1234), 0x1234);
+    EXPECT_EQ(font->parsed().glyphs().find(0), 0);
 }
 
 }  // namespace

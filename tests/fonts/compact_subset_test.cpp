@@ -87,11 +87,11 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
             // Set before reading: the compact subset reads loca, hmtx and the
             // cmap on demand, and must give the values of the full reading.
             auto font = std::make_unique<TrueTypeFont>("Fixture Sans");
-            font->compactSubset = compact;
+            font->setCompactSubset(compact);
             font->useFontBytes(support::readFile(source));
             font->readFont();
-            font->glyphIdOutput = c.glyphIds ? 1 : 0;
-            font->unicodeMode = c.mode == SubsetMode::Unicode ? 1 : 0;
+            font->setGlyphIdOutput(c.glyphIds ? 1 : 0);
+            font->setUnicodeMode(c.mode == SubsetMode::Unicode ? 1 : 0);
             widths.emplace_back(520, 0xAAAA);
             if (c.mode == SubsetMode::Plain) {
                 font->collectCharacterSet(c.characters);
@@ -103,7 +103,7 @@ TEST(CompactSubset, FixturesInEveryModeKeepTheirResults) {
             }
             subsets.push_back(font->buildSubsetFont(c.usage, 1252, c.mode, widths.back()));
             font->finishMissingCodes(1252);
-            missing.push_back(font->missingCodes);
+            missing.push_back(font->missingCodes());
         }
         EXPECT_EQ(widths[0], widths[1]);
         EXPECT_EQ(missing[0], missing[1]);

@@ -14,7 +14,7 @@ using namespace pdfbytes::fonts::testing;
 
 std::vector<std::string> keptTags(const TrueTypeFont& font) {
     std::vector<std::string> tags;
-    for (const auto& record : font.tables) {
+    for (const auto& record : font.parsed().tables()) {
         tags.emplace_back(record.tag.begin(), record.tag.end());
     }
     return tags;
@@ -29,10 +29,10 @@ TEST(FontDirectory, KeepsTheThirteenKnownTablesInDirectoryOrder) {
     EXPECT_EQ(keptTags(*font),
               (std::vector<std::string>{"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head", "hhea",
                                         "hmtx", "loca", "maxp", "name", "post", "prep"}));
-    EXPECT_EQ(font->isCollection, 0);
-    EXPECT_EQ(font->hasGlyf, 1);
-    EXPECT_EQ(font->hasPost, 1);
-    EXPECT_EQ(font->tables[4].offset, font->glyfOffset);
+    EXPECT_EQ(font->parsed().isCollection(), 0);
+    EXPECT_EQ(font->parsed().hasGlyf(), 1);
+    EXPECT_EQ(font->parsed().hasPost(), 1);
+    EXPECT_EQ(font->parsed().tables()[4].offset, font->parsed().glyfOffset());
 }
 
 TEST(FontDirectory, PostWithoutGlyf) {
@@ -40,9 +40,9 @@ TEST(FontDirectory, PostWithoutGlyf) {
     removeTable(tables, "glyf");
     removeTable(tables, "loca");
     auto font = readBytes(sfnt(tables));
-    EXPECT_EQ(font->hasPost, 1);
-    EXPECT_EQ(font->hasGlyf, 0);
-    EXPECT_EQ(font->glyfOffset, 0u);
+    EXPECT_EQ(font->parsed().hasPost(), 1);
+    EXPECT_EQ(font->parsed().hasGlyf(), 0);
+    EXPECT_EQ(font->parsed().glyfOffset(), 0u);
 }
 
 TEST(FontMetrics, HeadHheaHmtxAndPost) {
@@ -61,17 +61,18 @@ TEST(FontMetrics, HeadHheaHmtxAndPost) {
         setTable(tables, "post", post(0xFFF40000));
         auto font = readBytes(sfnt(tables));
         SCOPED_TRACE(c.unitsPerEm);
-        EXPECT_EQ(font->unitsPerEm, static_cast<int16_t>(c.unitsPerEm));
-        EXPECT_EQ(font->numberOfHMetrics, 3);
-        ASSERT_EQ(font->advanceWidths.size(), 3u);
+        EXPECT_EQ(font->parsed().head().unitsPerEm, static_cast<int16_t>(c.unitsPerEm));
+        EXPECT_EQ(font->parsed().numberOfHMetrics(), 3);
+        ASSERT_EQ(font->parsed().advanceWidths().size(), 3u);
         EXPECT_EQ(font->glyphWidth(0), c.width);
-        EXPECT_EQ(font->glyphWidth(2), font->advanceWidths[2]);
-        EXPECT_EQ(font->glyphWidth(500), font->advanceWidths[2]);  // beyond the long metrics
-        EXPECT_EQ(font->xMin, -100);
-        EXPECT_EQ(font->yMin, -200);
-        EXPECT_EQ(font->xMax, 1100);
-        EXPECT_EQ(font->yMax, 900);
-        EXPECT_EQ(font->italicAngle, static_cast<int32_t>(0xFFF40000));  // -12 degrees
+        EXPECT_EQ(font->glyphWidth(2), font->parsed().advanceWidths()[2]);
+        EXPECT_EQ(font->glyphWidth(500),
+                  font->parsed().advanceWidths()[2]);  // beyond the long metrics
+        EXPECT_EQ(font->parsed().head().xMin, -100);
+        EXPECT_EQ(font->parsed().head().yMin, -200);
+        EXPECT_EQ(font->parsed().head().xMax, 1100);
+        EXPECT_EQ(font->parsed().head().yMax, 900);
+        EXPECT_EQ(font->parsed().italicAngle(), static_cast<int32_t>(0xFFF40000));  // -12 degrees
     }
 }
 
@@ -80,22 +81,22 @@ TEST(FontMetrics, WithoutHheaThereAreNoWidthsAndWithoutHeadTheResetValues) {
     removeTable(tables, "hhea");
     removeTable(tables, "head");
     auto font = readBytes(sfnt(tables));
-    EXPECT_TRUE(font->advanceWidths.empty());
+    EXPECT_TRUE(font->parsed().advanceWidths().empty());
     EXPECT_EQ(font->glyphWidth(1), 0);
-    EXPECT_EQ(font->unitsPerEm, 1);
-    EXPECT_EQ(font->indexToLocFormat, 0);
+    EXPECT_EQ(font->parsed().head().unitsPerEm, 1);
+    EXPECT_EQ(font->parsed().head().indexToLocFormat, 0);
 }
 
 TEST(FontMetrics, LocaOffsetsInBothFormats) {
     auto tables = simpleFontTables(latinFont(3));
     setTable(tables, "loca", {0x00, 0x00, 0x90, 0x00, 0xFF, 0xFF});
     auto shortLoca = readBytes(sfnt(tables));
-    EXPECT_EQ(shortLoca->locaTable, (std::vector<uint32_t>{0, 73728, 131070}));
+    EXPECT_EQ(shortLoca->parsed().locaTable(), (std::vector<uint32_t>{0, 73728, 131070}));
 
     setTable(tables, "head", head(1000, 1));
     setTable(tables, "loca", {0, 0, 0, 0, 0, 1, 0, 3, 0x80, 0, 0, 0, 9, 9});  // 14 bytes
     auto longLoca = readBytes(sfnt(tables));
-    EXPECT_EQ(longLoca->locaTable,
+    EXPECT_EQ(longLoca->parsed().locaTable(),
               (std::vector<uint32_t>{0, 0x10003, 0x80000000u}));  // 2 bytes over
 }
 
@@ -128,21 +129,22 @@ TEST(FontMetrics, Os2FieldsByVersion) {
         setTable(tables, "OS/2", os2(fields, 32));
         auto font = readBytes(sfnt(tables));
         SCOPED_TRACE(c.version);
-        EXPECT_EQ(font->os2Version, c.version);
-        EXPECT_EQ(font->ulCodePageRange1, c.range1);
-        EXPECT_EQ(font->ulCodePageRange2, c.version == 0 ? 0u : 0x80000000u);
-        EXPECT_EQ(font->sxHeight, c.xHeight);
-        EXPECT_EQ(font->sCapHeight, c.capHeight);
-        EXPECT_EQ(font->fsType, 8);
-        EXPECT_EQ(font->fsSelection, 0x21);
-        EXPECT_EQ(font->usFirstCharIndex, 0x20);
-        EXPECT_EQ(font->usLastCharIndex, 0xFFFC);
-        EXPECT_EQ(font->usWeightClass, 700);
-        EXPECT_EQ(font->usWidthClass, 3);
-        EXPECT_EQ(font->usWinAscent, 1854);
-        EXPECT_EQ(font->usWinDescent, 434);
-        EXPECT_EQ(font->panose, (std::array<uint8_t, 10>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-        EXPECT_EQ(font->ulUnicodeRange,
+        EXPECT_EQ(font->parsed().os2().version, c.version);
+        EXPECT_EQ(font->parsed().os2().ulCodePageRange1, c.range1);
+        EXPECT_EQ(font->parsed().os2().ulCodePageRange2, c.version == 0 ? 0u : 0x80000000u);
+        EXPECT_EQ(font->parsed().os2().sxHeight, c.xHeight);
+        EXPECT_EQ(font->parsed().os2().sCapHeight, c.capHeight);
+        EXPECT_EQ(font->parsed().os2().fsType, 8);
+        EXPECT_EQ(font->parsed().os2().fsSelection, 0x21);
+        EXPECT_EQ(font->parsed().os2().usFirstCharIndex, 0x20);
+        EXPECT_EQ(font->parsed().os2().usLastCharIndex, 0xFFFC);
+        EXPECT_EQ(font->parsed().os2().usWeightClass, 700);
+        EXPECT_EQ(font->parsed().os2().usWidthClass, 3);
+        EXPECT_EQ(font->parsed().os2().usWinAscent, 1854);
+        EXPECT_EQ(font->parsed().os2().usWinDescent, 434);
+        EXPECT_EQ(font->parsed().os2().panose,
+                  (std::array<uint8_t, 10>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(font->parsed().os2().ulUnicodeRange,
                   (std::array<uint32_t, 4>{0x80000003, 0x40000000, 0x20, 0x4}));
     }
 }
@@ -159,13 +161,13 @@ TEST(FontReadingOrder, TablesListedInAnyOrderReadAlike) {
     auto sorted = readBytes(sfnt(tables));
     std::reverse(tables.begin(), tables.end());
     auto reversed = readBytes(sfnt(tables));
-    ASSERT_EQ(sorted->symbolFont, 1);
-    ASSERT_EQ(sorted->indexToLocFormat, 1);
-    EXPECT_EQ(reversed->symbolFont, 1);
-    EXPECT_EQ(reversed->unitsPerEm, 2048);
-    EXPECT_EQ(reversed->advanceWidths, sorted->advanceWidths);
-    EXPECT_EQ(reversed->locaTable, sorted->locaTable);
-    EXPECT_EQ(reversed->glyphs.size(), sorted->glyphs.size());
+    ASSERT_EQ(sorted->parsed().symbolFont(), 1);
+    ASSERT_EQ(sorted->parsed().head().indexToLocFormat, 1);
+    EXPECT_EQ(reversed->parsed().symbolFont(), 1);
+    EXPECT_EQ(reversed->parsed().head().unitsPerEm, 2048);
+    EXPECT_EQ(reversed->parsed().advanceWidths(), sorted->parsed().advanceWidths());
+    EXPECT_EQ(reversed->parsed().locaTable(), sorted->parsed().locaTable());
+    EXPECT_EQ(reversed->parsed().glyphs().size(), sorted->parsed().glyphs().size());
 }
 
 // A table too short for the fields read is absent: the font is described
@@ -197,22 +199,22 @@ TEST(FontReadingOrder, TableTooShortForItsFieldsIsAbsent) {
         const std::string tag = c.tag;
         if (tag == "head") {
             EXPECT_FALSE(font->isFont());
-            EXPECT_EQ(font->unitsPerEm, 1);
-            EXPECT_EQ(font->indexToLocFormat, 0);
+            EXPECT_EQ(font->parsed().head().unitsPerEm, 1);
+            EXPECT_EQ(font->parsed().head().indexToLocFormat, 0);
         } else if (tag == "hhea") {
-            EXPECT_TRUE(font->advanceWidths.empty());
+            EXPECT_TRUE(font->parsed().advanceWidths().empty());
         } else if (tag == "post") {
-            EXPECT_EQ(font->hasPost, 1);
-            EXPECT_EQ(font->italicAngle, 0);
+            EXPECT_EQ(font->parsed().hasPost(), 1);
+            EXPECT_EQ(font->parsed().italicAngle(), 0);
         } else if (tag == "OS/2") {
-            EXPECT_EQ(font->usWeightClass, 0);
-            EXPECT_EQ(font->sCapHeight, 0);
-            EXPECT_EQ(font->ulCodePageRange1, 0u);
+            EXPECT_EQ(font->parsed().os2().usWeightClass, 0);
+            EXPECT_EQ(font->parsed().os2().sCapHeight, 0);
+            EXPECT_EQ(font->parsed().os2().ulCodePageRange1, 0u);
         } else if (tag == "name") {
-            EXPECT_EQ(nameField(font->fullName), utf16be(u""));
+            EXPECT_EQ(nameField(font->parsed().names().fullName), utf16be(u""));
         } else {
-            EXPECT_TRUE(font->glyphs.empty());
-            EXPECT_EQ(font->hasUnicodeCmap, 0);
+            EXPECT_TRUE(font->parsed().glyphs().empty());
+            EXPECT_EQ(font->parsed().hasUnicodeCmap(), 0);
         }
         EXPECT_EQ(font->isFont(), tag != "head");
     }
@@ -243,18 +245,18 @@ TEST(FontNames, EnglishWindowsRecordsLastOneWins) {
         auto tables = simpleFontTables(latinFont(3));
         setTable(tables, "name", name(c.records));
         auto font = readBytes(sfnt(tables));
-        EXPECT_EQ(nameField(font->fullName), utf16be(c.full));
-        EXPECT_EQ(nameField(font->familyName), utf16be(c.family));
+        EXPECT_EQ(nameField(font->parsed().names().fullName), utf16be(c.full));
+        EXPECT_EQ(nameField(font->parsed().names().familyName), utf16be(c.family));
     }
 }
 
 TEST(FontNames, FaceNameIsCutAtOneHundredCharacters) {
     std::string face(150, 'F');
     TrueTypeFont font(face.c_str());
-    ASSERT_EQ(font.faceNameField().size(), 200u);
-    EXPECT_EQ(font.faceNameField()[0], 0);
-    EXPECT_EQ(font.faceNameField()[199], 'F');
-    EXPECT_EQ(TrueTypeFont(nullptr).faceNameField().size(), 0u);
+    ASSERT_EQ(font.parsed().faceNameField().size(), 200u);
+    EXPECT_EQ(font.parsed().faceNameField()[0], 0);
+    EXPECT_EQ(font.parsed().faceNameField()[199], 'F');
+    EXPECT_EQ(TrueTypeFont(nullptr).parsed().faceNameField().size(), 0u);
 }
 
 std::vector<Table> member(const std::u16string& fullName, int glyphCount) {
@@ -280,11 +282,12 @@ TEST(FontCollection, MemberWhoseFullNameStartsWithTheFace) {
     for (const Case& c : cases) {
         auto font = readBytes(ttc, c.face);
         SCOPED_TRACE(c.face);
-        EXPECT_EQ(font->isCollection, 1);
-        EXPECT_EQ(font->advanceWidths.size(), c.glyphs);
-        EXPECT_EQ(font->locaTable.size(), c.glyphs + 1);
-        EXPECT_EQ(nameField(font->fullName), utf16be(c.full));
-        EXPECT_GT(font->glyfOffset, 12u + 16u * 13 * 2);  // counted from the collection's start
+        EXPECT_EQ(font->parsed().isCollection(), 1);
+        EXPECT_EQ(font->parsed().advanceWidths().size(), c.glyphs);
+        EXPECT_EQ(font->parsed().locaTable().size(), c.glyphs + 1);
+        EXPECT_EQ(nameField(font->parsed().names().fullName), utf16be(c.full));
+        EXPECT_GT(font->parsed().glyfOffset(),
+                  12u + 16u * 13 * 2);  // counted from the collection's start
     }
 }
 
@@ -293,7 +296,7 @@ TEST(FontCollection, HeaderClaimingMillionsOfMembersIsReadBounded) {
     ttc[8] = 0x7F;  // numFonts 0x7F000002
     auto font = readBytes(ttc, "Sample Math");
     // The second offset is still the second member's, found within the limit.
-    EXPECT_EQ(font->advanceWidths.size(), 5u);
+    EXPECT_EQ(font->parsed().advanceWidths().size(), 5u);
 }
 
 }  // namespace

@@ -29,24 +29,24 @@ std::vector<uint8_t> cut(TrueTypeFont& font) {
 }
 
 void expectSameFields(const TrueTypeFont& a, const TrueTypeFont& b) {
-    EXPECT_EQ(a.isCollection, b.isCollection);
-    EXPECT_EQ(a.tables.size(), b.tables.size());
-    EXPECT_EQ(a.locaTable, b.locaTable);
-    EXPECT_EQ(a.advanceWidths, b.advanceWidths);
-    EXPECT_EQ(a.glyphs.size(), b.glyphs.size());
-    EXPECT_EQ(a.glyfOffset, b.glyfOffset);
-    EXPECT_EQ(a.unitsPerEm, b.unitsPerEm);
-    EXPECT_EQ(a.symbolFont, b.symbolFont);
-    EXPECT_EQ(a.fsType, b.fsType);
-    EXPECT_EQ(a.panose, b.panose);
-    EXPECT_EQ(a.ulCodePageRange1, b.ulCodePageRange1);
-    EXPECT_EQ(a.usWinAscent, b.usWinAscent);
-    EXPECT_EQ(a.sCapHeight, b.sCapHeight);
-    EXPECT_EQ(a.xMax, b.xMax);
-    EXPECT_EQ(a.italicAngle, b.italicAngle);
-    EXPECT_EQ(a.fullName, b.fullName);
-    EXPECT_EQ(a.familyName, b.familyName);
-    EXPECT_EQ(a.hasUnicodeCmap, b.hasUnicodeCmap);
+    EXPECT_EQ(a.parsed().isCollection(), b.parsed().isCollection());
+    EXPECT_EQ(a.parsed().tables().size(), b.parsed().tables().size());
+    EXPECT_EQ(a.parsed().locaTable(), b.parsed().locaTable());
+    EXPECT_EQ(a.parsed().advanceWidths(), b.parsed().advanceWidths());
+    EXPECT_EQ(a.parsed().glyphs().size(), b.parsed().glyphs().size());
+    EXPECT_EQ(a.parsed().glyfOffset(), b.parsed().glyfOffset());
+    EXPECT_EQ(a.parsed().head().unitsPerEm, b.parsed().head().unitsPerEm);
+    EXPECT_EQ(a.parsed().symbolFont(), b.parsed().symbolFont());
+    EXPECT_EQ(a.parsed().os2().fsType, b.parsed().os2().fsType);
+    EXPECT_EQ(a.parsed().os2().panose, b.parsed().os2().panose);
+    EXPECT_EQ(a.parsed().os2().ulCodePageRange1, b.parsed().os2().ulCodePageRange1);
+    EXPECT_EQ(a.parsed().os2().usWinAscent, b.parsed().os2().usWinAscent);
+    EXPECT_EQ(a.parsed().os2().sCapHeight, b.parsed().os2().sCapHeight);
+    EXPECT_EQ(a.parsed().head().xMax, b.parsed().head().xMax);
+    EXPECT_EQ(a.parsed().italicAngle(), b.parsed().italicAngle());
+    EXPECT_EQ(a.parsed().names().fullName, b.parsed().names().fullName);
+    EXPECT_EQ(a.parsed().names().familyName, b.parsed().names().familyName);
+    EXPECT_EQ(a.parsed().hasUnicodeCmap(), b.parsed().hasUnicodeCmap());
 }
 
 TEST(FontSourceParity, SelectedFontMatchesItsFile) {
@@ -76,8 +76,8 @@ TEST(FontSourceParity, SelectedFontMatchesItsFile) {
         fromFile.useFontFile(file);
         fromFile.readFont();
 
-        EXPECT_EQ(selected.isCollection, c.isCollection);
-        EXPECT_EQ(nameField(fromFile.fullName), utf16be(c.fullName));
+        EXPECT_EQ(selected.parsed().isCollection(), c.isCollection);
+        EXPECT_EQ(nameField(fromFile.parsed().names().fullName), utf16be(c.fullName));
         expectSameFields(selected, fromFile);
         std::vector<uint8_t> fromContext = cut(selected);
         EXPECT_FALSE(fromContext.empty());

@@ -47,8 +47,8 @@ TEST(FuzzCorpus, EverySeedGivesWellFormedSubsets) {
             codeMap.emplace(form, static_cast<uint16_t>(form - 0xFE00));
         }
         auto unicode = readBytes(bytes);
-        unicode->unicodeMode = 1;
-        unicode->glyphIdOutput = 1;
+        unicode->setUnicodeMode(1);
+        unicode->setGlyphIdOutput(1);
         unicode->collectUnicodeMap(codeMap, widths);
         expectTablesInside(unicode->buildSubsetFont({}, 0, SubsetMode::Unicode, widths));
 

@@ -42,7 +42,7 @@ std::unique_ptr<TrueTypeFont> symbol() {
     fields.firstChar = 0xF020;
     setTable(tables, "OS/2", os2(fields));
     auto out = readBytes(sfnt(tables));
-    EXPECT_EQ(out->symbolFont, 1);
+    EXPECT_EQ(out->parsed().symbolFont(), 1);
     return out;
 }
 
@@ -66,8 +66,8 @@ TEST(AnsiCollection, CodePageLookupAndSpaceReplacement) {
         auto font = latin();
         font->collectAnsiGlyphs(c.usage, c.codePage);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(font->usedGlyphs, c.used);
-        EXPECT_EQ(font->missingCodes, c.missing);
+        EXPECT_EQ(font->usedGlyphs(), c.used);
+        EXPECT_EQ(font->missingCodes(), c.missing);
     }
 }
 
@@ -75,30 +75,30 @@ TEST(AnsiCollection, SymbolFontsAskForPrivateUseCodes) {
     auto font = symbol();
     font->collectAnsiGlyphs(usageOf({0x10, 0x41, 0x42}), 1252);
     // 0x10 lies below 32 and is not looked at; 0x42 falls back on F020.
-    EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{12, 10}));
-    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0x42}));
-    EXPECT_EQ(font->glyphCodes.at(12), 0x41);
-    EXPECT_EQ(font->glyphCodes.at(10), 32);
+    EXPECT_EQ(font->usedGlyphs(), (std::vector<int32_t>{12, 10}));
+    EXPECT_EQ(font->missingCodes(), (std::vector<int32_t>{0x42}));
+    EXPECT_EQ(font->glyphCodes().at(12), 0x41);
+    EXPECT_EQ(font->glyphCodes().at(10), 32);
 }
 
 TEST(AnsiCollection, FontWithoutSpaceAddsNothingForMissingCodes) {
     auto font = latin(false);
     font->collectAnsiGlyphs(usageOf({0x43, 0x41}), 1252);
-    EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{1}));
-    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0x43}));
+    EXPECT_EQ(font->usedGlyphs(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(font->missingCodes(), (std::vector<int32_t>{0x43}));
 }
 
 TEST(MissingCodes, CompletedWithTheCodePagesUndefinedBytes) {
     auto font = latin();
     font->collectAnsiGlyphs(usageOf({0x81, 0x43}), 1252);
     EXPECT_EQ(font->finishMissingCodes(1252), 8);
-    EXPECT_EQ(font->missingCodes,
+    EXPECT_EQ(font->missingCodes(),
               (std::vector<int32_t>{0x00, 0x43, 0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}));
 
     auto japanese = latin();
     japanese->collectAnsiGlyphs(usageOf({0x44, 0x43}), 932);
     EXPECT_EQ(japanese->finishMissingCodes(932), 2);
-    EXPECT_EQ(japanese->missingCodes, (std::vector<int32_t>{0x43, 0x44}));
+    EXPECT_EQ(japanese->missingCodes(), (std::vector<int32_t>{0x43, 0x44}));
 }
 
 pdfbytes::text::CodeMap codeMap(std::initializer_list<std::pair<uint16_t, uint16_t>> entries) {
@@ -115,11 +115,11 @@ TEST(UnicodeCollection, RecordsCharacterMapAndWidths) {
     std::vector<uint16_t> widths(12, 0xAAAA);
     font->collectUnicodeMap(map, widths);
     // 0x43 is missing: the space replaces it.
-    EXPECT_EQ(font->characterMap, (std::map<int32_t, int32_t>{{1, 1}, {2, 2}, {3, 10}}));
-    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0x43}));
-    ASSERT_EQ(font->unicodeRecords.size(), 3u);
-    for (const auto& record : font->unicodeRecords) {
-        EXPECT_EQ(record.glyph, font->characterMap.at(record.code));
+    EXPECT_EQ(font->characterMap(), (std::map<int32_t, int32_t>{{1, 1}, {2, 2}, {3, 10}}));
+    EXPECT_EQ(font->missingCodes(), (std::vector<int32_t>{0x43}));
+    ASSERT_EQ(font->unicodeRecords().size(), 3u);
+    for (const auto& record : font->unicodeRecords()) {
+        EXPECT_EQ(record.glyph, font->characterMap().at(record.code));
     }
     // 0, n, the widths of codes 1..n (hmtx gives 100 + 10 g, em 1000), then
     // entry n + 3 untouched and nothing more without glyph ids.
@@ -127,7 +127,7 @@ TEST(UnicodeCollection, RecordsCharacterMapAndWidths) {
                                              0xAAAA, 0xAAAA, 0xAAAA}));
 
     auto ids = latin();
-    ids->glyphIdOutput = 1;
+    ids->setGlyphIdOutput(1);
     std::vector<uint16_t> withIds(10, 0xAAAA);
     ids->collectUnicodeMap(map, withIds);
     EXPECT_EQ(withIds, (std::vector<uint16_t>{0, 3, 110, 110, 120, 200, 0xAAAA, 1, 2, 10}));
@@ -147,26 +147,27 @@ TEST(UnicodeCollection, EmptyMapAndShortBuffers) {
 
 TEST(UnicodeCollection, SymbolFontsTryThePrivateUseArea) {
     auto font = symbol();
-    font->unicodeMode = 1;
+    font->setUnicodeMode(1);
     std::vector<uint16_t> widths(8);
     font->collectUnicodeMap(codeMap({{0x0627, 5}}), widths);
-    ASSERT_EQ(font->unicodeRecords.size(), 1u);
-    EXPECT_EQ(font->unicodeRecords[0].glyph, 13);
-    EXPECT_EQ(font->unicodeRecords[0].unicode, 0xF627);
-    EXPECT_EQ(font->unicodeRecords[0].code, 5);
-    EXPECT_TRUE(font->missingCodes.empty());
+    ASSERT_EQ(font->unicodeRecords().size(), 1u);
+    EXPECT_EQ(font->unicodeRecords()[0].glyph, 13);
+    EXPECT_EQ(font->unicodeRecords()[0].unicode, 0xF627);
+    EXPECT_EQ(font->unicodeRecords()[0].code, 5);
+    EXPECT_TRUE(font->missingCodes().empty());
 
     auto notUnicodeMode = symbol();
     notUnicodeMode->collectUnicodeMap(codeMap({{0x0627, 5}}), widths);
-    EXPECT_EQ(notUnicodeMode->missingCodes, (std::vector<int32_t>{0x0627}));
+    EXPECT_EQ(notUnicodeMode->missingCodes(), (std::vector<int32_t>{0x0627}));
 }
 
 TEST(UnicodeCollection, CodesSharingALowByteKeepTheFirstMet) {
     auto font = latin();
     std::vector<uint16_t> widths(2 * 256 + 4);
     font->collectUnicodeMap(codeMap({{0x41, 0x0105}, {0x42, 0x0005}}), widths);
-    ASSERT_EQ(font->unicodeRecords.size(), 2u);
-    EXPECT_EQ(font->characterMap, (std::map<int32_t, int32_t>{{5, font->unicodeRecords[0].glyph}}));
+    ASSERT_EQ(font->unicodeRecords().size(), 2u);
+    EXPECT_EQ(font->characterMap(),
+              (std::map<int32_t, int32_t>{{5, font->unicodeRecords()[0].glyph}}));
     EXPECT_EQ(widths[1], 1);
 
     pdfbytes::text::CodeMap many(pdfbytes::text::kUnicodeMapInitialBuckets);
@@ -175,9 +176,9 @@ TEST(UnicodeCollection, CodesSharingALowByteKeepTheFirstMet) {
     }
     auto wide = latin();
     wide->collectUnicodeMap(many, widths);
-    EXPECT_EQ(wide->unicodeRecords.size(), 300u);
-    EXPECT_EQ(wide->characterMap.size(), 256u);  // byte 0 from code 256 included
-    EXPECT_TRUE(wide->characterMap.count(0));
+    EXPECT_EQ(wide->unicodeRecords().size(), 300u);
+    EXPECT_EQ(wide->characterMap().size(), 256u);  // byte 0 from code 256 included
+    EXPECT_TRUE(wide->characterMap().count(0));
 }
 
 // Glyphs of arabic_gsub.ttf (font_builder.py): the letters' forms come from
@@ -210,15 +211,15 @@ TEST(UnicodeCollection, PresentationFormsComeFromTheFacesOwnSubstitutions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto font = arabicFixture();
-        font->unicodeMode = 1;
+        font->setUnicodeMode(1);
         std::vector<uint16_t> widths(6, 0xAAAA);
         font->collectUnicodeMap(codeMap({{c.form, 1}}), widths);
-        EXPECT_TRUE(font->missingCodes.empty());
-        ASSERT_EQ(font->unicodeRecords.size(), 1u);
-        EXPECT_EQ(font->unicodeRecords[0].glyph, c.glyph);
-        EXPECT_EQ(font->unicodeRecords[0].unicode, c.unicode);
-        EXPECT_EQ(font->characterMap.at(1), c.glyph);
-        EXPECT_EQ(font->usedGlyphs, std::vector<int32_t>{c.glyph});
+        EXPECT_TRUE(font->missingCodes().empty());
+        ASSERT_EQ(font->unicodeRecords().size(), 1u);
+        EXPECT_EQ(font->unicodeRecords()[0].glyph, c.glyph);
+        EXPECT_EQ(font->unicodeRecords()[0].unicode, c.unicode);
+        EXPECT_EQ(font->characterMap().at(1), c.glyph);
+        EXPECT_EQ(font->usedGlyphs(), std::vector<int32_t>{c.glyph});
         EXPECT_EQ(widths[3], font->glyphWidth(static_cast<uint32_t>(c.glyph)));
     }
 }
@@ -229,8 +230,8 @@ TEST(UnicodeCollection, FormsOfLettersTheFaceLacksStayMissing) {
     // lam initial (no lam in the face) and a lam-alef ligature (no one letter)
     font->collectUnicodeMap(codeMap({{0xFEDF, 1}, {0xFEFB, 2}}), widths);
     EXPECT_EQ(font->finishMissingCodes(0), 2);
-    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0xFEDF, 0xFEFB}));
-    EXPECT_EQ(font->characterMap, (std::map<int32_t, int32_t>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(font->missingCodes(), (std::vector<int32_t>{0xFEDF, 0xFEFB}));
+    EXPECT_EQ(font->characterMap(), (std::map<int32_t, int32_t>{{1, 1}, {2, 1}}));
 }
 
 // Every cut of the table either still gives the substitution or leaves the
@@ -255,12 +256,12 @@ TEST(JoiningForms, DamagedTablesGiveTheNominalGlyphOrTheSubstitution) {
 TEST(CharacterSetCollection, MissingUnitsTakeTheSmallestUnitsGlyph) {
     auto font = latin();
     font->collectCharacterSet({0x20, 0x41, 0x5A});
-    EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{10, 1, 10}));
-    EXPECT_TRUE(font->missingCodes.empty());
+    EXPECT_EQ(font->usedGlyphs(), (std::vector<int32_t>{10, 1, 10}));
+    EXPECT_TRUE(font->missingCodes().empty());
 
     auto noSmallest = latin();
     noSmallest->collectCharacterSet({0x19, 0x42});
-    EXPECT_EQ(noSmallest->usedGlyphs, (std::vector<int32_t>{2}));
+    EXPECT_EQ(noSmallest->usedGlyphs(), (std::vector<int32_t>{2}));
 }
 
 }  // namespace

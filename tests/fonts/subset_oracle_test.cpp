@@ -42,8 +42,8 @@ void checkSubset(const Request& r) {
     auto file = pdfbytes::util::File::open(r.source.c_str(), "rb");
     ASSERT_TRUE(file);
     TrueTypeFont font(r.face.c_str());
-    font.glyphIdOutput = r.glyphIdOutput;
-    font.unicodeMode = r.mode == SubsetMode::Unicode ? 1 : 0;
+    font.setGlyphIdOutput(r.glyphIdOutput);
+    font.setUnicodeMode(r.mode == SubsetMode::Unicode ? 1 : 0);
     font.useFontFile(file);
     font.readFont();
 
@@ -54,7 +54,7 @@ void checkSubset(const Request& r) {
     std::vector<int32_t> kept;
     if (r.mode == SubsetMode::Ansi) {
         font.collectAnsiGlyphs(r.usage, r.codePage);
-        kept = font.usedGlyphs;
+        kept = font.usedGlyphs();
         written = font.writeSubsetFont({}, r.codePage, subset.c_str(), SubsetMode::Ansi, widths);
     } else if (r.mode == SubsetMode::Unicode) {
         pdfbytes::text::CodeMap codeMap(pdfbytes::text::kUnicodeMapInitialBuckets);
@@ -63,11 +63,11 @@ void checkSubset(const Request& r) {
             codeMap.emplace(static_cast<uint16_t>(unit), code++);
         }
         font.collectUnicodeMap(codeMap, widths);
-        kept = font.usedGlyphs;
+        kept = font.usedGlyphs();
         written = font.writeSubsetFont({}, 0, subset.c_str(), SubsetMode::Unicode, widths);
     } else {
         font.collectCharacterSet(r.characters);
-        kept = font.usedGlyphs;
+        kept = font.usedGlyphs();
         written = font.writeSubsetFont({}, 0, subset.c_str(), SubsetMode::Plain, {});
     }
     ASSERT_GT(written, 0);
@@ -83,10 +83,10 @@ void checkSubset(const Request& r) {
     check.mode = modeName(r.mode);
     check.glyphIds = r.glyphIdOutput != 0;
     if (r.mode == SubsetMode::Unicode) {
-        for (size_t k = 1; k <= font.characterMap.size(); ++k) {
-            auto found = font.characterMap.find(static_cast<int32_t>(k));
+        for (size_t k = 1; k <= font.characterMap().size(); ++k) {
+            auto found = font.characterMap().find(static_cast<int32_t>(k));
             check.format6.push_back(
-                {static_cast<int>(k), found == font.characterMap.end() ? 0 : found->second});
+                {static_cast<int>(k), found == font.characterMap().end() ? 0 : found->second});
         }
     }
     EXPECT_EQ(support::subsetDifferences(check), "");
@@ -174,22 +174,22 @@ std::unique_ptr<TrueTypeFont> readFixture(const std::string& name, const char* f
 // here for what makes it a font.
 TEST(SubsetOracle, DamagedSourcesTheOracleCannotRead) {
     auto numTables = readFixture("damaged_num_tables.ttf");
-    EXPECT_EQ(numTables->tables.size(), 13u);  // the records that lie inside the file
+    EXPECT_EQ(numTables->parsed().tables().size(), 13u);  // the records that lie inside the file
     auto count = readFixture("damaged_collection_count.ttc", "Fixture Sans Bold");
     auto bold = readFixture("collection.ttc", "Fixture Sans Bold");
-    EXPECT_EQ(count->advanceWidths, bold->advanceWidths);
-    EXPECT_EQ(count->fullName, bold->fullName);
+    EXPECT_EQ(count->parsed().advanceWidths(), bold->parsed().advanceWidths());
+    EXPECT_EQ(count->parsed().names().fullName, bold->parsed().names().fullName);
 
     auto loca = readFixture("damaged_loca.ttf");
-    size_t glyphCount = loca->locaTable.size() - 1;
+    size_t glyphCount = loca->parsed().locaTable().size() - 1;
     for (size_t g = 0; g < glyphCount; ++g) {
-        loca->usedGlyphs.push_back(static_cast<int32_t>(g));
+        loca->addGlyphs({static_cast<int32_t>(g)});
     }
     Bytes subset = loca->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     ASSERT_FALSE(subset.empty());
-    EXPECT_EQ(loca->locaTable.front(), 0u);
-    EXPECT_TRUE(std::is_sorted(loca->locaTable.begin(), loca->locaTable.end()));
-    EXPECT_EQ(loca->locaTable.back(), tableOf(subset, "glyf").size());
+    EXPECT_EQ(loca->subsetLoca().front(), 0u);
+    EXPECT_TRUE(std::is_sorted(loca->subsetLoca().begin(), loca->subsetLoca().end()));
+    EXPECT_EQ(loca->subsetLoca().back(), tableOf(subset, "glyf").size());
 }
 
 bool installed(const char* path) {

@@ -53,7 +53,7 @@ TEST(SubsetLayout, OffsetTableAndDirectory) {
     removeTable(tables, "prep");  // 12 tables, post among them
     Bytes source = sfnt(tables);
     auto font = readBytes(source);
-    font->usedGlyphs = {2};
+    font->addGlyphs({2});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
 
     EXPECT_EQ(u32At(subset, 0), 0x00010000u);
@@ -109,8 +109,8 @@ TEST(SubsetLayout, TablesEachModeKeeps) {
     for (const Case& c : cases) {
         Bytes source = simpleFont(latinFont(6));
         auto font = readBytes(source);
-        font->glyphIdOutput = c.glyphIdOutput;
-        font->usedGlyphs = {1, 3};
+        font->setGlyphIdOutput(c.glyphIdOutput);
+        font->addGlyphs({1, 3});
         Bytes subset = font->buildSubsetFont({}, 1252, c.mode, {});
         EXPECT_EQ(tagsOf(subset), c.tags) << static_cast<int>(c.mode) << c.glyphIdOutput;
         const char* mode = c.mode == SubsetMode::Ansi      ? "ansi"
@@ -126,7 +126,7 @@ TEST(SubsetGlyphs, KeptGlyphsCopiedPaddedOthersEmpty) {
     plan.glyphs[3] = rawGlyph(10, 0x33);
     plan.glyphs[7] = rawGlyph(6, 0x77);
     auto font = readBytes(simpleFont(plan));
-    font->usedGlyphs = {7, 3, 3};
+    font->addGlyphs({7, 3, 3});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
 
     EXPECT_EQ(longLoca(tableOf(subset, "loca")),
@@ -141,7 +141,7 @@ TEST(SubsetGlyphs, KeptGlyphsCopiedPaddedOthersEmpty) {
 
 TEST(SubsetGlyphs, ShortLocaIsHalvedAndPadded) {
     auto font = readBytes(simpleFont(latinFont(10)));
-    font->usedGlyphs = {4};
+    font->addGlyphs({4});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     auto loca = tableOf(subset, "loca");
     ASSERT_EQ(loca.size(), 22u);
@@ -167,9 +167,9 @@ TEST(SubsetGlyphs, ShortOffsetsNeverWrap) {
     plan.glyphs.assign(128, rawGlyph(1022, 0x5A));
     Bytes source = simpleFont(plan);
     auto font = readBytes(source);
-    ASSERT_EQ(font->indexToLocFormat, 0);
+    ASSERT_EQ(font->parsed().head().indexToLocFormat, 0);
     for (int32_t g = 0; g < 128; ++g) {
-        font->usedGlyphs.push_back(g);
+        font->addGlyphs({g});
     }
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     EXPECT_EQ(tableOf(subset, "loca"), tableOf(source, "loca"));
@@ -177,7 +177,7 @@ TEST(SubsetGlyphs, ShortOffsetsNeverWrap) {
 
     // Below the limit the four-byte padding stays.
     auto fewer = readBytes(source);
-    fewer->usedGlyphs = {0, 1};
+    fewer->addGlyphs({0, 1});
     Bytes small = fewer->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     EXPECT_EQ(tableOf(small, "glyf").size(), 2u * 1024);
 }
@@ -191,8 +191,8 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
         plan.lead = 6;
         Bytes source = simpleFont(plan);
         auto font = readBytes(source);
-        ASSERT_EQ(font->locaTable[0], 6u);
-        font->usedGlyphs = {2};
+        ASSERT_EQ(font->parsed().locaTable()[0], 6u);
+        font->addGlyphs({2});
         Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
         EXPECT_EQ(oracleDifferences(source, subset, {2}, "plain"), "");
         auto loca = tableOf(subset, "loca");
@@ -200,7 +200,7 @@ TEST(SubsetGlyphs, EntryZeroStartsTheTableWhenGlyphZeroIsLeftOut) {
         uint32_t entry1 = longOffsets ? u32At(loca, 4) : 2u * u16At(loca, 2);
         EXPECT_EQ(entry0, 0u);
         EXPECT_EQ(entry1, 0u);
-        EXPECT_EQ(font->locaTable[3], tableOf(subset, "glyf").size());
+        EXPECT_EQ(font->subsetLoca()[3], tableOf(subset, "glyf").size());
     }
 }
 
@@ -216,21 +216,21 @@ TEST(SubsetGlyphs, CompositesClosedToAnyDepth) {
     plan.glyphs[9] = compositeGlyph({4000});
     Bytes source = simpleFont(plan);
     auto font = readBytes(source);
-    font->usedGlyphs = {6, 7, 9};
+    font->addGlyphs({6, 7, 9});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     // fontTools cannot read glyph 9's component, so the oracle sees a subset
     // without it.
     auto readable = readBytes(source);
-    readable->usedGlyphs = {6, 7};
+    readable->addGlyphs({6, 7});
     EXPECT_EQ(oracleDifferences(source, readable->buildSubsetFont({}, 0, SubsetMode::Plain, {}),
                                 {6, 7}, "plain"),
               "");
-    EXPECT_EQ(font->usedGlyphs, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4000}));
+    EXPECT_EQ(font->usedGlyphs(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 4000}));
     EXPECT_EQ(tableOf(subset, "glyf").size() > 0, true);
     for (uint32_t g : {10u, 11u}) {
-        EXPECT_EQ(font->locaTable[g], font->locaTable[g + 1]);
+        EXPECT_EQ(font->subsetLoca()[g], font->subsetLoca()[g + 1]);
     }
-    EXPECT_EQ(font->locaTable[0], font->locaTable[1]);  // glyph 0 left out
+    EXPECT_EQ(font->subsetLoca()[0], font->subsetLoca()[1]);  // glyph 0 left out
 }
 
 TEST(SubsetGlyphs, DamagedLocaGivesEmptyGlyphsNotOverlongCopies) {
@@ -247,7 +247,7 @@ TEST(SubsetGlyphs, DamagedLocaGivesEmptyGlyphsNotOverlongCopies) {
     }
     setTable(tables, "loca", loca.bytes());
     auto font = readBytes(sfnt(tables));
-    font->usedGlyphs = {0, 1, 2, 3, 4, 5};
+    font->addGlyphs({0, 1, 2, 3, 4, 5});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Plain, {});
     // Glyphs 0 and 3 keep their data.
     EXPECT_EQ(tableOf(subset, "glyf").size(), 40u + 40u);
@@ -276,14 +276,14 @@ TEST(SubsetGlyphs, UnreadableOrVariableCffOutlinesGiveNoSubset) {
 
 TEST(SubsetCmap, Format6FromTheCharacterMap) {
     auto font = readBytes(simpleFont(latinFont(50)));
-    font->characterMap = {{1, 40}, {3, 41}, {4, 42}};
+    font->mapOneByteCodes({{1, 40}, {3, 41}, {4, 42}});
     Bytes subset = font->buildSubsetFont({}, 0, SubsetMode::Unicode, {});
     Bytes cmapTable = tableOf(subset, "cmap");
     EXPECT_EQ(cmapTable, (Bytes{0, 0,  0, 1, 0, 1, 0, 0, 0, 0,  0, 12, 0, 6,
                                 0, 16, 0, 0, 0, 1, 0, 3, 0, 40, 0, 0,  0, 41}));
 
     auto missing = readBytes(simpleFont(latinFont(50)));
-    missing->characterMap = {{1, -1}};
+    missing->mapOneByteCodes({{1, -1}});
     Bytes noSpace = missing->buildSubsetFont({}, 0, SubsetMode::Unicode, {});
     Bytes table = tableOf(noSpace, "cmap");
     ASSERT_EQ(table.size(), 24u);
@@ -310,7 +310,7 @@ TEST(SubsetWidths, AnsiBufferFromTheFirstCodeOfEachGlyph) {
     // 0xC0 shares glyph 3 with 0x42 and keeps the default (last metric).
     EXPECT_EQ(widths[2 + 0xC0], width(7));
     EXPECT_EQ(widths[2 + 0x43], width(7));
-    EXPECT_EQ(font->missingCodes, (std::vector<int32_t>{0x43}));
+    EXPECT_EQ(font->missingCodes(), (std::vector<int32_t>{0x43}));
 }
 
 TEST(SubsetFile, WrittenOnceAndRefusedWhereItCannotBeCreated) {

@@ -3,8 +3,12 @@
 // conversion of a table in a code page through the library.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <streambuf>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "csv_input.h"
@@ -28,6 +32,45 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A stream that gives its text one byte per refill, as a pipe may.
+class Trickle : public std::streambuf {
+  public:
+    explicit Trickle(std::string text) : text_(std::move(text)) {}
+
+  private:
+    int_type underflow() override {
+        if (gptr() < egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (next_ >= text_.size()) {
+            return traits_type::eof();
+        }
+        char* at = text_.data() + next_++;
+        setg(at, at, at + 1);
+        return traits_type::to_int_type(*at);
+    }
+
+    std::string text_;
+    size_t next_ = 0;
+};
+
+// The text checked in two pieces cut at `cut`, then read record by record
+// from a stream.
+std::vector<CsvRow> readInPieces(const std::string& text, size_t cut, char delimiter) {
+    report::Utf8Check check;
+    check.add(std::string_view(text).substr(0, cut));
+    check.add(std::string_view(text).substr(cut));
+    check.finish();
+    Trickle stream(text);
+    report::CsvRecords records(stream, {delimiter});
+    std::vector<CsvRow> out = {records.header()};
+    CsvRow row;
+    while (records.next(row)) {
+        out.push_back(row);
+    }
+    return out;
+}
+
 class CsvRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CsvRead, GivesTheFields) {
@@ -35,6 +78,17 @@ TEST_P(CsvRead, GivesTheFields) {
     report::CsvTable table = report::parseCsv(c.text, {c.delimiter});
     EXPECT_EQ(table.header, c.header);
     EXPECT_EQ(table.rows, c.rows);
+}
+
+// The report reads a table in pieces, never whole: wherever the text is cut,
+// the same records.
+TEST_P(CsvRead, GivesTheSameRecordsReadInPieces) {
+    const ReadCase& c = GetParam();
+    std::vector<CsvRow> expected = {c.header};
+    expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+    for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+        EXPECT_EQ(readInPieces(c.text, cut, c.delimiter), expected) << "cut at " << cut;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"name"},
                  {{"\xD7\xA9\xD7\x9C"}}},
         ReadCase{"header_only", "a,b", {"a", "b"}, {}},
+        ReadCase{"shorter_than_a_byte_order_mark", "a", {"a"}, {}},
         ReadCase{"comments_then_semicolons",
                  "# exported\r\n#\na;b\n1,5;\"x;y\"\n",
                  {"a", "b"},
@@ -90,6 +145,23 @@ TEST_P(CsvRefused, NamesTheFault) {
     }
 }
 
+std::string faultOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const report::CsvError& error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+TEST_P(CsvRefused, NamesTheSameFaultReadInPieces) {
+    const RefusedCase& c = GetParam();
+    std::string whole = faultOf([&] { report::parseCsv(c.text); });
+    for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+        EXPECT_EQ(faultOf([&] { readInPieces(c.text, cut, 0); }), whole) << "cut at " << cut;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, CsvRefused,
     ::testing::Values(RefusedCase{"empty", "", "no header"},
@@ -99,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"quote_inside_field", "a\nx\"y\n", "line 2"},
                       RefusedCase{"too_many_fields", "a,b\n1,2\n\"q\nq\",2,3\n", "line 3"},
                       RefusedCase{"latin1", "a\nb\r\ncaf\xE9\n", "line 3: not UTF-8"},
+                      RefusedCase{"lone_carriage_returns", "a\rb\r\xFF", "line 3: not UTF-8"},
                       RefusedCase{"comment_lines_counted", "# one\n# two\na\n\"open\n", "line 4"},
                       RefusedCase{"overlong_utf8", "a\n\xC0\xAF\n", "UTF-8"},
                       RefusedCase{"surrogate", "a\n\xED\xA0\x80\n", "UTF-8"},

@@ -10,6 +10,7 @@ GROUP is one of sample, encrypted, large, errors, parity, wide, types, input, sc
 import argparse
 import base64
 import csv
+import glob
 import hashlib
 import io
 import json
@@ -20,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SKIP = 77
 MUTOOL_BUILD_NOTE = "warning: ICC support is not available"
@@ -39,8 +41,15 @@ class Tool:
         self.command = ([runner] if runner else []) + [path]
 
     def run(self, args, cwd, stdin=None, env=None):
-        return subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
-                              text=True, timeout=1200, env=env)
+        binary = isinstance(stdin, bytes)
+        done = subprocess.run(self.command + args, cwd=cwd, input=stdin, capture_output=True,
+                              text=not binary, timeout=1200, env=env)
+        if binary:
+            # Bytes go in as they are; what comes out is read as text is.
+            for name in ("stdout", "stderr"):
+                out = getattr(done, name).decode("utf-8")
+                setattr(done, name, out.replace("\r\n", "\n").replace("\r", "\n"))
+        return done
 
     def report(self, args, cwd, stdin=None, env=None):
         done = self.run(args, cwd, stdin, env)
@@ -204,8 +213,9 @@ def dark_pixels(pdf, page, box, folder, dpi=144):
     return sum(1 for value in data[len(data) - count:] if value < 128)
 
 
-def no_text_overflows(pdf, folder, password=None):
-    """Every word lies inside the smallest rectangle that holds its middle."""
+def no_text_overflows(pdf, folder, password=None, vertical=True):
+    """Every word lies inside the smallest rectangle that holds its middle (across
+    only, without vertical: a face's tall ascent makes tall word boxes)."""
     rects = page_rectangles(qdf_copy(pdf, folder, password))
     words = word_boxes(pdf if not password else os.path.join(folder, "qdf.pdf"), folder)
     check(len(rects) == len(words), "pages of rectangles and of words differ")
@@ -219,7 +229,7 @@ def no_text_overflows(pdf, folder, password=None):
             cell = min(holders, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
             slack = 0.6
             check(x0 >= cell[0] - slack and x1 <= cell[2] + slack and
-                  y0 >= cell[1] - slack and y1 <= cell[3] + slack,
+                  (not vertical or (y0 >= cell[1] - slack and y1 <= cell[3] + slack)),
                   f"page {number}: '{word}' ({x0:.1f},{y0:.1f} {x1:.1f},{y1:.1f}) leaves its "
                   f"cell ({cell[0]:.1f},{cell[1]:.1f} {cell[2]:.1f},{cell[3]:.1f})")
             checked += 1
@@ -586,7 +596,10 @@ def parity_group(tool, folder, opts):
              ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
                                 "--sum", "Reading 3"]),
              ("missing-glyph", ["missing.csv"]),
-             ("right-to-left", ["bidi.csv"])]
+             ("right-to-left", ["bidi.csv"]),
+             ("beyond-u-ffff", ["beyond.csv"])]
+    with open(os.path.join(folder, "beyond.csv"), "w", encoding="utf-8") as f:
+        f.write("Text,b\n\U0001d400\U0001d41b sum \U0001f600 \U00010300,1\n")
     large_csv(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
         f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
@@ -840,6 +853,9 @@ def scripts_group(tool, folder, opts):
         if len(ends) > 2:
             check(max(ends.values()) - min(ends.values()) < 1.5,
                   f"right-to-left lines end at {sorted(ends.values())}")
+    # Characters beyond U+FFFF are drawn by the faces that have them.
+    expect_drawn_beyond(tool, folder, ["\U0001d400", "\U0001d41b", "\U0001f600", "\U00010300"],
+                        [])
     # A character no installed font has is named, and --strict refuses it; beyond
     # U+FFFF (a brain emoji, an ideograph of CJK Extension B) too, extracted as itself.
     for character in ("\u0e01", "\U0001f9e0", "\U00020bb7"):
@@ -879,11 +895,62 @@ def expect_missing_glyph(tool, folder, character, args, inked):
     return pdf
 
 
+def expect_drawn_beyond(tool, folder, characters, args):
+    """Characters beyond U+FFFF in a cell, each a word of its own: drawn with ink
+    by embedded subsets with ToUnicode, given back by pdftotext, not named as
+    missing, and (the cell wraps) every line inside the cell."""
+    with open(os.path.join(folder, "beyond.csv"), "w", encoding="utf-8") as f:
+        f.write("a,b\nbeyond " + " ".join(characters * 30) + " end,x\n")
+    pdf = os.path.join(folder, "beyond.pdf")
+    done = tool.report(["beyond.csv", "-o", "beyond.pdf", "--quiet", "--strict"] + args, folder)
+    check("U+" not in done.stderr, f"{args}: {done.stderr!r}")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    for font in font_list(pdf):
+        check(font["emb"] == "yes" and font["sub"] == "yes" and font["uni"] == "yes",
+              f"{args}: font {font['name']} is not an embedded subset with ToUnicode")
+    for character in characters:
+        box = word_box_on_page(pdf, 2, character, folder)
+        check(box is not None, f"{args}: pdftotext does not give back U+{ord(character):X}")
+        ink = dark_pixels(pdf, 2, box, folder)
+        check(ink > 4, f"{args}: U+{ord(character):X} inks {ink} pixels")
+    # The math letters' face has a tall ascent: their boxes are taller than a line.
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder), vertical=False)
+    return pdf
+
+
 def pdf_title(pdf):
     code, out, _ = tool_output(["pdfinfo", "-enc", "UTF-8", pdf])
     match = re.search(r"^Title:\s+(.*)$", out, re.M)
     check(code == 0 and match, f"pdfinfo gives no title for {pdf}")
     return match.group(1)
+
+
+def work_folders_left(tool, args, cwd, stdin=None):
+    """Runs the tool and gives what it left of its temporary work folders:
+    the Linux tool's go to a folder of the test's own (TMPDIR); Wine takes
+    no TMP from the environment, so the Windows tool's are looked for in
+    the prefix's, where other tests' runs come and go."""
+    if len(tool.command) == 1:
+        temp = os.path.join(cwd, "temp")
+        os.makedirs(temp, exist_ok=True)
+        done = tool.run(args, cwd, stdin, dict(os.environ, TMPDIR=temp))
+        return done, os.listdir(temp)
+    users = os.path.join(os.environ.get("PDFBYTES_WINEPREFIX", ""), "drive_c", "users", "*")
+    temps = glob.glob(os.path.join(users, "Temp")) + \
+        glob.glob(os.path.join(users, "AppData", "Local", "Temp"))
+    check(temps, f"no temporary folder in {users}")
+
+    def work_folders():
+        return {name for temp in temps for name in os.listdir(temp)
+                if name.startswith("pdfbytes-report-")}
+
+    before = work_folders()
+    done = tool.run(args, cwd, stdin)
+    deadline = time.monotonic() + 120
+    while work_folders() - before and time.monotonic() < deadline:
+        time.sleep(0.5)
+    return done, sorted(work_folders() - before)
 
 
 def input_group(tool, folder, opts):
@@ -932,6 +999,27 @@ def input_group(tool, folder, opts):
     done = tool.run(["broken.csv", "-o", "broken.pdf"], folder)
     check(done.returncode == 1 and "CSV line 5" in done.stderr and
           len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
+    # Standard input gives the same bytes as the file it comes from, in UTF-8
+    # and in a code page.
+    large_csv(os.path.join(folder, "rows.csv"), 300)
+    same = ["--deterministic", "--quiet", "--title", "same"]
+    for name, args in [("rows.csv", []), ("western.csv", ["--encoding", "windows-1252"])]:
+        tool.report([name, "-o", "file.pdf"] + same + args, folder)
+        tool.report(["-", "-o", "piped.pdf"] + same + args, folder, read(folder, name))
+        check(read(folder, "file.pdf") == read(folder, "piped.pdf"),
+              f"{name}: standard input gives other bytes than the file")
+    # The tool's work files, standard input's copy among them, are gone
+    # however it ends.
+    piped = read(folder, "rows.csv")
+    for args, stdin, code in [(["-"], piped, 0),
+                              (["-"], b"a,b\n1,\"open\n", 1),
+                              (["-", "--sum", "Nowhere"], piped, 1),
+                              (["-", "-o", "no-such-folder/x.pdf"], piped, 1),
+                              (["rows.csv", "--encoding", "windows-1252"], None, 0)]:
+        done, left = work_folders_left(tool, ["-o", "temp.pdf", "--quiet"] + args, folder,
+                                       stdin)
+        check(done.returncode == code, f"{args}: exit {done.returncode}, expected {code}")
+        check(not left, f"{args}: left {left} in the temporary folder")
 
 
 def cff_group(tool, folder, opts):
@@ -965,6 +1053,8 @@ def cff_group(tool, folder, opts):
         for word, ours, theirs in zip(words, *inks):
             check(theirs > 0 and 0.5 <= ours / theirs <= 2.0,
                   f"{face}: '{word}' inks {ours} pixels, {like} {theirs}")
+    # CJK Extension B ideographs in a CFF face, its codes two bytes wide.
+    expect_drawn_beyond(tool, folder, ["\U00020bb7", "\U0002000b"], ["--font", "Noto Sans CJK JP"])
     # Their missing glyph (a box in Noto, blank in the URW faces) stands for a
     # character no installed face has.
     for face, inked in (("Noto Sans CJK JP", True), ("Nimbus Sans", False)):
@@ -1052,7 +1142,8 @@ def bidi_group(tool, folder, opts):
     """Cells of right-to-left and mixed text in narrow columns: every word
     inside its cell, each line flush with the edge its paragraph's direction
     gives (the right for a first strong character that is Hebrew or Arabic),
-    each line of a multi-line cell by its own first strong character."""
+    each line of a multi-line cell by its own first strong character; titles
+    in visual order too."""
     titles = write_bidi_csv(os.path.join(folder, "bidi.csv"))
     tool.report(["bidi.csv", "-o", "bidi.pdf", "--quiet", "--strict"], folder)
     pdf = os.path.join(folder, "bidi.pdf")
@@ -1071,7 +1162,9 @@ def bidi_group(tool, folder, opts):
     lines_csv = os.path.join(folder, "lines.csv")
     cases = [("Total שלום", False), ("שלום total", True), ("2024 - עולם", True),
              ("(42) - 7 %", False), ("مرحبا Latin", True), ("Latin مرحبا", False)]
-    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(text for text, _ in cases), "x"]])
+    # A blank line before the last is kept.
+    texts = [text for text, _ in cases]
+    write_csv(lines_csv, ["Lines", "Note"], [["\n".join(texts[:-1] + ["", texts[-1]]), "x"]])
     tool.report(["lines.csv", "-o", "lines.pdf", "--quiet"], folder)
     cells = [c for c in cell_lines(os.path.join(folder, "lines.pdf"), tempfile.mkdtemp(dir=folder),
                                    {"Lines", "Note"}) if c[0] == "Lines"]
@@ -1079,6 +1172,23 @@ def bidi_group(tool, folder, opts):
           f"the multi-line cell: {cells and [[w for _, w in l] for l in cells[0][2]]}")
     for (text, right), line in zip(cases, cells[0][2]):
         expect_aligned(text, cells[0][1], line, right)
+    middles = [sum(box[1] + box[3] for box, _ in line) / (2 * len(line))
+               for line in cells[0][2]]
+    step = middles[0] - middles[1]
+    check(abs(middles[-2] - middles[-1] - 2 * step) < 3,
+          f"the blank line is lost: lines at {[round(m, 1) for m in middles]}")
+    # Titles of the report and of its columns are set out as cells are: the
+    # reader gives their words back as they are written.
+    write_csv(os.path.join(folder, "titles.csv"), ["שלום עולם", "مرحبا بالعالم", "Name"],
+              [["x", "y", "z"]])
+    title = "דוח שנתי 2024"
+    tool.report(["titles.csv", "-o", "titles.pdf", "--quiet", "--title", title], folder)
+    pdf = os.path.join(folder, "titles.pdf")
+    words = extracted_words(pdf)
+    wanted = RTL_LETTERS.findall(title + " שלום עולם مرحبا بالعالم")
+    check(all(w in words for w in wanted),
+          f"titles drawn out of order: {sorted(w for w in wanted if w not in words)}")
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder))
 
 
 def build_arabic_face(source, path, family, unicodes):
@@ -1155,8 +1265,21 @@ def arabic_faces_group(tool, folder, opts):
         f.write(f'<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
                 f"<fontconfig>\n  <dir>{fonts}</dir>\n  <cachedir>{folder}/cache</cachedir>\n"
                 f"</fontconfig>\n")
-    env = dict(os.environ, FONTCONFIG_FILE=config,
-               PDFBYTES_WINEPREFIX=os.path.join(folder, "wineprefix"))
+    prefix = os.path.join(folder, "wineprefix")
+    env = dict(os.environ, FONTCONFIG_FILE=config, PDFBYTES_WINEPREFIX=prefix)
+    try:
+        check_arabic_faces(tool, folder, env)
+    finally:
+        # The private Wine prefix takes hundreds of megabytes: its server is
+        # stopped and the prefix removed.
+        if os.path.isdir(prefix):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                           capture_output=True, timeout=60)
+            shutil.rmtree(prefix, ignore_errors=True)
+
+
+def check_arabic_faces(tool, folder, env):
+    letters = set(map(chr, range(0x0621, 0x064B)))
     arabic = "مرحبا بالعالم، هذا نص"
     cases = [("arabic", arabic), ("hebrew", "שלום עולם " + arabic)]
     for name, text in cases:
@@ -1166,7 +1289,7 @@ def arabic_faces_group(tool, folder, opts):
         pdf = os.path.join(folder, name + ".pdf")
         qpdf_clean(pdf)
         by_font = letters_by_font(pdf, tempfile.mkdtemp(dir=folder))
-        drawing = {font for font, chars in by_font.items() if chars & set(map(chr, letters))}
+        drawing = {font for font, chars in by_font.items() if chars & letters}
         check(drawing and all("CompleteNaskh" in font for font in drawing),
               f"{name}: the Arabic letters are drawn in {sorted(drawing)}")
         check(any("PartialNaskh" in font for font in by_font),

@@ -520,4 +520,28 @@ TEST(SummedExtents, WideTextOfSingleByteCodePagesAsRunsMeasuredWhole) {
     }
 }
 
+// The running sums are taken some way ahead of the run asked for; where that
+// point falls between the two units of a surrogate pair the pair is still
+// summed whole, never its second unit alone.
+TEST(SummedExtents, SurrogatePairWhereTheSumsAheadEnd) {
+    for (size_t before : {255, 254, 511}) {
+        const std::string text =
+            std::string(before, 'a') + "\xf0\x9d\x84\x9e tail \xf0\x9f\x98\x80";
+        const auto units = toWideString(text.c_str(), 65001).value_or(std::u16string());
+        const TextCharacters<char16_t> characters(units);
+        for (float width : {1e9f, 2600.0f}) {
+            auto out = outFor(text.size());
+            const int32_t count =
+                wwW(text.c_str(), kFace, kSize, 0, 0, width, out.data(), 0, 65001);
+            ASSERT_GT(count, 0);
+            out.resize(3 + 3 * static_cast<size_t>(count));
+            EXPECT_EQ(out, wholeRunWrap(characters, 65001, width, false))
+                << before << " before, width " << width;
+            EXPECT_EQ(_qvTrimW(text.c_str(), kFace, kSize, 0, 0, width, 0, 65001, 3),
+                      wholeRunTrim(characters, 65001, width, 3))
+                << before << " before, width " << width;
+        }
+    }
+}
+
 }  // namespace

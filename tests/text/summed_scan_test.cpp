@@ -24,14 +24,18 @@ namespace {
 
 using namespace pdfbytes::text;
 
-// Uneven widths, a carriage return and a space that are not zero wide.
-ByteAdvances unevenAdvances() {
+// Uneven widths, with a carriage return and a space that are not zero wide
+// and, as some fonts have them, that are.
+std::vector<ByteAdvances> unevenAdvances() {
     ByteAdvances advances;
     for (unsigned byte = 1; byte < 256; ++byte) {
         advances.cx[byte] = static_cast<int32_t>(3 + (byte * 37) % 23);
         advances.largest = std::max(advances.largest, advances.cx[byte]);
     }
-    return advances;
+    ByteAdvances zeroWide = advances;
+    zeroWide.cx[' '] = 0;
+    zeroWide.cx['\r'] = 0;
+    return {advances, zeroWide};
 }
 
 struct RunsSummed {
@@ -52,9 +56,10 @@ std::vector<std::string> randomTexts() {
                                   "1",  ",",   " ",    " ",    " ",
                                   " ",  "   ", "\r\n", "\r",   "Supercalifragilistic",
                                   "\n", "."};
-    std::vector<std::string> texts = {"", " ", "\r", "  \r  x", "x\r\r y", "Wide"};
+    std::vector<std::string> texts = {"",     " ",       "\r",        "  \r  x", "x\r\r y",
+                                      "Wide", "ab   cd", "ab \r  cd", "ab  c  d"};
     std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
-    std::uniform_int_distribution<size_t> length(1, 120);
+    std::uniform_int_distribution<size_t> length(1, 160);
     for (int k = 0; k < 150; ++k) {
         std::string text;
         for (size_t n = length(random); n > 0; --n) {
@@ -74,25 +79,26 @@ std::vector<int32_t> recordsOf(const std::vector<int32_t>& room, const LineRecor
 }
 
 TEST(SummedScans, WrapGivesTheRecordsOfTheScanOverRunningSums) {
-    const ByteAdvances advances = unevenAdvances();
-    for (const std::string& text : randomTexts()) {
-        for (float width : kWidths) {
-            for (int32_t pixelsPerInch : {96, 100}) {
-                for (bool rescan : {false, true}) {
-                    const WrapOptions options{width, rescan, pixelsPerInch};
-                    std::vector<int32_t> expected(LineRecords::roomFor(text.size()));
-                    LineRecords expectedRecords(expected);
-                    ASSERT_TRUE(wrapLines(TextCharacters<char>(text, 1252), options,
-                                          RunsSummed{advances}, expectedRecords));
-                    std::vector<int32_t> got(LineRecords::roomFor(text.size()));
-                    LineRecords gotRecords(got);
-                    const int64_t fitting =
-                        largestFitting([&](int32_t cx) { return wrapWidth(cx, pixelsPerInch); },
-                                       width, pixelsPerInch);
-                    wrapSummed(text, advances, options, fitting, gotRecords);
-                    EXPECT_EQ(recordsOf(got, gotRecords), recordsOf(expected, expectedRecords))
-                        << '"' << text << "\" width " << width << " dpi " << pixelsPerInch
-                        << (rescan ? " rescan" : "");
+    for (const ByteAdvances& advances : unevenAdvances()) {
+        for (const std::string& text : randomTexts()) {
+            for (float width : kWidths) {
+                for (int32_t pixelsPerInch : {96, 100}) {
+                    for (bool rescan : {false, true}) {
+                        const WrapOptions options{width, rescan, pixelsPerInch};
+                        std::vector<int32_t> expected(LineRecords::roomFor(text.size()));
+                        LineRecords expectedRecords(expected);
+                        ASSERT_TRUE(wrapLines(TextCharacters<char>(text, 1252), options,
+                                              RunsSummed{advances}, expectedRecords));
+                        std::vector<int32_t> got(LineRecords::roomFor(text.size()));
+                        LineRecords gotRecords(got);
+                        const int64_t fitting =
+                            largestFitting([&](int32_t cx) { return wrapWidth(cx, pixelsPerInch); },
+                                           width, pixelsPerInch);
+                        wrapSummed(text, advances, options, fitting, gotRecords);
+                        EXPECT_EQ(recordsOf(got, gotRecords), recordsOf(expected, expectedRecords))
+                            << '"' << text << "\" width " << width << " dpi " << pixelsPerInch
+                            << (rescan ? " rescan" : "") << " space " << advances.cx[' '];
+                    }
                 }
             }
         }
@@ -100,20 +106,21 @@ TEST(SummedScans, WrapGivesTheRecordsOfTheScanOverRunningSums) {
 }
 
 TEST(SummedScans, TrimGivesTheCountsOfTheScanOverRunningSums) {
-    const ByteAdvances advances = unevenAdvances();
-    for (const std::string& text : randomTexts()) {
-        for (float width : kWidths) {
-            for (int16_t mode : {0, 1, 2, 3, 4, 5, 6}) {
-                for (float ellipsis : {0.0f, 12.5f}) {
-                    const TrimOptions options{mode, width, ellipsis, 96};
-                    const auto expected = trimToWidth(TextCharacters<char>(text, 1252), options,
-                                                      RunsSummed{advances});
-                    const int64_t atMost =
-                        largestFitting([](int32_t cx) { return trimWidth(cx, 96); },
-                                       trim_detail::endLimit(options), 96);
-                    EXPECT_EQ(trimSummed(text.c_str(), advances, options, atMost), expected)
-                        << '"' << text << "\" width " << width << " mode " << mode << " ellipsis "
-                        << ellipsis;
+    for (const ByteAdvances& advances : unevenAdvances()) {
+        for (const std::string& text : randomTexts()) {
+            for (float width : kWidths) {
+                for (int16_t mode : {0, 1, 2, 3, 4, 5, 6}) {
+                    for (float ellipsis : {0.0f, 12.5f}) {
+                        const TrimOptions options{mode, width, ellipsis, 96};
+                        const auto expected = trimToWidth(TextCharacters<char>(text, 1252), options,
+                                                          RunsSummed{advances});
+                        const int64_t atMost =
+                            largestFitting([](int32_t cx) { return trimWidth(cx, 96); },
+                                           trim_detail::endLimit(options), 96);
+                        EXPECT_EQ(trimSummed(text.c_str(), advances, options, atMost), expected)
+                            << '"' << text << "\" width " << width << " mode " << mode
+                            << " ellipsis " << ellipsis << " space " << advances.cx[' '];
+                    }
                 }
             }
         }

@@ -122,60 +122,48 @@ bool looksLikeDate(const std::string& text) {
     return separator && text.front() >= '0' && text.front() <= '9';
 }
 
-ColumnKind kindOf(const CsvTable& csv, size_t column) {
-    bool anyValue = false, allNumbers = true, allDates = true, someDecimals = false,
-         allSummable = true;
-    size_t decimals = 0;
-    for (const CsvRow& row : csv.rows) {
-        const std::string& cell = row[column];
-        if (cell.empty()) {
-            continue;
-        }
-        anyValue = true;
-        Decimal value;
-        if (parseDecimal(cell, value)) {
-            decimals = std::max(decimals, value.fraction.size());
-            someDecimals = someDecimals || !value.fraction.empty();
-            allSummable = allSummable && summable(value);
-        } else {
-            allNumbers = false;
-        }
-        allDates = allDates && looksLikeDate(cell);
+}  // namespace
+
+void ColumnCensus::add(const std::string& cell) {
+    if (cell.empty()) {
+        return;
     }
+    anyValue_ = true;
+    Decimal value;
+    if (parseDecimal(cell, value)) {
+        decimals_ = std::max(decimals_, value.fraction.size());
+        someDecimals_ = someDecimals_ || !value.fraction.empty();
+        allSummable_ = allSummable_ && summable(value);
+    } else {
+        allNumbers_ = false;
+    }
+    allDates_ = allDates_ && looksLikeDate(cell);
+}
+
+ColumnKind ColumnCensus::kind() const {
     ColumnKind kind;
-    kind.numeric = anyValue && allNumbers;
+    kind.numeric = anyValue_ && allNumbers_;
     // Identifiers and years have no decimals, measurements more than two.
-    kind.money = kind.numeric && allSummable && someDecimals && decimals <= 2;
-    kind.summable = kind.numeric && allSummable;
-    kind.compact = kind.numeric || (anyValue && allDates);
+    kind.money = kind.numeric && allSummable_ && someDecimals_ && decimals_ <= 2;
+    kind.summable = kind.numeric && allSummable_;
+    kind.compact = kind.numeric || (anyValue_ && allDates_);
     kind.totalled = kind.money;
     return kind;
 }
 
-size_t decimalsOf(const CsvTable& csv, size_t column) {
-    size_t decimals = 0;
-    for (const CsvRow& row : csv.rows) {
-        Decimal value;
-        if (parseDecimal(row[column], value)) {
-            decimals = std::max(decimals, value.fraction.size());
-        }
-    }
-    return decimals;
-}
-
-}  // namespace
-
-std::vector<ColumnKind> classifyColumns(const CsvTable& csv, const TotalsChoice& choice) {
+std::vector<ColumnKind> classifyColumns(const CsvRow& header,
+                                        const std::vector<ColumnCensus>& census,
+                                        const TotalsChoice& choice) {
     std::vector<ColumnKind> kinds;
-    for (size_t c = 0; c < csv.header.size(); ++c) {
-        kinds.push_back(kindOf(csv, c));
+    for (const ColumnCensus& column : census) {
+        kinds.push_back(column.kind());
     }
     for (const std::string& name : choice.sumColumns) {
-        auto found = std::find(csv.header.begin(), csv.header.end(), name);
-        if (found == csv.header.end()) {
+        auto found = std::find(header.begin(), header.end(), name);
+        if (found == header.end()) {
             throw std::runtime_error("--sum " + name + ": the table has no such column");
         }
-        ColumnKind& kind = kinds[static_cast<size_t>(found - csv.header.begin())];
+        ColumnKind& kind = kinds[static_cast<size_t>(found - header.begin())];
         if (!kind.numeric) {
             throw std::runtime_error("--sum " + name + ": the column holds more than numbers");
         }
@@ -192,6 +180,20 @@ std::vector<ColumnKind> classifyColumns(const CsvTable& csv, const TotalsChoice&
     return kinds;
 }
 
+std::vector<ColumnCensus> takeCensus(const CsvTable& csv) {
+    std::vector<ColumnCensus> census(csv.header.size());
+    for (const CsvRow& row : csv.rows) {
+        for (size_t c = 0; c < census.size(); ++c) {
+            census[c].add(row[c]);
+        }
+    }
+    return census;
+}
+
+std::vector<ColumnKind> classifyColumns(const CsvTable& csv, const TotalsChoice& choice) {
+    return classifyColumns(csv.header, takeCensus(csv), choice);
+}
+
 std::string shownNumber(const std::string& text, const ColumnKind& kind) {
     Decimal value;
     if (!kind.money || !parseDecimal(text, value)) {
@@ -200,17 +202,31 @@ std::string shownNumber(const std::string& text, const ColumnKind& kind) {
     return formatCents(scaled(value, 2));
 }
 
-ColumnTotal columnTotal(const CsvTable& csv, size_t column, const ColumnKind& kind) {
-    size_t decimals = kind.money ? 2 : decimalsOf(csv, column);
-    Scaled sum = 0;
-    for (const CsvRow& row : csv.rows) {
-        Decimal value;
-        if (parseDecimal(row[column], value)) {
-            sum += scaled(value, decimals);
-        }
+ColumnSum::ColumnSum(const ColumnKind& kind, size_t decimals)
+    : money_(kind.money), decimals_(kind.money ? 2 : decimals) {}
+
+void ColumnSum::add(const std::string& cell) {
+    Decimal value;
+    if (parseDecimal(cell, value)) {
+        sum_ += scaled(value, decimals_);
     }
-    std::string text = kind.money ? formatCents(sum) : scaledText(sum, decimals);
-    return {text, sum < 0};
+}
+
+ColumnTotal ColumnSum::total() const {
+    std::string text = money_ ? formatCents(sum_) : scaledText(sum_, decimals_);
+    return {text, sum_ < 0};
+}
+
+ColumnTotal columnTotal(const CsvTable& csv, size_t column, const ColumnKind& kind) {
+    ColumnCensus census;
+    for (const CsvRow& row : csv.rows) {
+        census.add(row[column]);
+    }
+    ColumnSum sum(kind, census.decimals());
+    for (const CsvRow& row : csv.rows) {
+        sum.add(row[column]);
+    }
+    return sum.total();
 }
 
 }  // namespace report

@@ -22,6 +22,27 @@ struct TotalsChoice {
     std::vector<std::string> sumColumns;  // header names totalled whatever they hold
 };
 
+// What one column's cells hold, learnt a cell at a time.
+class ColumnCensus {
+  public:
+    void add(const std::string& cell);
+    ColumnKind kind() const;  // totalled: amounts
+    // The most decimals a number of the column has.
+    size_t decimals() const { return decimals_; }
+
+  private:
+    bool anyValue_ = false, allNumbers_ = true, allDates_ = true, someDecimals_ = false,
+         allSummable_ = true;
+    size_t decimals_ = 0;
+};
+
+// The kinds of the columns a census was taken of, with the columns the
+// choice totals. Throws std::runtime_error naming a --sum column the header
+// lacks or one that holds something other than numbers.
+std::vector<ColumnKind> classifyColumns(const CsvRow& header,
+                                        const std::vector<ColumnCensus>& census,
+                                        const TotalsChoice& choice);
+
 // Throws std::runtime_error naming a --sum column the header lacks or one
 // that holds something other than numbers.
 std::vector<ColumnKind> classifyColumns(const CsvTable& csv, const TotalsChoice& choice);
@@ -33,6 +54,20 @@ std::string shownNumber(const std::string& text, const ColumnKind& kind);
 struct ColumnTotal {
     std::string text;
     bool negative = false;
+};
+
+// The exact sum of a totalled column, a cell at a time, with as many
+// decimals as the census found (two for amounts).
+class ColumnSum {
+  public:
+    ColumnSum(const ColumnKind& kind, size_t decimals);
+    void add(const std::string& cell);
+    ColumnTotal total() const;
+
+  private:
+    bool money_;
+    size_t decimals_;
+    __int128 sum_ = 0;
 };
 
 // The exact sum of a totalled column, with as many decimals as its cells

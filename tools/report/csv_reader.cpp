@@ -1,50 +1,115 @@
 #include "csv_reader.h"
 
 #include <cstdint>
+#include <memory>
+#include <streambuf>
+#include <utility>
 
 namespace report {
 
 namespace {
 
+constexpr int kEnd = std::char_traits<char>::eof();
+
 std::string lineError(size_t line, const std::string& what) {
     return "CSV line " + std::to_string(line) + ": " + what;
 }
 
+}  // namespace
+
+// The text a parser reads: bytes held back (a byte order mark that was not
+// one, a header line looked at for its delimiter) and then the stream.
+class ParserInput {
+  public:
+    explicit ParserInput(std::streambuf& stream) : stream_(stream) {}
+
+    int peek() {
+        if (held_ < heldBack_.size()) {
+            return static_cast<unsigned char>(heldBack_[held_]);
+        }
+        return stream_.sgetc();
+    }
+
+    void advance() {
+        if (held_ < heldBack_.size()) {
+            ++held_;
+        } else {
+            stream_.sbumpc();
+        }
+    }
+
+    // Puts bytes taken from the stream in front of what is left of it.
+    void holdBack(std::string bytes) {
+        heldBack_ = std::move(bytes) + heldBack_.substr(held_);
+        held_ = 0;
+    }
+
+    std::streambuf& stream() { return stream_; }
+
+  private:
+    std::streambuf& stream_;
+    std::string heldBack_;
+    size_t held_ = 0;
+};
+
 class CsvParser {
   public:
-    CsvParser(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+    CsvParser(std::streambuf& text, char delimiter) : in_(text), delimiter_(delimiter) {}
+
+    void skipByteOrderMark() {
+        std::string start;
+        for (int k = 0; k < 3 && in_.peek() != kEnd; ++k) {
+            start += static_cast<char>(in_.peek());
+            in_.advance();
+        }
+        if (start != "\xEF\xBB\xBF") {
+            in_.holdBack(std::move(start));
+        }
+    }
 
     // Comment lines before the header: skipped whole, counted as lines.
     void skipComments() {
-        while (pos_ < text_.size() && text_[pos_] == '#') {
-            while (pos_ < text_.size() && text_[pos_] != '\r' && text_[pos_] != '\n') {
-                ++pos_;
+        while (in_.peek() == '#') {
+            while (in_.peek() != kEnd && in_.peek() != '\r' && in_.peek() != '\n') {
+                in_.advance();
             }
-            if (pos_ < text_.size()) {
+            if (in_.peek() != kEnd) {
                 skipLineEnd();
             }
         }
     }
 
-    std::string_view rest() const { return text_.substr(pos_); }
-
-    void setDelimiter(char delimiter) { delimiter_ = delimiter; }
+    // The delimiter the header line uses most, read ahead and held back.
+    void detectDelimiter() {
+        std::string line;
+        bool quoted = false;
+        for (int c = in_.peek(); c != kEnd; c = in_.peek()) {
+            if (!quoted && (c == '\r' || c == '\n')) {
+                break;
+            }
+            quoted = quoted != (c == '"');
+            line += static_cast<char>(c);
+            in_.advance();
+        }
+        delimiter_ = report::detectDelimiter(line);
+        in_.holdBack(std::move(line));
+    }
 
     // Returns false at the end of the text; fills record otherwise.
     bool nextRecord(CsvRow& record) {
         record.clear();
-        if (pos_ >= text_.size()) {
+        if (in_.peek() == kEnd) {
             return false;
         }
         recordLine_ = line_;
         for (;;) {
             record.push_back(nextField());
-            if (pos_ >= text_.size()) {
+            int c = in_.peek();
+            if (c == kEnd) {
                 return true;
             }
-            char c = text_[pos_];
             if (c == delimiter_) {
-                ++pos_;
+                in_.advance();
                 continue;
             }
             skipLineEnd();
@@ -56,70 +121,80 @@ class CsvParser {
 
   private:
     std::string nextField() {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
+        if (in_.peek() == '"') {
             return quotedField();
         }
         std::string field;
-        while (pos_ < text_.size()) {
-            char c = text_[pos_];
+        for (int c = in_.peek(); c != kEnd; c = in_.peek()) {
             if (c == delimiter_ || c == '\r' || c == '\n') {
                 break;
             }
             if (c == '"') {
                 throw CsvError(lineError(line_, "a quote inside an unquoted field"));
             }
-            field += c;
-            ++pos_;
+            field += static_cast<char>(c);
+            in_.advance();
         }
         return field;
     }
 
     std::string quotedField() {
         size_t openedOn = line_;
-        ++pos_;
+        in_.advance();
         std::string field;
         for (;;) {
-            if (pos_ >= text_.size()) {
+            int c = in_.peek();
+            if (c == kEnd) {
                 throw CsvError(lineError(openedOn, "a quoted field is never closed"));
             }
-            char c = text_[pos_++];
+            in_.advance();
             if (c == '"') {
-                if (pos_ < text_.size() && text_[pos_] == '"') {
+                if (in_.peek() == '"') {
                     field += '"';
-                    ++pos_;
+                    in_.advance();
                     continue;
                 }
                 break;
             }
-            if (c == '\n' || (c == '\r' && (pos_ >= text_.size() || text_[pos_] != '\n'))) {
+            if (c == '\n' || (c == '\r' && in_.peek() != '\n')) {
                 ++line_;
             }
-            field += c;
+            field += static_cast<char>(c);
         }
-        if (pos_ < text_.size() && text_[pos_] != delimiter_ && text_[pos_] != '\r' &&
-            text_[pos_] != '\n') {
+        int next = in_.peek();
+        if (next != kEnd && next != delimiter_ && next != '\r' && next != '\n') {
             throw CsvError(lineError(line_, "text after a closing quote"));
         }
         return field;
     }
 
     void skipLineEnd() {
-        if (text_[pos_] == '\r') {
-            ++pos_;
-            if (pos_ < text_.size() && text_[pos_] == '\n') {
-                ++pos_;
+        if (in_.peek() == '\r') {
+            in_.advance();
+            if (in_.peek() == '\n') {
+                in_.advance();
             }
-        } else if (text_[pos_] == '\n') {
-            ++pos_;
+        } else if (in_.peek() == '\n') {
+            in_.advance();
         }
         ++line_;
     }
 
-    std::string_view text_;
-    char delimiter_;
-    size_t pos_ = 0;
+    ParserInput in_;
+    int delimiter_;
     size_t line_ = 1;
     size_t recordLine_ = 1;
+};
+
+namespace {
+
+// The bytes of a string, read as a stream without a copy.
+class TextStream : public std::streambuf {
+  public:
+    explicit TextStream(std::string_view text) {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
 };
 
 bool isBlank(const CsvRow& record) {
@@ -189,43 +264,88 @@ char detectDelimiter(std::string_view headerLine) {
     return tabs > commas ? '\t' : ',';
 }
 
-CsvTable parseCsv(std::string_view text, const CsvOptions& options) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
+void Utf8Check::add(std::string_view piece) {
+    std::string_view text = piece;
+    if (!held_.empty()) {
+        held_.append(piece);
+        text = held_;
     }
     size_t invalid = firstInvalidUtf8(text);
-    if (invalid != std::string_view::npos) {
-        // Lines as the parser counts them: CR LF, LF and a lone CR each end one.
-        size_t line = 1;
-        for (size_t i = 0; i < invalid; ++i) {
-            line += text[i] == '\n' ||
-                    (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+    size_t checked = invalid == std::string_view::npos ? text.size() : invalid;
+    // A sequence cut by the end of the piece may be whole with the next one.
+    bool cut = invalid != std::string_view::npos && text.size() - invalid < 4;
+    countLines(text.substr(0, checked));
+    if (invalid != std::string_view::npos && !cut) {
+        refuse();
+    }
+    std::string rest(text.substr(checked));
+    held_ = std::move(rest);
+}
+
+void Utf8Check::finish() {
+    if (!held_.empty()) {
+        refuse();
+    }
+}
+
+// Lines as the parser counts them: CR LF, LF and a lone CR each end one.
+void Utf8Check::countLines(std::string_view text) {
+    for (char c : text) {
+        if (carriageReturn_ && c != '\n') {
+            ++line_;
         }
-        throw CsvError(
-            lineError(line, "not UTF-8 text (give the file's code page with --encoding)"));
+        carriageReturn_ = c == '\r';
+        line_ += c == '\n';
     }
-    CsvParser parser(text, options.delimiter);
-    parser.skipComments();
+}
+
+void Utf8Check::refuse() const {
+    throw CsvError(lineError(line_ + (carriageReturn_ ? 1 : 0),
+                             "not UTF-8 text (give the file's code page with --encoding)"));
+}
+
+CsvRecords::CsvRecords(std::streambuf& text, const CsvOptions& options)
+    : parser_(std::make_unique<CsvParser>(text, options.delimiter)) {
+    parser_->skipByteOrderMark();
+    parser_->skipComments();
     if (options.delimiter == 0) {
-        parser.setDelimiter(detectDelimiter(parser.rest()));
+        parser_->detectDelimiter();
     }
-    CsvTable table;
-    CsvRow record;
-    if (!parser.nextRecord(table.header) || isBlank(table.header)) {
+    if (!parser_->nextRecord(header_) || isBlank(header_)) {
         throw CsvError("the CSV file has no header line");
     }
-    while (parser.nextRecord(record)) {
-        if (isBlank(record)) {
+}
+
+CsvRecords::~CsvRecords() = default;
+
+bool CsvRecords::next(CsvRow& row) {
+    while (parser_->nextRecord(row)) {
+        if (isBlank(row)) {
             continue;
         }
-        if (record.size() > table.header.size()) {
-            throw CsvError(lineError(parser.recordLine(), std::to_string(record.size()) +
-                                                              " fields, the header has " +
-                                                              std::to_string(table.header.size())));
+        if (row.size() > header_.size()) {
+            throw CsvError(lineError(parser_->recordLine(), std::to_string(row.size()) +
+                                                                " fields, the header has " +
+                                                                std::to_string(header_.size())));
         }
-        record.resize(table.header.size());
-        table.rows.push_back(std::move(record));
-        record = CsvRow();
+        row.resize(header_.size());
+        return true;
+    }
+    return false;
+}
+
+CsvTable parseCsv(std::string_view text, const CsvOptions& options) {
+    Utf8Check check;
+    check.add(text);
+    check.finish();
+    TextStream stream(text);
+    CsvRecords records(stream, options);
+    CsvTable table;
+    table.header = records.header();
+    CsvRow row;
+    while (records.next(row)) {
+        table.rows.push_back(std::move(row));
+        row = CsvRow();
     }
     return table;
 }

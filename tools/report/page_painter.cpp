@@ -69,23 +69,32 @@ void PagePainter::runsText(ContentBuffer& out, const RunLine& line, float size, 
 }
 
 void PagePainter::linePieces(ContentBuffer& out, const std::vector<LinePiece>& pieces,
-                             int32_t codePage, float x, float y) {
+                             int32_t codePage, float size, float x, float y) {
     for (const LinePiece& piece : pieces) {
         if (piece.text.empty() && !piece.runs.runs.empty()) {
-            runsText(out, piece.runs, style_.size, x, y);
+            runsText(out, piece.runs, size, x, y);
         } else if (!piece.text.empty()) {
             text(out, fonts_.rtlOperand(piece.text, codePage, piece.face),
-                 fonts_.rtlResource(codePage, piece.face), style_.size, x, y);
+                 fonts_.rtlResource(codePage, piece.face), size, x, y);
         }
         x += piece.width;
     }
 }
 
 void PagePainter::plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size,
-                            float x, float y, float maxWidth) {
+                            float x, float y, float maxWidth, bool flushRight) {
     std::string firstLine = utf8.substr(0, utf8.find_first_of("\r\n"));
-    runsText(out, trimRuns(fonts_.runs(toUtf16(firstLine), bold), fonts_, size, maxWidth), size, x,
-             y);
+    Script script = scriptOf(firstLine);
+    if (script == Script::latin) {
+        runsText(out, trimRuns(fonts_.runs(toUtf16(firstLine), bold), fonts_, size, maxWidth), size,
+                 x, y);
+        return;
+    }
+    // Hebrew or Arabic: set out in visual order, as cells are.
+    LinePieces pieces(fonts_, codePageOf(script), size, bold);
+    BidiLine line = trimBidi(toUtf16(firstLine), maxWidth, pieces);
+    float left = flushRight && line.rightToLeft ? x + maxWidth - line.width : x;
+    linePieces(out, line.pieces, codePageOf(script), size, left, y);
 }
 
 void PagePainter::headerAndFooter(ContentBuffer& out, const PageText& page) {
@@ -118,13 +127,9 @@ void PagePainter::cellText(ContentBuffer& out, const Cell& cell, const Column& c
                       : left + style_.padding;
         float y = baseline - static_cast<float>(k - firstLine) * table.lineHeight;
         if (!line.pieces.empty()) {
-            linePieces(out, line.pieces, codePageOf(cell.script), x, y);
-        } else if (cell.script == Script::latin || !line.runs.runs.empty()) {
-            runsText(out, line.runs, style_.size, x, y);
+            linePieces(out, line.pieces, codePageOf(cell.script), style_.size, x, y);
         } else {
-            int32_t codePage = codePageOf(cell.script);
-            text(out, fonts_.rtlOperand(line.text, codePage, line.face),
-                 fonts_.rtlResource(codePage, line.face), style_.size, x, y);
+            runsText(out, line.runs, style_.size, x, y);
         }
     }
     if (cell.negative) {
@@ -142,20 +147,26 @@ void PagePainter::headerRow(ContentBuffer& out, const Table& table, const Column
         box(out, x, top, column.width, height, 1, &kHeaderFill, PDFBYTES_BORDER_SOLID,
             {255, 255, 255});
         float baseline = top - style_.padding - table.ascent;
-        runsText(out, column.heading, style_.size, x + style_.padding, baseline);
+        if (scriptOf(column.title) == Script::latin) {
+            runsText(out, column.heading, style_.size, x + style_.padding, baseline);
+        } else {
+            plainText(out, column.title, true, style_.size, x + style_.padding, baseline,
+                      column.width - 2 * style_.padding, true);
+        }
         x += column.width;
     }
     black(out);
 }
 
-void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page) {
+void PagePainter::tablePage(ContentBuffer& out, const Table& table, const TablePage& page,
+                            const RowWindow& rows) {
     PageFrame frame = this->frame();
     const ColumnGroup& group = table.groups[page.group];
     headerRow(out, table, group, frame.tableTop);
     float bottom = frame.tableTop - headerHeight(table, style_.padding);
     for (const RowSlice& slice : page.slices) {
-        bool totals = slice.row >= table.rows.size();
-        const std::vector<Cell>& cells = totals ? table.totals : table.rows[slice.row];
+        bool totals = slice.row >= table.rowCount;
+        const RowCells& cells = totals ? table.totals : rows.cells(slice.row);
         float x = geometry_.margin;
         for (size_t c : group.columns) {
             const Column& column = table.columns[c];

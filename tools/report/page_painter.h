@@ -37,7 +37,9 @@ class PagePainter {
     PagePainter(Fonts& fonts, const PageGeometry& geometry, const TableStyle& style);
 
     void headerAndFooter(ContentBuffer& out, const PageText& text);
-    void tablePage(ContentBuffer& out, const Table& table, const TablePage& page);
+    // The page's rows are in rows, the totals row in the table.
+    void tablePage(ContentBuffer& out, const Table& table, const TablePage& page,
+                   const RowWindow& rows);
     void titlePage(ContentBuffer& out, const std::string& title,
                    const std::vector<std::string>& summary,
                    const std::vector<PlacedPicture>& pictures);
@@ -49,10 +51,12 @@ class PagePainter {
               float size, float x, float y);
     void runsText(ContentBuffer& out, const RunLine& line, float size, float x, float y);
     void linePieces(ContentBuffer& out, const std::vector<LinePiece>& pieces, int32_t codePage,
-                    float x, float y);
-    // One line of UTF-8 text (its first line only), cut to maxWidth.
+                    float size, float x, float y);
+    // One line of UTF-8 text (its first line only), cut to maxWidth; Hebrew
+    // or Arabic text in visual order, flush right in maxWidth when asked and
+    // its first strong character is right to left.
     void plainText(ContentBuffer& out, const std::string& utf8, bool bold, float size, float x,
-                   float y, float maxWidth);
+                   float y, float maxWidth, bool flushRight = false);
     void headerRow(ContentBuffer& out, const Table& table, const ColumnGroup& group, float top);
     void cellText(ContentBuffer& out, const Cell& cell, const Column& column, float left, float top,
                   size_t firstLine, size_t lineCount, const Table& table);

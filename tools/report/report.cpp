@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -20,8 +21,8 @@
 #include "assets.h"
 #include "code_pages.h"
 #include "content_buffer.h"
-#include "csv_input.h"
 #include "csv_reader.h"
+#include "csv_spool.h"
 #include "fonts.h"
 #include "missing_characters.h"
 #include "page_layout.h"
@@ -32,6 +33,8 @@
 #include "picture_row.h"
 #include "pictures.h"
 #include "table.h"
+#include "table_pages.h"
+#include "table_survey.h"
 #include "work_folder.h"
 
 namespace report {
@@ -70,19 +73,53 @@ Timestamp timestamp(bool deterministic) {
 
 // The first string of the ID: a digest of what the report is made from, and
 // of the time and a random value unless the run must be reproducible.
-std::string fileIdentifier(const std::string& csv, const ReportOptions& options,
+std::string fileIdentifier(const CsvSpool& csv, const ReportOptions& options,
                            const Timestamp& time) {
-    std::string seed = csv + '\n' + options.title + '\n' + options.face + '\n' +
-                       options.pdfVersion + '\n' + time.pdfDate;
+    std::string seed = '\n' + options.title + '\n' + options.face + '\n' + options.pdfVersion +
+                       '\n' + time.pdfDate;
     if (!options.deterministic) {
         std::random_device random;
         seed += '\n' + std::to_string(random()) + std::to_string(random());
     }
-    std::string digest(16, '\0');
-    MD5String(reinterpret_cast<const uint8_t*>(seed.data()), static_cast<int32_t>(seed.size()),
-              reinterpret_cast<uint8_t*>(digest.data()));
-    return digest;
+    return csv.digest(seed);
 }
+
+// The table's records as the spool holds them, read again from the first
+// each time.
+class SpooledRows : public TableRows {
+  public:
+    SpooledRows(const CsvSpool& spool, const CsvOptions& options)
+        : spool_(spool), options_(options) {
+        std::unique_ptr<std::streambuf> text = spool_.open();
+        header_ = CsvRecords(*text, options_).header();
+    }
+
+    const CsvRow& header() const override { return header_; }
+
+    // A reading that ends early (the work file no longer readable) would
+    // drop rows from the pages without a word: every reading after the
+    // first must give as many rows as the first.
+    void each(const Visit& visit) const override {
+        std::unique_ptr<std::streambuf> text = spool_.open();
+        CsvRecords records(*text, options_);
+        CsvRow row;
+        size_t count = 0;
+        for (; records.next(row); ++count) {
+            visit(count, row);
+        }
+        if (count_ && *count_ != count) {
+            throw std::runtime_error("the copy of the table gave " + std::to_string(count) +
+                                     " rows on reading it again, not " + std::to_string(*count_));
+        }
+        count_ = count;
+    }
+
+  private:
+    const CsvSpool& spool_;
+    CsvOptions options_;
+    CsvRow header_;
+    mutable std::optional<size_t> count_;
+};
 
 std::string utf16TextString(const std::string& utf8) {
     std::string out = "\xFE\xFF";
@@ -116,9 +153,9 @@ class ReportWriter {
           style_{options.face, options.size, 3},
           painter_(fonts_, geometry_, style_) {}
 
-    void write(const std::string& csvText, const CsvTable& csv) {
+    void write(const CsvSpool& csv, const TableRows& rows, TableSurvey& survey) {
         Timestamp time = timestamp(options_.deterministic);
-        std::string id = fileIdentifier(csvText, options_, time);
+        std::string id = fileIdentifier(csv, options_, time);
         std::unique_ptr<Security> security;
         int32_t encrypt = 0;
         if (options_.encryption) {
@@ -130,9 +167,10 @@ class ReportWriter {
         security_ = security.get();
 
         float tableWidth = geometry_.width - 2 * geometry_.margin;
-        Table table = buildTable(csv, style_, tableWidth, options_.totals, fonts_);
-        std::vector<TablePage> tablePages = paginate(table, painter_.frame(), style_.padding);
-        int pageCount = static_cast<int>(tablePages.size()) + 1;
+        surveyValues(survey, rows, options_.totals, {style_.face, style_.size, false});
+        Table table = planTable(survey, style_, tableWidth, fonts_);
+        TablePass pass{rows, survey, style_, painter_.frame(), fonts_};
+        int pageCount = static_cast<int>(countTablePages(pass, table)) + 1;
         const std::string& title = options_.title;
         std::string footer = "pdfbytes-report, " + time.readable;
 
@@ -152,12 +190,20 @@ class ReportWriter {
             painter_.headerAndFooter(content, {title, footer, 1, pageCount});
             writePage(content, xobjects);
         }
-        for (size_t i = 0; i < tablePages.size(); ++i) {
+        int pageNumber = 1;
+        writeTablePages(pass, table, [&](const TablePage& page, const RowWindow& window) {
+            ++pageNumber;
+            if (pageNumber > pageCount) {
+                throw std::logic_error("the table gave more pages than were counted");
+            }
             ContentBuffer content;
-            painter_.tablePage(content, table, tablePages[i]);
-            painter_.headerAndFooter(content, {title, footer, static_cast<int>(i) + 2, pageCount});
+            painter_.tablePage(content, table, page, window);
+            painter_.headerAndFooter(content, {title, footer, pageNumber, pageCount});
             writePage(content, "");
-            progress(static_cast<int>(i) + 2, pageCount);
+            progress(pageNumber, pageCount);
+        });
+        if (pageNumber != pageCount) {
+            throw std::logic_error("the table gave fewer pages than were counted");
         }
         reportMissingCharacters(fonts_.missing(), options_.strict);
         fonts_.writeObjects(pdf_, work_, [this](int32_t object, const std::string& path) {
@@ -315,13 +361,12 @@ void refuseOutputOverInput(const ReportOptions& options) {
 
 void writeReport(const ReportOptions& options) {
     refuseOutputOverInput(options);
-    std::string csvText = options.csvPath.empty()
-                              ? std::string(sampleData())
-                              : toUtf8(readCsvInput(options.csvPath), options.codePage);
-    // The table is checked before the output is touched.
-    CsvTable csv = parseCsv(csvText, options.csv);
+    CsvSpool csv(options.csvPath, options.codePage, sampleData());
+    SpooledRows rows(csv, options.csv);
+    // The whole table is read and checked before the output is touched.
+    TableSurvey survey = surveyRows(rows);
     PdfFile pdf(options.outputPath, options.pdfVersion);
-    ReportWriter(options, pdf).write(csvText, csv);
+    ReportWriter(options, pdf).write(csv, rows, survey);
 }
 
 }  // namespace report

@@ -13,16 +13,14 @@ namespace report {
 
 namespace {
 
-// Columns are sized from the first rows; later rows wrap or trim to fit.
-constexpr size_t kRowsMeasured = 200;
 // Text columns whose cells average more bytes than this wrap.
 constexpr size_t kWrapAverage = 28;
 
-FontStyle styleFor(Script script, const TableStyle& style, bool bold) {
+FontStyle styleFor(const TableStyle& style, bool bold) {
     FontStyle font;
-    font.face = script == Script::latin ? style.face : Fonts::rtlFace();
+    font.face = style.face;
     font.size = style.size;
-    font.bold = bold && script == Script::latin;
+    font.bold = bold;
     return font;
 }
 
@@ -40,10 +38,6 @@ std::vector<std::string> paragraphs(const std::string& utf8) {
         }
     }
     return out;
-}
-
-bool holdsLineBreak(const std::string& utf8) {
-    return utf8.find_first_of("\r\n") != std::string::npos;
 }
 
 // The widest line of a cell, each run measured in its own face.
@@ -92,9 +86,6 @@ void layoutBidiCell(Cell& cell, const std::string& utf8, const Column& column,
             lines.push_back(trimBidi(units, room, pieces));
         }
         for (BidiLine& line : lines) {
-            if (line.pieces.empty()) {
-                continue;
-            }
             CellLine out;
             out.width = line.width;
             out.pieces = std::move(line.pieces);
@@ -118,14 +109,14 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
         // Only a number wider than the whole page is ever cut, and then
         // visibly.
         RunLine line = trimRuns(fonts.runs(toUtf16(text), bold), fonts, style.size, room);
-        cell.lines.push_back({"", "", line, line.width, {}});
+        cell.lines.push_back({line, line.width, {}});
         return cell;
     }
     if (cell.script == Script::latin) {
         for (const std::string& paragraph : paragraphs(utf8)) {
             for (RunLine& line : paragraphLines(paragraph, column, style, bold, fonts)) {
                 float width = line.width;
-                cell.lines.push_back({"", "", std::move(line), width, {}});
+                cell.lines.push_back({std::move(line), width, {}});
             }
         }
         return cell;
@@ -136,41 +127,17 @@ Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle&
 
 namespace {
 
-// The widest of a compact column's values over every row, from the widths
-// of the characters numbers and dates are made of: a table of a million
-// rows costs one measurement per distinct character.
-class CompactWidths {
-  public:
-    explicit CompactWidths(const FontStyle& font) : font_(font) { widths_.fill(-1); }
-
-    float width(const std::string& text) {
-        float sum = 0;
-        for (char c : text) {
-            auto byte = static_cast<unsigned char>(c);
-            if (widths_[byte] < 0) {
-                widths_[byte] = textWidth(std::string(1, c), font_, kLatinCodePage);
-            }
-            sum += widths_[byte];
-        }
-        return sum;
-    }
-
-  private:
-    FontStyle font_;
-    std::array<float, 256> widths_;
-};
-
-ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
-                          const ColumnKind& kind, const TableStyle& style, Fonts& fonts) {
+ColumnNeeds measureColumn(const TableSurvey& survey, size_t c, const Column& column,
+                          const TableStyle& style, Fonts& fonts) {
     ColumnNeeds need;
-    FontStyle bold = styleFor(Script::latin, style, true);
-    size_t measured = std::min(csv.rows.size(), kRowsMeasured);
+    const ColumnKind& kind = survey.kinds[c];
+    FontStyle bold = styleFor(style, true);
+    size_t measured = survey.firstRows.size();
     size_t bytes = 0;
     float values = 0;
-    for (size_t r = 0; r < measured; ++r) {
-        const std::string& utf8 = csv.rows[r][c];
+    for (const CsvRow& row : survey.firstRows) {
+        const std::string& utf8 = row[c];
         Script script = scriptOf(utf8);
-        need.multiline = need.multiline || holdsLineBreak(utf8);
         if (column.numeric && !utf8.empty()) {
             std::string text = shownNumber(utf8, kind);
             bytes += text.size();
@@ -185,18 +152,12 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
     }
     if (kind.compact) {
         // Never cut, so every row counts, not the first ones alone.
-        CompactWidths widths(styleFor(Script::latin, style, false));
-        for (const CsvRow& row : csv.rows) {
-            values =
-                std::max(values, widths.width(column.numeric ? shownNumber(row[c], kind) : row[c]));
-        }
+        values = std::max(values, survey.compactWidth[c]);
     }
     if (kind.totalled) {
-        values = std::max(values, textWidth(columnTotal(csv, c, kind).text, bold, kLatinCodePage));
+        values = std::max(values, textWidth(survey.totals[c].text, bold, kLatinCodePage));
     }
-    for (size_t r = measured; r < csv.rows.size() && !need.multiline; ++r) {
-        need.multiline = csv.rows[r][c].find_first_of("\r\n") != std::string::npos;
-    }
+    need.multiline = survey.multiline[c];
     float title = naturalWidth(column.title, style.size, true, fonts);
     float padding = 2 * style.padding + 1;
     need.values = values + padding;
@@ -208,25 +169,24 @@ ColumnNeeds measureColumn(const CsvTable& csv, size_t c, const Column& column,
 
 }  // namespace
 
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
-                 const TotalsChoice& totals, Fonts& fonts) {
+Table planTable(const TableSurvey& survey, const TableStyle& style, float tableWidth,
+                Fonts& fonts) {
     Table table;
-    table.rowCount = csv.rows.size();
-    size_t count = csv.header.size();
-    FontStyle regular = styleFor(Script::latin, style, false);
+    table.rowCount = survey.rowCount;
+    size_t count = survey.header.size();
+    FontStyle regular = styleFor(style, false);
     WrappedText probe = wrapText("Ag", regular, kLatinCodePage, 1e6f);
     table.lineHeight = probe.lineHeight;
     table.ascent = probe.ascent;
 
-    std::vector<ColumnKind> kinds = classifyColumns(csv, totals);
     std::vector<ColumnNeeds> needs;
     for (size_t c = 0; c < count; ++c) {
         Column column;
-        column.title = csv.header[c];
-        column.numeric = kinds[c].numeric;
-        column.money = kinds[c].money;
-        column.totalled = kinds[c].totalled;
-        needs.push_back(measureColumn(csv, c, column, kinds[c], style, fonts));
+        column.title = survey.header[c];
+        column.numeric = survey.kinds[c].numeric;
+        column.money = survey.kinds[c].money;
+        column.totalled = survey.kinds[c].totalled;
+        needs.push_back(measureColumn(survey, c, column, style, fonts));
         table.columns.push_back(column);
     }
     ColumnPlan plan = planColumns(needs, tableWidth);
@@ -240,35 +200,46 @@ Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
         column.heading = trimRuns(fonts.runs(toUtf16(firstLine), true), fonts, style.size,
                                   std::max(1.0f, column.width - 2 * style.padding));
     }
+    return table;
+}
 
-    for (const CsvRow& row : csv.rows) {
-        std::vector<Cell> cells;
-        for (size_t c = 0; c < count; ++c) {
-            cells.push_back(layoutCell(row[c], table.columns[c], style, false, fonts));
+RowCells layoutRow(const CsvRow& row, const Table& table, const TableStyle& style, Fonts& fonts,
+                   const ColumnGroup* group) {
+    RowCells cells(table.columns.size());
+    if (group == nullptr) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = layoutCell(row[c], table.columns[c], style, false, fonts);
         }
-        table.rows.push_back(std::move(cells));
+    } else {
+        for (size_t c : group->columns) {
+            cells[c] = layoutCell(row[c], table.columns[c], style, false, fonts);
+        }
     }
+    return cells;
+}
+
+void layoutTotals(Table& table, const TableSurvey& survey, const TableStyle& style, Fonts& fonts) {
     bool anyTotal = std::any_of(table.columns.begin(), table.columns.end(),
                                 [](const Column& c) { return c.totalled; });
-    if (anyTotal) {
-        for (size_t c = 0; c < count; ++c) {
-            Cell cell;
-            if (table.columns[c].totalled) {
-                ColumnTotal total = columnTotal(csv, c, kinds[c]);
-                cell.rightAligned = true;
-                cell.negative = table.columns[c].money && total.negative;
-                RunLine line =
-                    measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
-                cell.lines.push_back({"", "", line, line.width, {}});
-            } else if (c == 0) {
-                Column label = table.columns[c];
-                label.numeric = false;
-                cell = layoutCell("Total", label, style, true, fonts);
-            }
-            table.totals.push_back(std::move(cell));
-        }
+    table.totals.clear();
+    if (!anyTotal) {
+        return;
     }
-    return table;
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        Cell cell;
+        if (table.columns[c].totalled) {
+            const ColumnTotal& total = survey.totals[c];
+            cell.rightAligned = true;
+            cell.negative = table.columns[c].money && total.negative;
+            RunLine line = measuredLine(fonts.runs(toUtf16(total.text), true), fonts, style.size);
+            cell.lines.push_back({line, line.width, {}});
+        } else if (c == 0) {
+            Column label = table.columns[c];
+            label.numeric = false;
+            cell = layoutCell("Total", label, style, true, fonts);
+        }
+        table.totals.push_back(std::move(cell));
+    }
 }
 
 }  // namespace report

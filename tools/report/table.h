@@ -2,7 +2,8 @@
 // that draw them, columns sized to the page, and every cell broken into the
 // lines it is drawn with (wrapped, trimmed with an ellipsis, or a number).
 // Every line of a cell is kept: a column holding a cell of several lines
-// wraps.
+// wraps. Rows are laid out one at a time, as they are read, so that the
+// table is never held whole.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "column_plan.h"
 #include "column_types.h"
 #include "csv_reader.h"
+#include "table_survey.h"
 #include "text_measure.h"
 #include "text_runs.h"
 
@@ -22,12 +24,10 @@ namespace report {
 class Fonts;
 
 struct CellLine {
-    std::string text;  // right-to-left lines: code-page bytes in visual order
-    std::string face;  // right-to-left lines: the face that draws them
-    RunLine runs;      // every other line
-    float width = 0;   // points
+    RunLine runs;     // lines of Latin text and numbers
+    float width = 0;  // points
     // Lines of a cell with Hebrew or Arabic text, drawn left to right one
-    // after another (text and runs are then empty).
+    // after another (runs is then empty).
     std::vector<LinePiece> pieces;
     bool rightToLeft = false;  // flush with the cell's right edge
 };
@@ -55,23 +55,32 @@ struct TableStyle {
     float padding = 3;
 };
 
+using RowCells = std::vector<Cell>;  // one per column
+
 struct Table {
     std::vector<Column> columns;
-    std::vector<std::vector<Cell>> rows;
-    std::vector<Cell> totals;         // empty when no column is totalled
+    RowCells totals;                  // empty when no column is totalled
     std::vector<ColumnGroup> groups;  // printed one after another
     float lineHeight = 0;
     float ascent = 0;
     size_t rowCount = 0;
 };
 
-// Lays the table out for tableWidth points, in as many column groups as it
-// needs. Numbers keep their digits; amounts (two decimals at most) are shown
-// with two and summed in the totals row, as are the columns totals names.
-Table buildTable(const CsvTable& csv, const TableStyle& style, float tableWidth,
-                 const TotalsChoice& totals, Fonts& fonts);
+// Plans the table for tableWidth points, in as many column groups as it
+// needs, from what the survey found. Numbers keep their digits; amounts
+// (two decimals at most) are shown with two and summed in the totals row, as
+// are the columns totals names.
+Table planTable(const TableSurvey& survey, const TableStyle& style, float tableWidth, Fonts& fonts);
 
-// Lines and widths of a cell's text, as buildTable makes them.
+// The cells of one row: of every column, or of the group's alone (the
+// others are left empty).
+RowCells layoutRow(const CsvRow& row, const Table& table, const TableStyle& style, Fonts& fonts,
+                   const ColumnGroup* group = nullptr);
+
+// Lays out the totals row, once every row has been.
+void layoutTotals(Table& table, const TableSurvey& survey, const TableStyle& style, Fonts& fonts);
+
+// Lines and widths of a cell's text, as layoutRow makes them.
 Cell layoutCell(const std::string& utf8, const Column& column, const TableStyle& style, bool bold,
                 Fonts& fonts);
 

@@ -1,6 +1,6 @@
-// Construction, the collection probe and member search, the directory and
-// the walk that hands each kept table to its reader.
-#include "fonts/true_type_font.h"
+// Construction, the collection probe and member search, the directory, and
+// the glyph queries that collecting and writing ask.
+#include "fonts/parsed_font.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +44,7 @@ size_t behindSfntVersion(uint32_t position) {
 
 }  // namespace
 
-TrueTypeFont::TrueTypeFont(const char* faceName) {
+ParsedFont::ParsedFont(const char* faceName) {
     size_t length = faceName ? std::strlen(faceName) : 0;
     faceLength_ = std::min(length, kFaceNameMaxChars);
     for (size_t i = 0; i < faceLength_; ++i) {
@@ -53,64 +53,55 @@ TrueTypeFont::TrueTypeFont(const char* faceName) {
     }
 }
 
-void TrueTypeFont::useDeviceContext(const platform::FontSelection& selection) {
+void ParsedFont::useDeviceContext(const platform::FontSelection& selection) {
     data_.useSelection(selection);
 }
 
-void TrueTypeFont::useFontFile(util::File& file) {
+void ParsedFont::useFontFile(util::File& file) {
     data_.useFile(file);
 }
 
-void TrueTypeFont::useFontBytes(std::vector<uint8_t> bytes) {
+void ParsedFont::useFontBytes(std::vector<uint8_t> bytes) {
     data_.useBytes(std::move(bytes));
 }
 
-void TrueTypeFont::useFontView(std::span<const uint8_t> bytes) {
+void ParsedFont::useFontView(std::span<const uint8_t> bytes) {
     data_.useView(bytes);
 }
 
-int32_t TrueTypeFont::readFont() {
-    isCollection = data_.load() ? 1 : 0;
+void ParsedFont::read(bool deferGlyphData) {
+    isCollection_ = data_.load();
     resetFields();
-    uint32_t member = isCollection ? findCollectionMember() : 0;
+    uint32_t member = isCollection_ ? findCollectionMember() : 0;
     readDirectory(behindSfntVersion(member));
     isFont_ = hasFontVersion(data_.reader(member).u32()) &&
-              std::any_of(tables.begin(), tables.end(), [](const FontTableRecord& record) {
+              std::any_of(tables_.begin(), tables_.end(), [](const FontTableRecord& record) {
                   return record.tag == makeTag("head") && record.length >= HeadTable::kMinBytes;
               });
     deferred_ = {};
-    deferred_.active = compactSubset && canDeferGlyphData();
+    deferred_.active = deferGlyphData && canDeferGlyphData();
     readTables();
-    if (symbolFont == 1 && usFirstCharIndex < 0xF000) {
-        symbolFont = 0;
+    if (symbolFont_ && os2_.usFirstCharIndex < 0xF000) {
+        symbolFont_ = false;
     }
     if (!deferred_.active) {
         finishGlyphRanges();
     }
-    return 0;
 }
 
-void TrueTypeFont::resetFields() {
-    familyName.fill(0);
-    fullName.fill(0);
-    unitsPerEm = 1;
-    usWinAscent = usWinDescent = 0;
-    sCapHeight = 0;
-    usWidthClass = usWeightClass = 0;
-    sxHeight = 0;
-    xMin = yMin = xMax = yMax = 0;
-    usFirstCharIndex = usLastCharIndex = 0;
-    fsType = fsSelection = 0;
-    panose.fill(0);
-    ulUnicodeRange.fill(0);
-    ulCodePageRange1 = ulCodePageRange2 = 0;
-    hasGlyf = hasPost = 0;
+void ParsedFont::resetFields() {
+    head_ = {};
+    os2_ = {};
+    names_ = {};
+    numberOfHMetrics_ = 0;
+    italicAngle_ = 0;
+    hasGlyf_ = hasPost_ = false;
 }
 
 // The first member whose English full name starts with the requested face,
 // else member 0. Members past the limit, or whose offsets lie outside the
 // data, are not visited.
-uint32_t TrueTypeFont::findCollectionMember() {
+uint32_t ParsedFont::findCollectionMember() {
     auto reader = data_.reader(4);
     reader.skip(4);  // header version
     uint32_t numFonts = reader.u32();
@@ -129,7 +120,7 @@ uint32_t TrueTypeFont::findCollectionMember() {
     return offsets.empty() ? reader.u32At(12) : offsets.front();
 }
 
-bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
+bool ParsedFont::memberMatchesFace(uint32_t memberOffset) const {
     auto reader = data_.reader(behindSfntVersion(memberOffset));
     uint16_t numTables = reader.u16();
     reader.skip(6);  // searchRange, entrySelector, rangeShift
@@ -147,9 +138,9 @@ bool TrueTypeFont::memberMatchesFace(uint32_t memberOffset) {
     return false;
 }
 
-void TrueTypeFont::readDirectory(size_t position) {
-    tables.clear();
-    outlineFormat = OutlineFormat::TrueType;
+void ParsedFont::readDirectory(size_t position) {
+    tables_.clear();
+    outlineFormat_ = OutlineFormat::TrueType;
     bool glyf = false, cff = false, cff2 = false;
     gsub_ = {};
     joiningForms_.reset();
@@ -163,7 +154,7 @@ void TrueTypeFont::readDirectory(size_t position) {
         record.offset = reader.u32();
         record.length = reader.u32();
         if (record.tag == makeTag("post")) {
-            hasPost = 1;
+            hasPost_ = true;
         }
         if (record.tag == makeTag("GSUB") && gsub_.length == 0) {
             gsub_ = record;
@@ -172,33 +163,33 @@ void TrueTypeFont::readDirectory(size_t position) {
         cff = cff || record.tag == makeTag("CFF ");
         cff2 = cff2 || record.tag == makeTag("CFF2");
         bool kept = isKnownTable(record.tag) || record.tag == makeTag("CFF ");
-        if (!kept || tables.size() >= kMaxKeptTables) {
+        if (!kept || tables_.size() >= kMaxKeptTables) {
             continue;
         }
         // A table is never taken to reach past the font data, so copying it
         // stays within what the font holds.
         size_t available = data_.size() - std::min<size_t>(record.offset, data_.size());
         record.length = static_cast<uint32_t>(std::min<size_t>(record.length, available));
-        tables.push_back(record);
+        tables_.push_back(record);
     }
     // The CFF table of a font that draws otherwise is, like any unknown
     // table, never read and never copied.
-    outlineFormat = outlineFormatOf(glyf, cff, cff2);
-    if (outlineFormat != OutlineFormat::Cff) {
-        std::erase_if(tables, [](const FontTableRecord& r) { return r.tag == makeTag("CFF "); });
+    outlineFormat_ = outlineFormatOf(glyf, cff, cff2);
+    if (outlineFormat_ != OutlineFormat::Cff) {
+        std::erase_if(tables_, [](const FontTableRecord& r) { return r.tag == makeTag("CFF "); });
     }
 }
 
 // A glyph has data when its range starts no earlier than every offset before
 // it and ends inside glyf: ranges then never overlap, so a subset is never
 // larger than the glyf it was cut from, however loca is damaged.
-void TrueTypeFont::finishGlyphRanges() {
-    size_t glyphCount = locaTable.empty() ? 0 : locaTable.size() - 1;
+void ParsedFont::finishGlyphRanges() {
+    size_t glyphCount = locaTable_.empty() ? 0 : locaTable_.size() - 1;
     glyphLengths_.assign(glyphCount, 0);
     uint32_t reached = 0;
     for (size_t g = 0; g < glyphCount; ++g) {
-        uint32_t start = locaTable[g];
-        uint32_t end = locaTable[g + 1];
+        uint32_t start = locaTable_[g];
+        uint32_t end = locaTable_[g + 1];
         if (start >= reached && end >= start && end <= glyfLength_) {
             glyphLengths_[g] = end - start;
         }
@@ -206,25 +197,40 @@ void TrueTypeFont::finishGlyphRanges() {
     }
 }
 
-uint32_t TrueTypeFont::glyphDataLength(uint32_t glyph) const {
+uint32_t ParsedFont::glyphDataLength(uint32_t glyph) const {
     return glyph < glyphLengths_.size() ? glyphLengths_[glyph] : 0;
 }
 
-bool TrueTypeFont::hasGlyphData(int32_t glyph) const {
-    if (outlineFormat == OutlineFormat::Cff) {
+bool ParsedFont::hasGlyphData(int32_t glyph) const {
+    if (outlineFormat_ == OutlineFormat::Cff) {
         return cff_ && glyph >= 0 && static_cast<uint32_t>(glyph) < cff_->glyphCount();
     }
     return hasLocaRange(glyph);
 }
 
-uint16_t TrueTypeFont::glyphWidth(uint32_t glyph) const {
+uint16_t ParsedFont::glyphWidth(uint32_t glyph) const {
     if (deferred_.active) {
         return deferredWidth(glyph);
     }
-    if (advanceWidths.empty()) {
+    if (advanceWidths_.empty()) {
         return 0;
     }
-    return glyph < advanceWidths.size() ? advanceWidths[glyph] : advanceWidths.back();
+    return glyph < advanceWidths_.size() ? advanceWidths_[glyph] : advanceWidths_.back();
+}
+
+std::span<const uint8_t> ParsedFont::glyphData(uint32_t glyph) const {
+    uint32_t length = glyphDataLength(glyph);
+    if (length == 0) {
+        return {};
+    }
+    return data_.range(size_t{glyfOffset_} + locaTable_[glyph], length);
+}
+
+uint16_t ParsedFont::joiningFormGlyph(JoiningForm form, uint16_t nominal) {
+    if (!joiningForms_) {
+        joiningForms_.emplace(data_.range(gsub_.offset, gsub_.length));
+    }
+    return joiningForms_->substitute(form, nominal);
 }
 
 }  // namespace pdfbytes::fonts
