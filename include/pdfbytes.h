@@ -749,7 +749,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * draw such a font's one-byte codes by glyph name (mode 8: /Type1 with /WinAnsiEncoding)
  * and ignore the format 6 cmap of mode 10: embed a mode 10 subset of a CFF font with 0x200
  * as a /Type0 font whose /CIDFontType0 has CID = glyph id and whose embedded CMap takes
- * each one-byte code k to widths[n + 3 + k].
+ * each one-byte code k to widths[n + 3 + k]. A CID-keyed CFF font (a Top DICT with ROS, as
+ * in the CJK collections) has no glyph names: its mode 8 subset cannot be drawn as a /Type1
+ * font, so set text in such a face through mode 10 with 0x200 and that /Type0 route.
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
@@ -772,13 +774,13 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * the platform selected the font from (the same path, another spelling or a link: nothing is
  * written; the DLL finds that file through gdi32's record of the realised font where gdi32 has
  * one, else through the registry's list of installed fonts and the fonts folder, and cannot
- * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
- * (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform
- * reports them; also a font whose outline metrics cannot be had), or mapHandle names no live map
- * (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes 8-10); -666 no font data (subset
- * not written or empty, or the platform gives no font); -30 the compressor cannot be set up; -555
- * the last chunk did not end the stream; another zlib code when an earlier chunk or the end of the
- * compressor failed.
+ * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the
+ * font's licence forbids embedding (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without
+ * 0x0004 or 0x0008, as the platform reports them; also a font whose outline metrics cannot be had),
+ * or mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes
+ * 8-10); -666 no font data (subset not written or empty, or the platform gives no font); -30 the
+ * compressor cannot be set up; -555 the last chunk did not end the stream; another zlib code when
+ * an earlier chunk or the end of the compressor failed.
  *
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
