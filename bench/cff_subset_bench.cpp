@@ -15,6 +15,10 @@
 // zlib_bytes (one zlib stream in one call) and peak_per_member (the most our
 // subset allocates at once, over the member's table data).
 //
+// The subset with the font's own cmap copies cmap and hmtx whole, as the
+// font processor's subsets must: its size ratio is pinned (for a CJK font
+// that cmap maps every character the font has).
+//
 // The fonts are those fonts-noto-cjk and fonts-urw-base35 install, under
 // PDFBYTES_FONT_ROOT when it names a folder the packages were unpacked into.
 //
@@ -23,7 +27,7 @@
 // ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours for glyph ids)
 // ratio: BM_PdfbytesCffSubsetFromFile/*/2 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours compact)
 // ratio: BM_PdfbytesCffSubsetFromFile/*/3 | BM_HarfBuzzCffSubsetRetainGids/* | 1.0 | HarfBuzz subset of a CFF font, retained glyph ids (ours compact, glyph ids)
-// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours with the font's cmap)
+// ratio: BM_PdfbytesCffSubsetFromFile/*/0 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size pinned | HarfBuzz subset's stream (ours with the font's cmap)
 // ratio: BM_PdfbytesCffSubsetFromFile/*/1 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours for glyph ids)
 // ratio: BM_PdfbytesCffSubsetFromFile/*/2 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours compact)
 // ratio: BM_PdfbytesCffSubsetFromFile/*/3 | BM_HarfBuzzCffSubsetRetainGids/* | 1.3 size | HarfBuzz subset's stream (ours compact, glyph ids)

@@ -14,7 +14,8 @@ pinned job cannot reach (its limit row holds it instead). A PEER of `-` shows a 
 throughput: bytes per second when both report it, else items per second,
 else the inverse of the time per iteration; above 1 ours is faster.
 `1.3 size` compares sizes instead: both runs report the counter `size_bytes`,
-the ratio is our size over the peer's and 1.3 the most it may be.
+the ratio is our size over the peer's and 1.3 the most it may be (`1.3 size
+pinned`: a size the contract's pinned bytes cannot keep to).
 
 A program without Google Benchmark (self-timed, built for both binaries)
 prints lines `<what> <number> <unit>/s [anything]`; it is run alternately as the Linux
@@ -50,8 +51,9 @@ class Pair:
         self.program = program
         self.ours, self.peer, least, self.label = fields
         self.pinned = least.endswith(" pinned")
+        least = least.removesuffix(" pinned")
         self.size = least.endswith(" size")
-        least = least.removesuffix(" pinned").removesuffix(" size")
+        least = least.removesuffix(" size")
         self.least = None if least == "-" else float(least)
 
 
@@ -178,7 +180,7 @@ def row(pair, ours_name, peer_name, case, ours_value, peer_value, unit):
     elif pair.least is None:
         verdict = "info"
     elif pair.size:
-        verdict = "ok" if ratio <= pair.least else "ABOVE"
+        verdict = "ok" if ratio <= pair.least else "above (pinned)" if pair.pinned else "ABOVE"
     elif ratio >= pair.least:
         verdict = "ok"
     else:
@@ -517,7 +519,7 @@ def main():
         json.dump({"machine": info, "rows": rows, "memory": memory}, out, indent=1)
     if args.plot and rows:
         plot(rows, info, args.plot)
-    failed = any(r["verdict"] in ("BELOW", "missing") for r in rows) or any(
+    failed = any(r["verdict"] in ("BELOW", "ABOVE", "missing") for r in rows) or any(
         m["verdict"] != "ok" for m in memory)
     sys.exit(1 if failed else 0)
 

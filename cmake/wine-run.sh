@@ -45,6 +45,12 @@ wine_errors=$(mktemp)
 trap 'rm -f "$wine_errors"' EXIT
 exec 3> >(while IFS= read -r line || [ -n "$line" ]; do
   case $line in
+    # What the first program of a Wine session has Wine say of a desktop
+    # without a display and of the menu builder turned off above: nothing of
+    # the program, so never shown as what made it fail.
+    *:err:wineboot:process_run_key*winemenubuilder*) ;;
+    *:err:winediag:nodrv_CreateWindow*) ;;
+    *:err:systray:initialize_systray*) ;;
     [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:err:*) printf '%s\n' "$line" >>"$wine_errors" ;;
     *) printf '%s\n' "$line" >&2 ;;
   esac

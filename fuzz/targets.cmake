@@ -14,7 +14,7 @@ function(pdfbytes_fuzz_target_sources target name)
 endfunction()
 
 # Targets of the Linux platform layer's own parsers, which the DLL does not have.
-set(pdfbytes_fuzz_linux_only bmp_loader_fuzz collection_place_fuzz)
+set(pdfbytes_fuzz_linux_only bmp_loader_fuzz collection_place_fuzz font_table_record_fuzz)
 
 set(pdfbytes_fuzz_through_exports aes_round_trip_fuzz bmp2wmf_fuzz font_processor_fuzz
                                   wrap_exports_fuzz)

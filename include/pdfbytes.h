@@ -697,7 +697,11 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  *           isol, init, medi or fina feature in the arab script, else DFLT; one-glyph
  *           substitutions only), else the letter's own glyph; its record then holds the
  *           letter's Unicode value. Lam-alef ligatures are not decomposed: a font without
- *           them gets the space for them. Fonts that map the forms are unaffected.
+ *           them gets the space for them. Fonts that map the forms are unaffected. A map
+ *           of code points (_mo_MUSInit with PDFBYTES_MUS_CODE_POINTS) may hold
+ *           characters beyond U+FFFF: their glyph comes from the font's format 12
+ *           subtable ((3,10), else (0,4) or (0,6)), lacking one they get the space and are
+ *           listed in out, and their record holds the code point.
  *           Writes the subset to fontPath; with n the
  *           number of codes kept (at most 256): widths[0] = 0, widths[1] = n, widths[k + 2]
  *           = the width of code k (k = 1..n), widths[n + 3 + k] = its glyph with 0x200
@@ -745,7 +749,9 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * draw such a font's one-byte codes by glyph name (mode 8: /Type1 with /WinAnsiEncoding)
  * and ignore the format 6 cmap of mode 10: embed a mode 10 subset of a CFF font with 0x200
  * as a /Type0 font whose /CIDFontType0 has CID = glyph id and whose embedded CMap takes
- * each one-byte code k to widths[n + 3 + k].
+ * each one-byte code k to widths[n + 3 + k]. A CID-keyed CFF font (a Top DICT with ROS, as
+ * in the CJK collections) has no glyph names: its mode 8 subset cannot be drawn as a /Type1
+ * font, so set text in such a face through mode 10 with 0x200 and that /Type0 route.
  * out holds 1 + M (+ 1 + 2R) int32 in modes 8 and 10, widths 258 (mode 8) or 2n + 4
  * (mode 10) uint16; a null out or widths receives nothing.
  *
@@ -768,13 +774,13 @@ PDFBYTES_API int32_t _zu_fontProcessor_Destroy(int32_t handle);
  * the platform selected the font from (the same path, another spelling or a link: nothing is
  * written; the DLL finds that file through gdi32's record of the realised font where gdi32 has
  * one, else through the registry's list of installed fonts and the fonts folder, and cannot
- * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the font's licence forbids embedding
- * (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without 0x0004 or 0x0008, as the platform
- * reports them; also a font whose outline metrics cannot be had), or mapHandle names no live map
- * (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes 8-10); -666 no font data (subset
- * not written or empty, or the platform gives no font); -30 the compressor cannot be set up; -555
- * the last chunk did not end the stream; another zlib code when an earlier chunk or the end of the
- * compressor failed.
+ * tell it for a font added from memory), or (width modes) the platform gives no widths; -500 the
+ * font's licence forbids embedding (modes 8-10; bit 0x0001, or the restricted bit 0x0002 without
+ * 0x0004 or 0x0008, as the platform reports them; also a font whose outline metrics cannot be had),
+ * or mapHandle names no live map (mode 10 always, mode 21 when not 0); -700 CFF2 outlines (modes
+ * 8-10); -666 no font data (subset not written or empty, or the platform gives no font); -30 the
+ * compressor cannot be set up; -555 the last chunk did not end the stream; another zlib code when
+ * an earlier chunk or the end of the compressor failed.
  *
  * Memory: the call holds the whole font (the platform's, or the file of 0x400; at most its
  * first 1 GiB), the subset it cuts and, for the stream file, the compressed font, which is
@@ -825,13 +831,18 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
  * they choose the same face from the same font files:
  *  - the characters looked up are the distinct UTF-16 units of text from U+0020 to
  *    U+FFFF, without U+007F-U+009F and the surrogates (characters beyond U+FFFF, control
- *    characters and lone surrogates are neither missing nor covered);
+ *    characters and lone surrogates are neither missing nor covered); with
+ *    PDFBYTES_FALLBACK_CODE_POINTS in italic, also the characters beyond U+FFFF that
+ *    surrogate pairs of text spell, each one character;
  *  - the requested face is the one the platform serves for faceName (a face that is not
  *    installed is replaced as the system replaces it), and a character is missing when its
  *    character map has no glyph for it;
  *  - the candidates are the installed TrueType and OpenType families, each taken at the
  *    requested weight and italic, except a family whose name the byte interface cannot
  *    spell (it would hold "?") or that is longer than 31 bytes;
+ *  - a character beyond U+FFFF is had when the face's own cmap table (as the platform
+ *    gives the selected font's tables) maps it in a format 12 subtable: (3,10), else
+ *    (0,4) or (0,6); a cmap larger than 16 MiB counts as mapping none of them;
  *  - the candidate whose face has the most of the missing characters wins; among equals
  *    the family name that comes first in byte order (bytes compared as unsigned); a
  *    candidate with none of them is never chosen.
@@ -839,7 +850,9 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
  * units marked PDFBYTES_FALLBACK_MARK_LACKED as text, until the result is 0 or
  * PDFBYTES_FALLBACK_NONE.
  *   faceName      zero-terminated, at most its first 31 bytes are used.
- *   italic, bold  non-zero: italic, and weight 700 (else 400).
+ *   italic, bold  non-zero: italic, and weight 700 (else 400). Beside that, italic may
+ *                 hold PDFBYTES_FALLBACK_CODE_POINTS (0x100), which is not read as italic:
+ *                 characters beyond U+FFFF are looked up (see the first rule).
  *   text          length UTF-16 units in the host's byte order (NULL only with length 0).
  *   fallbackFace  room bytes, the caller's: receives the family name, zero-terminated
  *                 (empty for results 0 and PDFBYTES_FALLBACK_NONE). PDFBYTES_FACE_NAME_ROOM
@@ -850,13 +863,17 @@ PDFBYTES_API int32_t getFParam(const char* streamPath, const char* faceName, flo
  *                 results of 0 and above and PDFBYTES_FALLBACK_NONE) one of
  *                 PDFBYTES_FALLBACK_MARK_HAS (the face has it), _FALLBACK (the face lacks it,
  *                 the named face has it), _LACKED (both lack it, or no face was named),
- *                 _NOT_LOOKED_UP (a control character or a surrogate).
+ *                 _NOT_LOOKED_UP (a control character or a surrogate; with
+ *                 PDFBYTES_FALLBACK_CODE_POINTS both units of a pair take the mark of the
+ *                 character they spell, and only lone surrogates are not looked up).
  * Returns the number (1 or more) of the missing characters the named face has, or:
  */
 #define PDFBYTES_FALLBACK_MARK_HAS 0
 #define PDFBYTES_FALLBACK_MARK_FALLBACK 1
 #define PDFBYTES_FALLBACK_MARK_LACKED 2
 #define PDFBYTES_FALLBACK_MARK_NOT_LOOKED_UP 3
+/* in italic: characters beyond U+FFFF are looked up */
+#define PDFBYTES_FALLBACK_CODE_POINTS 0x100
 #define PDFBYTES_FACE_NAME_ROOM 32
 /* the face has every looked-up character (fallbackFace empty) */
 #define PDFBYTES_FALLBACK_COMPLETE 0
@@ -1330,12 +1347,19 @@ PDFBYTES_API int32_t _arabic_fromformsb_rtl(const uint16_t* src, int32_t count, 
  *   glyphMapHandle  in/out, only when wide is 1: when it holds 0, a glyph map is created
  *                   and its handle stored. NULL: skipped.
  *   wide            1 for a font addressed by glyph numbers; other values create no glyph
- *                   map.
+ *                   map. Beside the contract, PDFBYTES_MUS_CODE_POINTS (0x100) added to it
+ *                   makes the code map created a map of code points: _mo_MakeUnicodeString
+ *                   then records a surrogate pair as one character (its code point, one code,
+ *                   two digits, and in wide mode the glyph map's entry for the code point),
+ *                   and getFParam mode 10 takes such a character's glyph from the font's
+ *                   format 12 character map. Without it a surrogate pair is two units, as
+ *                   the contract has it. The rest of wide is read as above.
  * Returns 0; a map that cannot be created (no memory) leaves its handle 0. */
+#define PDFBYTES_MUS_CODE_POINTS 0x100
 PDFBYTES_API int32_t _mo_MUSInit(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide);
 
-/* Destroys the code map and, only when wide is 1, the glyph map; handles that name no live
- * map (0, released) are skipped. Returns 0. */
+/* Destroys the code map and, only when wide (without PDFBYTES_MUS_CODE_POINTS) is 1, the
+ * glyph map; handles that name no live map (0, released) are skipped. Returns 0. */
 PDFBYTES_API int32_t _mo_MUSRelease(int32_t codeMap, int32_t glyphMap, int32_t wide);
 
 /* Turns byte text into the hexadecimal digits of a PDF hexadecimal string (without "<" ">")

@@ -56,6 +56,7 @@ void ParsedFont::readCmap(std::span<const uint8_t> table) {
     if (header->subtable != 0 && util::BigEndianReader(table).u16At(header->subtable) == 4) {
         getFormat4(table, size_t{header->subtable} + 2);
     }
+    supplementaryGlyphs_ = SupplementaryGlyphs(table);
 }
 
 namespace {

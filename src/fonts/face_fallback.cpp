@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fonts/supplementary_glyphs.h"
 #include "platform/platform.h"
 
 namespace pdfbytes::fonts {
@@ -20,7 +21,14 @@ constexpr char16_t kFirstLookedUp = 0x20;
 constexpr char16_t kFirstC1 = 0x7F;
 constexpr char16_t kLastC1 = 0x9F;
 constexpr char16_t kFirstSurrogate = 0xD800;
+constexpr char16_t kFirstLowSurrogate = 0xDC00;
 constexpr char16_t kLastSurrogate = 0xDFFF;
+constexpr uint32_t kFirstBeyond = 0x10000;
+constexpr uint32_t kLastCodePoint = 0x10FFFF;
+// "cmap" as the platform stores a table tag (its characters in memory order).
+constexpr uint32_t kCmapTag = 0x70616D63;
+// A character map larger than this is not read for the characters beyond U+FFFF.
+constexpr int64_t kMostCmapBytes = int64_t{16} << 20;
 constexpr int32_t kWeightRegular = 400;
 constexpr int32_t kWeightBold = 700;
 constexpr uint8_t kDefaultCharSet = 1;
@@ -38,17 +46,48 @@ platform::LogFont logFontFor(std::string_view face, const FallbackRequest& reque
     return out;
 }
 
-// Which of the characters the face served for `face` has; nothing when no
-// font can be had.
+// Characters beyond U+FFFF, which the platforms' coverage does not answer
+// for, are looked up in the face's own character map, read alike on both.
+bool supplementaryCoverage(const platform::FontSelection& selection,
+                           std::span<const uint32_t> characters, std::vector<bool>& out) {
+    out.assign(characters.size(), false);
+    if (characters.empty()) {
+        return true;
+    }
+    int64_t size = selection.fontData(kCmapTag, 0, {});
+    if (size <= 0 || size > kMostCmapBytes) {
+        return true;  // no character map: none of them
+    }
+    std::vector<uint8_t> table(static_cast<size_t>(size));
+    if (selection.fontData(kCmapTag, 0, table) != size) {
+        return true;
+    }
+    SupplementaryGlyphs glyphs(table);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        out[i] = glyphs.find(characters[i]) >= 0;
+    }
+    return true;
+}
+
+// Which of the characters (ascending) the face served for `face` has;
+// nothing when no font can be had.
 bool faceCoverage(platform::DisplayContext& dc, std::string_view face,
-                  const FallbackRequest& request, std::span<const char16_t> characters,
+                  const FallbackRequest& request, std::span<const uint32_t> characters,
                   std::vector<bool>& out) {
     auto font = platform::Font::create(logFontFor(face, request));
     if (!font) {
         return false;
     }
     platform::FontSelection selection(dc, *font);
-    return selection.coverage(characters, out);
+    auto firstBeyond = std::lower_bound(characters.begin(), characters.end(), kFirstBeyond);
+    std::vector<char16_t> basic(characters.begin(), firstBeyond);
+    std::vector<uint32_t> beyond(firstBeyond, characters.end());
+    std::vector<bool> hasBeyond;
+    if (!selection.coverage(basic, out) || !supplementaryCoverage(selection, beyond, hasBeyond)) {
+        return false;
+    }
+    out.insert(out.end(), hasBeyond.begin(), hasBeyond.end());
+    return true;
 }
 
 bool spellable(const std::string& family) {
@@ -58,14 +97,34 @@ bool spellable(const std::string& family) {
 
 }  // namespace
 
-bool isLookedUp(char16_t c) {
+TextCharacter characterAt(std::span<const char16_t> text, size_t i, bool codePoints) {
+    char16_t unit = text[i];
+    if (codePoints && unit >= kFirstSurrogate && unit < kFirstLowSurrogate && i + 1 < text.size() &&
+        text[i + 1] >= kFirstLowSurrogate && text[i + 1] <= kLastSurrogate) {
+        return {kFirstBeyond + ((unit - uint32_t{kFirstSurrogate}) << 10) +
+                    (text[i + 1] - uint32_t{kFirstLowSurrogate}),
+                2};
+    }
+    return {unit, 1};
+}
+
+bool isLookedUp(uint32_t c, bool codePoints) {
+    if (c >= kFirstBeyond) {
+        return codePoints && c <= kLastCodePoint;
+    }
     return c >= kFirstLookedUp && !(c >= kFirstC1 && c <= kLastC1) &&
            !(c >= kFirstSurrogate && c <= kLastSurrogate);
 }
 
-std::vector<char16_t> lookedUpCharacters(std::span<const char16_t> text) {
-    std::vector<char16_t> out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out), isLookedUp);
+std::vector<uint32_t> lookedUpCharacters(std::span<const char16_t> text, bool codePoints) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        TextCharacter c = characterAt(text, i, codePoints);
+        if (isLookedUp(c.value, codePoints)) {
+            out.push_back(c.value);
+        }
+        i += c.units;
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -78,12 +137,12 @@ FallbackChoice chooseFallback(const FallbackRequest& request) {
         return choice;
     }
     dc->setMapModeText();
-    std::vector<char16_t> characters = lookedUpCharacters(request.text);
+    std::vector<uint32_t> characters = lookedUpCharacters(request.text, request.codePoints);
     std::vector<bool> has;
     if (!faceCoverage(*dc, request.face, request, characters, has)) {
         return choice;
     }
-    std::vector<char16_t> missing;
+    std::vector<uint32_t> missing;
     for (size_t i = 0; i < characters.size(); ++i) {
         if (!has[i]) {
             missing.push_back(characters[i]);

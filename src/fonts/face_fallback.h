@@ -16,6 +16,8 @@ struct FallbackRequest {
     bool italic = false;
     bool bold = false;
     std::span<const char16_t> text;
+    // Characters beyond U+FFFF (surrogate pairs) are looked up too.
+    bool codePoints = false;
 };
 
 struct FallbackChoice {
@@ -24,14 +26,23 @@ struct FallbackChoice {
     std::string family;                  // found: the face to fall back to
     int32_t covered = 0;                 // found: how many of the missing characters it has
     int32_t missing = 0;                 // distinct looked-up characters the face lacks
-    std::vector<char16_t> lacking;       // those characters, ascending
-    std::vector<char16_t> stillLacking;  // those the chosen family lacks too
+    std::vector<uint32_t> lacking;       // those characters, ascending
+    std::vector<uint32_t> stillLacking;  // those the chosen family lacks too
 };
 
-// The characters of the text that are looked up: distinct, ascending, from
-// U+0020 to U+FFFF without the C1 controls and the surrogates.
-bool isLookedUp(char16_t c);
-std::vector<char16_t> lookedUpCharacters(std::span<const char16_t> text);
+// The character that starts at text[i] and the units it takes: a surrogate
+// pair is one character with codePoints, else each unit is one.
+struct TextCharacter {
+    uint32_t value = 0;
+    size_t units = 1;
+};
+TextCharacter characterAt(std::span<const char16_t> text, size_t i, bool codePoints);
+
+// Whether a character is looked up: U+0020 to U+FFFF without the C1
+// controls and the surrogates, and (with codePoints) U+10000 to U+10FFFF.
+bool isLookedUp(uint32_t c, bool codePoints);
+// The looked-up characters of the text, distinct and ascending.
+std::vector<uint32_t> lookedUpCharacters(std::span<const char16_t> text, bool codePoints);
 
 FallbackChoice chooseFallback(const FallbackRequest& request);
 

@@ -58,9 +58,29 @@ void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
     }
 }
 
+// A character beyond U+FFFF (a code map of code points holds them) takes
+// its glyph from the format 12 subtable; lacking one it gets the space, as
+// any character does.
+void TrueTypeFont::collectSupplementary(uint32_t character, uint16_t code) {
+    int32_t glyph = font_.supplementaryGlyphs().find(character);
+    if (glyph >= 0) {
+        usedGlyphs_.push_back(glyph);
+        glyphCodes_.try_emplace(glyph, 0);
+    } else {
+        missingCodes_.push_back(static_cast<int32_t>(character));
+        glyph = addCharacterGlyph(kSpace, kSpace);
+    }
+    unicodeRecords_.push_back({code, static_cast<uint16_t>(glyph), character});
+    characterMap_.try_emplace(code & 0xFF, glyph);
+}
+
 void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths) {
     for (const auto& [unit, code] : codeMap) {
-        int32_t tried = unit;
+        if (unit > 0xFFFF) {
+            collectSupplementary(unit, code);
+            continue;
+        }
+        int32_t tried = static_cast<int32_t>(unit);
         int32_t glyph = addCharacterGlyph(tried, 0);
         if (glyph < 0 && unicodeMode_ && font_.symbolFont()) {
             tried = (unit + kPrivateUseBase) % 0x10000;
@@ -74,7 +94,7 @@ void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uin
             glyph = addCharacterGlyph(kSpace, kSpace);
         }
         unicodeRecords_.push_back(
-            {code, static_cast<uint16_t>(glyph), static_cast<uint16_t>(tried)});
+            {code, static_cast<uint16_t>(glyph), static_cast<uint32_t>(tried)});
         characterMap_.try_emplace(code & 0xFF, glyph);
     }
 

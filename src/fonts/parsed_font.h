@@ -23,6 +23,7 @@
 #include "fonts/joining_forms.h"
 #include "fonts/outline_format.h"
 #include "fonts/sfnt_tables.h"
+#include "fonts/supplementary_glyphs.h"
 
 namespace pdfbytes::platform {
 class FontSelection;
@@ -75,6 +76,8 @@ class ParsedFont {
     bool hasSymbolCmap() const { return hasSymbolCmap_; }
     // character code -> glyph, from the chosen cmap (empty while deferred)
     const CharacterGlyphs& glyphs() const { return glyphs_; }
+    // beyond U+FFFF, from a format 12 subtable
+    const SupplementaryGlyphs& supplementaryGlyphs() const { return supplementaryGlyphs_; }
     // Glyph offsets into glyf (while deferred, those read so far).
     const std::vector<uint32_t>& locaTable() const { return locaTable_; }
     const std::vector<uint16_t>& advanceWidths() const { return advanceWidths_; }
@@ -149,6 +152,7 @@ class ParsedFont {
     bool hasSymbolCmap_ = false;
 
     CharacterGlyphs glyphs_;
+    SupplementaryGlyphs supplementaryGlyphs_;
     std::optional<Format4Lookup> cmapLookup_;
     std::vector<uint32_t> locaTable_;
     std::vector<uint16_t> advanceWidths_;

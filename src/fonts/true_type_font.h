@@ -31,7 +31,7 @@ namespace pdfbytes::fonts {
 struct UnicodeRecord {
     uint16_t code = 0;
     uint16_t glyph = 0;
-    uint16_t unicode = 0;
+    uint32_t unicode = 0;  // beyond U+FFFF only from a code map of code points
 };
 
 enum class SubsetMode : int32_t {
@@ -93,6 +93,7 @@ class TrueTypeFont {
     // n + 4 on their glyphs (2n + 4 entries; n, the number of one-byte codes,
     // is at most 256). Entries past the buffer's end are not written.
     void collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths);
+    void collectSupplementary(uint32_t character, uint16_t code);
     int32_t collectUnicodeMapGlyphs(const text::CodeMap& codeMap, const char* outputPath,
                                     std::span<uint16_t> widths);
     void collectCharacterSet(const std::set<int32_t>& characters);

@@ -27,22 +27,27 @@ int32_t outcomeResult(const fonts::FallbackChoice& choice) {
     return PDFBYTES_FALLBACK_NO_FONT;
 }
 
-bool holds(const std::vector<char16_t>& sorted, char16_t c) {
+bool holds(const std::vector<uint32_t>& sorted, uint32_t c) {
     return std::binary_search(sorted.begin(), sorted.end(), c);
 }
 
-// One mark per unit of the text, in the terms of the header.
-void markUnits(const fonts::FallbackChoice& choice, std::u16string_view units, uint8_t* marks) {
-    for (size_t i = 0; i < units.size(); ++i) {
-        char16_t c = units[i];
-        if (!fonts::isLookedUp(c)) {
-            marks[i] = PDFBYTES_FALLBACK_MARK_NOT_LOOKED_UP;
-        } else if (!holds(choice.lacking, c)) {
-            marks[i] = PDFBYTES_FALLBACK_MARK_HAS;
-        } else {
-            marks[i] = holds(choice.stillLacking, c) ? PDFBYTES_FALLBACK_MARK_LACKED
-                                                     : PDFBYTES_FALLBACK_MARK_FALLBACK;
+// One mark per unit of the text, in the terms of the header; both units of
+// a character beyond U+FFFF take its mark.
+void markUnits(const fonts::FallbackChoice& choice, std::u16string_view units, bool codePoints,
+               uint8_t* marks) {
+    for (size_t i = 0; i < units.size();) {
+        fonts::TextCharacter c = fonts::characterAt(units, i, codePoints);
+        uint8_t mark = PDFBYTES_FALLBACK_MARK_HAS;
+        if (!fonts::isLookedUp(c.value, codePoints)) {
+            mark = PDFBYTES_FALLBACK_MARK_NOT_LOOKED_UP;
+        } else if (holds(choice.lacking, c.value)) {
+            mark = holds(choice.stillLacking, c.value) ? PDFBYTES_FALLBACK_MARK_LACKED
+                                                       : PDFBYTES_FALLBACK_MARK_FALLBACK;
         }
+        for (size_t k = 0; k < c.units; ++k) {
+            marks[i + k] = mark;
+        }
+        i += c.units;
     }
 }
 
@@ -60,7 +65,8 @@ int32_t findFallbackFont(const char* faceName, int16_t italic, int16_t bold, con
         std::u16string units(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(length));
         fonts::FallbackRequest request;
         request.face = std::string_view(faceName, strnlen(faceName, PDFBYTES_FACE_NAME_ROOM - 1));
-        request.italic = italic != 0;
+        request.italic = (italic & ~PDFBYTES_FALLBACK_CODE_POINTS) != 0;
+        request.codePoints = (italic & PDFBYTES_FALLBACK_CODE_POINTS) != 0;
         request.bold = bold != 0;
         request.text = units;
         fonts::FallbackChoice choice = fonts::chooseFallback(request);
@@ -76,7 +82,7 @@ int32_t findFallbackFont(const char* faceName, int16_t italic, int16_t bold, con
             *missing = choice.missing;
         }
         if (marks) {
-            markUnits(choice, units, marks);
+            markUnits(choice, units, request.codePoints, marks);
         }
         return result;
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pdfbytes.h"
 #include "platform/platform.h"
 #include "text/arabic_forms.h"
 
@@ -10,6 +11,15 @@ namespace pdfbytes::text {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr int32_t kCodePointsBit = PDFBYTES_MUS_CODE_POINTS;
+constexpr char16_t kFirstHigh = 0xD800;
+constexpr char16_t kFirstLow = 0xDC00;
+constexpr char16_t kPastLow = 0xE000;
+
+bool isPairAt(std::span<const char16_t> units, size_t i) {
+    return units[i] >= kFirstHigh && units[i] < kFirstLow && i + 1 < units.size() &&
+           units[i + 1] >= kFirstLow && units[i + 1] < kPastLow;
+}
 
 uint32_t conversionFlags(int32_t codePage) {
     return codePage == 42 || codePage == 65001 ? 0 : platform::kPrecomposed;
@@ -26,15 +36,15 @@ std::span<char16_t> convert(std::span<const char> text, int32_t codePage,
     return room.first(units > 0 ? static_cast<size_t>(units) : 0);
 }
 
-uint16_t codeOf(char16_t unit, CodeMap& codes, uint16_t& counter) {
-    auto [entry, added] = codes.try_emplace(static_cast<uint16_t>(unit), counter);
+uint16_t codeOf(uint32_t key, CodeMap& codes, uint16_t& counter) {
+    auto [entry, added] = codes.try_emplace(key, counter);
     if (added) {
         ++counter;
     }
     return entry->second;
 }
 
-uint32_t glyphOf(char16_t unit, const GlyphMap* glyphs) {
+uint32_t glyphOf(uint32_t unit, const GlyphMap* glyphs) {
     if (!glyphs) {
         return 0;
     }
@@ -69,21 +79,28 @@ int32_t makeFontCodeString(std::span<const char> text, int32_t codePage, FontCod
 
 int32_t encodeFontCodes(std::span<const char16_t> units, FontCodeMaps maps, CodeWidth width,
                         char* out) {
-    for (char16_t unit : units) {
-        const uint16_t code = codeOf(unit, maps.codes, maps.counter);
+    size_t written = 0;
+    for (size_t i = 0; i < units.size(); ++i, ++written) {
+        uint32_t key = units[i];
+        if (maps.codes.codePoints && isPairAt(units, i)) {
+            key = 0x10000 + ((key - kFirstHigh) << 10) + (units[++i] - kFirstLow);
+        }
+        const uint16_t code = codeOf(key, maps.codes, maps.counter);
         if (width == CodeWidth::OneByte) {
             out = putHex(code, 2, out);
         } else {
-            out = putHex(glyphOf(unit, maps.glyphs), 4, out);
+            out = putHex(glyphOf(key, maps.glyphs), 4, out);
         }
     }
     const size_t bytesPerUnit = width == CodeWidth::OneByte ? 1 : 2;
-    return static_cast<int32_t>(units.size() * bytesPerUnit);
+    return static_cast<int32_t>(written * bytesPerUnit);
 }
 
 void createFontMaps(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide) {
+    const bool codePoints = (wide & kCodePointsBit) != 0;
+    wide &= ~kCodePointsBit;
     if (codeMapHandle && *codeMapHandle == 0) {
-        *codeMapHandle = createCodeMap();
+        *codeMapHandle = createCodeMap(codePoints);
     }
     if (wide == 1 && glyphMapHandle && *glyphMapHandle == 0) {
         *glyphMapHandle = createGlyphMap();
@@ -92,7 +109,7 @@ void createFontMaps(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wid
 
 void releaseFontMaps(int32_t codeMapHandle, int32_t glyphMapHandle, int32_t wide) {
     releaseCodeMap(codeMapHandle);
-    if (wide == 1) {
+    if ((wide & ~kCodePointsBit) == 1) {
         releaseGlyphMap(glyphMapHandle);
     }
 }

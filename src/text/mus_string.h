@@ -19,8 +19,9 @@ struct FontCodeMaps {
 enum class CodeWidth { OneByte, GlyphNumber };
 
 // Converts text (visual order) from codePage, shapes Arabic letters as text
-// stored reversed, records every unit in the code map and writes two digits
-// per unit (one-byte codes) or four (glyph numbers) to out, which holds 4
+// stored reversed, records every unit in the code map (a surrogate pair as
+// one character in a map of code points) and writes two digits per
+// character (one-byte codes) or four (glyph numbers) to out, which holds 4
 // bytes per byte of text. Returns the code bytes written: digits / 2. A
 // conversion that fails writes nothing, changes nothing and returns 0.
 int32_t makeFontCodeString(std::span<const char> text, int32_t codePage, FontCodeMaps maps,
@@ -30,11 +31,13 @@ int32_t makeFontCodeString(std::span<const char> text, int32_t codePage, FontCod
 int32_t encodeFontCodes(std::span<const char16_t> units, FontCodeMaps maps, CodeWidth width,
                         char* out);
 
-// _mo_MUSInit: a code map when *codeMapHandle is 0 and, when wide is 1, a
-// glyph map when *glyphMapHandle is 0; their handles are stored there.
+// _mo_MUSInit: a code map when *codeMapHandle is 0 (of code points with
+// PDFBYTES_MUS_CODE_POINTS in wide) and, when the rest of wide is 1, a glyph
+// map when *glyphMapHandle is 0; their handles are stored there.
 void createFontMaps(int32_t* codeMapHandle, int32_t* glyphMapHandle, int32_t wide);
 
-// _mo_MUSRelease: the code map and, when wide is 1, the glyph map. Handles
+// _mo_MUSRelease: the code map and, when wide without
+// PDFBYTES_MUS_CODE_POINTS is 1, the glyph map. Handles
 // of no live map (0, or released before) are skipped.
 void releaseFontMaps(int32_t codeMapHandle, int32_t glyphMapHandle, int32_t wide);
 

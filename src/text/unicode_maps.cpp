@@ -34,8 +34,10 @@ uint32_t unicodeKeyHash(uint32_t key) {
     return parkMillerStep((key ^ 0xDEADBEEFu) & 0x7FFFFFFFu);
 }
 
-int32_t createCodeMap() {
-    return createMap<CodeMap>();
+int32_t createCodeMap(bool codePoints) {
+    auto map = std::make_unique<CodeMap>(kUnicodeMapInitialBuckets);
+    map->codePoints = codePoints;
+    return IdHandles::shared().add(std::move(map));
 }
 
 int32_t createGlyphMap() {

@@ -24,14 +24,20 @@ struct UnicodeKeyHasher {
     size_t operator()(uint32_t key) const { return unicodeKeyHash(key); }
 };
 
-using CodeMap = std::unordered_map<uint16_t, uint16_t, UnicodeKeyHasher>;   // unit -> code
+// unit -> code; a map of code points takes a surrogate pair as one key, its
+// code point, so its keys reach past U+FFFF.
+class CodeMap : public std::unordered_map<uint32_t, uint16_t, UnicodeKeyHasher> {
+  public:
+    using unordered_map::unordered_map;
+    bool codePoints = false;
+};
 using GlyphMap = std::unordered_map<uint32_t, uint32_t, UnicodeKeyHasher>;  // character -> glyph
 
 // Both maps start with this many buckets and grow as unordered maps do.
 inline constexpr size_t kUnicodeMapInitialBuckets = 8;
 
 // New maps in the shared id table; the handle is positive.
-int32_t createCodeMap();
+int32_t createCodeMap(bool codePoints = false);
 int32_t createGlyphMap();
 
 // Null when the handle names no live map of that kind.

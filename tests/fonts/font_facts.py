@@ -8,8 +8,8 @@ One line per field, "name value value ...", integers in decimal, names as hex.
 Prints the descriptor fields (OS/2, head, post, the English Windows names as
 UTF-16BE hex, the Windows cmap subtables present), unitsPerEm, the advance of
 every glyph in font units, and for each requested character the glyph that
-the font's (3,1) map gives it (or the (3,0) map when it has no (3,1) map;
--1 when the character is not mapped).
+the font's (3,1) map gives it (or the (3,0) map when it has no (3,1) map, the
+(3,10) map beyond U+FFFF; -1 when the character is not mapped).
 """
 import argparse
 from fontTools.ttLib import TTFont
@@ -47,7 +47,9 @@ def main():
     chars = {}
     for text in filter(None, args.chars.split(",")):
         code = int(text, 0)
-        name = chosen.cmap.get(code) if chosen else None
+        # Beyond U+FFFF only the format 12 map (3,10) has the character.
+        wide = font["cmap"].getcmap(3, 10) if code > 0xFFFF else None
+        name = (wide or chosen).cmap.get(code) if (wide or chosen) else None
         chars[code] = glyph_id[name] if name is not None else -1
     panose = os2.panose
     facts = {

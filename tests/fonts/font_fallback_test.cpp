@@ -28,14 +28,16 @@ struct Answer {
     std::string marks;  // one digit per unit
 };
 
-Answer fallback(const char* face, const std::u16string& text, int16_t bold = 0) {
+Answer fallback(const char* face, const std::u16string& text, int16_t bold = 0,
+                int16_t italic = 0) {
     Answer out;
     char name[PDFBYTES_FACE_NAME_ROOM];
     std::memset(name, 'x', sizeof name);
     std::string marks(text.size(), '\x7f');
-    out.result = findFallbackFont(face, 0, bold, reinterpret_cast<const uint16_t*>(text.data()),
-                                  static_cast<int32_t>(text.size()), name, sizeof name,
-                                  &out.missing, reinterpret_cast<uint8_t*>(marks.data()));
+    out.result =
+        findFallbackFont(face, italic, bold, reinterpret_cast<const uint16_t*>(text.data()),
+                         static_cast<int32_t>(text.size()), name, sizeof name, &out.missing,
+                         reinterpret_cast<uint8_t*>(marks.data()));
     out.face.assign(name, strnlen(name, sizeof name));
     for (char mark : marks) {
         out.marks += static_cast<char>('0' + mark);
@@ -86,6 +88,40 @@ TEST(FontFallback, ChoosesByCoverageThenName) {
         EXPECT_EQ(got.missing, c.missing);
         EXPECT_EQ(got.marks, c.marks);
     }
+}
+
+// With the bit, a surrogate pair is the character it spells, looked up in
+// the faces' format 12 maps (DejaVu Sans alone has U+1F600 here) under the
+// same rule; both of its units take its mark.
+TEST(FontFallback, CharactersBeyondTheBasicPlaneWhenAskedFor) {
+    ASSERT_TRUE(onFallbackFonts()) << "run as the font_fallback test";
+    struct Case {
+        const char* why;
+        std::u16string text;
+        int32_t result;
+        const char* chosen;
+        int32_t missing;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"a face that has it", u"a\U0001F600", 1, "DejaVu Sans", 1, "011"},
+        {"repeats count once", u"\U0001F600\U0001F600", 1, "DejaVu Sans", 1, "1111"},
+        {"a tie between planes goes to the first name", u"\u4e2d\U0001F600", 1, "DejaVu Sans", 2,
+         "211"},
+        {"no face has it", u"\U0001F9E0", PDFBYTES_FALLBACK_NONE, "", 1, "22"},
+        {"a lone surrogate is still not looked up", std::u16string{0xD83D, u'a'}, 0, "", 0, "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Answer got = fallback("Liberation Sans", c.text, 0, PDFBYTES_FALLBACK_CODE_POINTS);
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(got.face, c.chosen);
+        EXPECT_EQ(got.missing, c.missing);
+        EXPECT_EQ(got.marks, c.marks);
+    }
+    // The face that has it, asked from: nothing missing.
+    EXPECT_EQ(fallback("DejaVu Sans", u"\U0001F600", 0, PDFBYTES_FALLBACK_CODE_POINTS).result,
+              PDFBYTES_FALLBACK_COMPLETE);
 }
 
 TEST(FontFallback, RefusesAndWritesNothing) {

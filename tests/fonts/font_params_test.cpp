@@ -502,6 +502,55 @@ TEST(FontParamsUnicodeSubset, CodeMapSubsetRecordsAndWidths) {
     }
 }
 
+// A map of code points holds characters beyond U+FFFF: the subset keeps the
+// glyph the face's format 12 map gives each (as fontTools reads it), the
+// record holds the code point, and a character the face lacks is listed and
+// drawn as the space.
+TEST(FontParamsUnicodeSubset, CharactersBeyondTheBasicPlaneFromAMapOfCodePoints) {
+    const std::string dir = support::scratchDir();
+    int32_t codeMap = 0, counter = 0;
+    ASSERT_EQ(_mo_MUSInit(&codeMap, nullptr, PDFBYTES_MUS_CODE_POINTS), 0);
+    // "A", U+1F600 (DejaVu Sans has it), U+10300 (it has it too), U+1F9E0 (it lacks it).
+    const std::string text = "A\xF0\x9F\x98\x80\xF0\x90\x8C\x80\xF0\x9F\xA7\xA0";
+    char digits[64];
+    ASSERT_EQ(_mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()), &codeMap,
+                                    &counter, digits, 0, 65001, 0, nullptr),
+              4);
+    FParam p;
+    p.face = "DejaVu Sans";
+    p.modeWord = 10;
+    p.mapHandle = codeMap;
+    p.codePage = 0;
+    p.fontPath = dir + "/beyond.ttf";
+    p.streamPath = dir + "/stream.bin";
+    ASSERT_GT(p.call(), 0);
+    ASSERT_EQ(p.out[0], 1);
+    EXPECT_EQ(p.out[1], 0x1F9E0);
+    ASSERT_EQ(p.out[2], 4);
+    FontFacts facts = fontFacts(kDejaVuSans, 0, {'A', ' ', 0x1F600, 0x10300, 0x1F9E0});
+    ASSERT_GT(facts.glyphOf.at(0x1F600), 0);
+    ASSERT_EQ(facts.glyphOf.at(0x1F9E0), -1);
+    support::SubsetCheck check;
+    check.source = kDejaVuSans;
+    check.subset = p.fontPath;
+    check.mode = "unicode";
+    std::set<int32_t> unicodes;
+    for (int32_t j = 0; j < 4; ++j) {
+        const int32_t code = p.out[3 + 2 * j];
+        const int32_t unicode = p.out[4 + 2 * j];
+        unicodes.insert(unicode);
+        int64_t glyph = facts.glyphOf.at(unicode);
+        glyph = glyph >= 0 ? glyph : facts.glyphOf.at(' ');
+        check.keptGlyphs.push_back(static_cast<uint32_t>(glyph));
+        check.format6.emplace_back(code, static_cast<int>(glyph));
+        EXPECT_EQ(p.widths[static_cast<size_t>(code + 2)], facts.width(glyph)) << unicode;
+    }
+    EXPECT_EQ(unicodes, (std::set<int32_t>{'A', 0x1F600, 0x10300, 0x1F9E0}));
+    std::sort(check.format6.begin(), check.format6.end());
+    EXPECT_EQ(support::subsetDifferences(check), "");
+    _mo_MUSRelease(codeMap, 0, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -213,8 +213,9 @@ def dark_pixels(pdf, page, box, folder, dpi=144):
     return sum(1 for value in data[len(data) - count:] if value < 128)
 
 
-def no_text_overflows(pdf, folder, password=None):
-    """Every word lies inside the smallest rectangle that holds its middle."""
+def no_text_overflows(pdf, folder, password=None, vertical=True):
+    """Every word lies inside the smallest rectangle that holds its middle (across
+    only, without vertical: a face's tall ascent makes tall word boxes)."""
     rects = page_rectangles(qdf_copy(pdf, folder, password))
     words = word_boxes(pdf if not password else os.path.join(folder, "qdf.pdf"), folder)
     check(len(rects) == len(words), "pages of rectangles and of words differ")
@@ -228,7 +229,7 @@ def no_text_overflows(pdf, folder, password=None):
             cell = min(holders, key=lambda r: (r[2] - r[0]) * (r[3] - r[1]))
             slack = 0.6
             check(x0 >= cell[0] - slack and x1 <= cell[2] + slack and
-                  y0 >= cell[1] - slack and y1 <= cell[3] + slack,
+                  (not vertical or (y0 >= cell[1] - slack and y1 <= cell[3] + slack)),
                   f"page {number}: '{word}' ({x0:.1f},{y0:.1f} {x1:.1f},{y1:.1f}) leaves its "
                   f"cell ({cell[0]:.1f},{cell[1]:.1f} {cell[2]:.1f},{cell[3]:.1f})")
             checked += 1
@@ -595,7 +596,10 @@ def parity_group(tool, folder, opts):
              ("column-groups", ["wide.csv", "--landscape", "--page-size", "A3",
                                 "--sum", "Reading 3"]),
              ("missing-glyph", ["missing.csv"]),
-             ("right-to-left", ["bidi.csv"])]
+             ("right-to-left", ["bidi.csv"]),
+             ("beyond-u-ffff", ["beyond.csv"])]
+    with open(os.path.join(folder, "beyond.csv"), "w", encoding="utf-8") as f:
+        f.write("Text,b\n\U0001d400\U0001d41b sum \U0001f600 \U00010300,1\n")
     large_csv(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
         f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
@@ -849,6 +853,9 @@ def scripts_group(tool, folder, opts):
         if len(ends) > 2:
             check(max(ends.values()) - min(ends.values()) < 1.5,
                   f"right-to-left lines end at {sorted(ends.values())}")
+    # Characters beyond U+FFFF are drawn by the faces that have them.
+    expect_drawn_beyond(tool, folder, ["\U0001d400", "\U0001d41b", "\U0001f600", "\U00010300"],
+                        [])
     # A character no installed font has is named, and --strict refuses it; beyond
     # U+FFFF (a brain emoji, an ideograph of CJK Extension B) too, extracted as itself.
     for character in ("\u0e01", "\U0001f9e0", "\U00020bb7"):
@@ -885,6 +892,30 @@ def expect_missing_glyph(tool, folder, character, args, inked):
     check(box is not None, f"{args}: pdftotext does not give back {name}")
     ink = dark_pixels(pdf, 2, box, folder)
     check(ink > 4 if inked else ink == 0, f"{args}: {name} inks {ink} pixels")
+    return pdf
+
+
+def expect_drawn_beyond(tool, folder, characters, args):
+    """Characters beyond U+FFFF in a cell, each a word of its own: drawn with ink
+    by embedded subsets with ToUnicode, given back by pdftotext, not named as
+    missing, and (the cell wraps) every line inside the cell."""
+    with open(os.path.join(folder, "beyond.csv"), "w", encoding="utf-8") as f:
+        f.write("a,b\nbeyond " + " ".join(characters * 30) + " end,x\n")
+    pdf = os.path.join(folder, "beyond.pdf")
+    done = tool.report(["beyond.csv", "-o", "beyond.pdf", "--quiet", "--strict"] + args, folder)
+    check("U+" not in done.stderr, f"{args}: {done.stderr!r}")
+    qpdf_clean(pdf)
+    renders_quietly(pdf, tempfile.mkdtemp(dir=folder))
+    for font in font_list(pdf):
+        check(font["emb"] == "yes" and font["sub"] == "yes" and font["uni"] == "yes",
+              f"{args}: font {font['name']} is not an embedded subset with ToUnicode")
+    for character in characters:
+        box = word_box_on_page(pdf, 2, character, folder)
+        check(box is not None, f"{args}: pdftotext does not give back U+{ord(character):X}")
+        ink = dark_pixels(pdf, 2, box, folder)
+        check(ink > 4, f"{args}: U+{ord(character):X} inks {ink} pixels")
+    # The math letters' face has a tall ascent: their boxes are taller than a line.
+    no_text_overflows(pdf, tempfile.mkdtemp(dir=folder), vertical=False)
     return pdf
 
 
@@ -1022,6 +1053,8 @@ def cff_group(tool, folder, opts):
         for word, ours, theirs in zip(words, *inks):
             check(theirs > 0 and 0.5 <= ours / theirs <= 2.0,
                   f"{face}: '{word}' inks {ours} pixels, {like} {theirs}")
+    # CJK Extension B ideographs in a CFF face, its codes two bytes wide.
+    expect_drawn_beyond(tool, folder, ["\U00020bb7", "\U0002000b"], ["--font", "Noto Sans CJK JP"])
     # Their missing glyph (a box in Noto, blank in the URW faces) stands for a
     # character no installed face has.
     for face, inked in (("Noto Sans CJK JP", True), ("Nimbus Sans", False)):

@@ -173,6 +173,66 @@ TEST(MusExports, MakeUnicodeStringExample) {
     EXPECT_EQ(std::string(out), "00000000~~~~~~~~");
 }
 
+// A map of code points takes a surrogate pair as one character: one code, and
+// in wide mode the glyph of the code point; a map without the bit keeps the
+// contract's two units. UTF-8 text reaches both as UTF-16 with its pairs.
+TEST(MusExports, MapsOfCodePointsTakeSurrogatePairsWhole) {
+    ASSERT_TRUE(platformConverts()) << "the platform's code page converter does not work";
+    // U+1D400, 'a', U+1D400 again, U+1F600.
+    const std::string text =
+        "\xF0\x9D\x90\x80"
+        "a"
+        "\xF0\x9D\x90\x80"
+        "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* why;
+        int32_t initWide;
+        int32_t wide;
+        const char* digits;
+        int32_t result;
+        int32_t counter;
+    };
+    const Case cases[] = {
+        {"units, as the contract has it", 0, 0, "01020301020405", 7, 6},
+        {"code points", PDFBYTES_MUS_CODE_POINTS, 0, "01020103", 4, 4},
+        {"code points, glyph numbers", 1 | PDFBYTES_MUS_CODE_POINTS, 1, "012300000123ABCD", 8, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int32_t codes = 0;
+        int32_t glyphs = 0;
+        _mo_MUSInit(&codes, &glyphs, c.initWide);
+        ASSERT_NE(codes, 0);
+        if (c.wide == 1) {
+            GlyphMap* map = findGlyphMap(glyphs);
+            ASSERT_NE(map, nullptr);
+            (*map)[0x1D400] = 0x123;
+            (*map)[0x1F600] = 0xABCD;
+            (*map)[0xD835] = 0x7777;  // a unit of the pair is never looked up
+        }
+        int32_t counter = 0;
+        std::string out(4 * text.size(), '~');
+        int32_t n = _mo_MakeUnicodeString(text.data(), static_cast<int32_t>(text.size()), &codes,
+                                          &counter, out.data(), 0, 65001, c.wide, &glyphs);
+        EXPECT_EQ(out.substr(0, out.find('~')), c.digits);
+        EXPECT_EQ(n, c.result);
+        EXPECT_EQ(counter, c.counter);
+        _mo_MUSRelease(codes, glyphs, c.initWide);
+        EXPECT_EQ(findGlyphMap(glyphs), nullptr) << "the bit kept the glyph map alive";
+    }
+}
+
+TEST(FontCodes, ALoneSurrogateInAMapOfCodePointsIsAUnitOfItsOwn) {
+    CodeMap codes(kUnicodeMapInitialBuckets);
+    codes.codePoints = true;
+    uint16_t counter = 1;
+    int32_t n = 0;
+    const std::u16string units{0xD835, u'a', 0xDC00, 0xD835};
+    EXPECT_EQ(encode(units, codes, counter, CodeWidth::OneByte, nullptr, &n), "01020301");
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(codes.at(0xD835), 1);
+}
+
 struct ToUnicodeCase {
     int32_t codePage;
     std::string text;

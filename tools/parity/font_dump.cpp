@@ -92,6 +92,9 @@ void printIdentity(const std::string& key, const FontSelection& sel) {
     }
 }
 
+// One table by its tag, "cmap" as the platform stores a tag.
+constexpr uint32_t kCmapTag = 0x70616D63;
+
 void printFontData(const std::string& key, const FontSelection& sel, uint32_t tag,
                    const char* tagName) {
     int64_t size = sel.fontData(tag, 0, {});
@@ -271,6 +274,7 @@ void dumpFontData(const platform::DisplayContext& dc) {
         printIdentity(key, sel);
         printFontData(key, sel, 0, "table0");
         printFontData(key, sel, platform::kCollectionTag, "ttcf");
+        printFontData(key, sel, kCmapTag, "cmap");
     }
 }
 

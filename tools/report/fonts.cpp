@@ -28,12 +28,17 @@ constexpr char16_t kReplacement = u'\uFFFD';
 constexpr int32_t kMostCodes = 255;
 // The size does not change what the font tables give.
 constexpr float kAnySize = 12;
+constexpr const char* kGlyphCodesName = "PdfBytes-GlyphCodes";
 
 // Arabic text is shown in presentation forms; the map gives back the base
 // letters so that extracted text is the text of the cell. The text stands in
 // visual order, which readers reverse, so a lam-alef ligature maps to alef,
 // lam.
 std::string unicodeTarget(uint32_t unit) {
+    if (unit > 0xFFFF) {
+        // A character beyond U+FFFF is given back as its surrogate pair.
+        return hex4(0xD800 + ((unit - 0x10000) >> 10)) + hex4(0xDC00 + (unit & 0x3FF));
+    }
     uint16_t in = static_cast<uint16_t>(unit);
     std::array<uint16_t, 2> out{};
     int32_t count = static_cast<int32_t>(out.size());
@@ -45,14 +50,18 @@ std::string unicodeTarget(uint32_t unit) {
     return target.empty() ? hex4(unit) : target;
 }
 
-std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& records) {
+std::string codeDigits(int32_t code, int codeBytes) {
+    char text[8];
+    std::snprintf(text, sizeof text, codeBytes == 2 ? "%04X" : "%02X", code & 0xFF);
+    return text;
+}
+
+std::string toUnicodeCMap(const std::vector<std::pair<int32_t, uint32_t>>& records, int codeBytes) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [code, unicode] : records) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02X", code & 0xFF);
-        pairs.emplace_back(text, unicodeTarget(unicode));
+        pairs.emplace_back(codeDigits(code, codeBytes), unicodeTarget(unicode));
     }
-    return toUnicodeCMapText(1, pairs);
+    return toUnicodeCMapText(codeBytes, pairs);
 }
 
 std::runtime_error subsetError(const std::string& face, int32_t result) {
@@ -70,6 +79,15 @@ bool isSurrogate(char16_t unit) {
 
 bool isLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit < 0xE000;
+}
+
+void appendUtf16(std::u16string& out, uint32_t character) {
+    if (character > 0xFFFF) {
+        out += static_cast<char16_t>(0xD800 + ((character - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + (character & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(character);
+    }
 }
 
 // The character that starts at units[i] (a surrogate pair taken whole; a lone
@@ -115,6 +133,10 @@ size_t Fonts::faceIndex(const std::string& name, bool bold) {
     Face face;
     face.name = name;
     face.bold = bold;
+    // A face with CFF outlines is drawn through a CIDFont and codes of two bytes.
+    face.twoByteCodes =
+        describeFont(name, bold, name == face_ ? FaceOrigin::named : FaceOrigin::installed)
+            .openType;
     faces_.push_back(std::move(face));
     return faces_.size() - 1;
 }
@@ -143,43 +165,51 @@ FontStyle Fonts::style(size_t face, float size) const {
 }
 
 // Asks the library, from the chosen face on, which face draws each of the
-// characters; what no face has is drawn with the chosen face's missing glyph.
-void Fonts::resolve(const std::u16string& characters, bool bold) {
+// characters (beyond U+FFFF too); what no face has is drawn with the chosen
+// face's missing glyph.
+void Fonts::resolve(const std::vector<uint32_t>& characters, bool bold) {
     auto& faceOf = faceOf_[bold ? 1 : 0];
     std::string current = face_;
-    std::u16string pending = characters;
+    std::vector<uint32_t> pending = characters;
     while (!pending.empty()) {
+        std::u16string text;
+        for (uint32_t c : pending) {
+            appendUtf16(text, c);
+        }
         char next[PDFBYTES_FACE_NAME_ROOM] = {};
-        std::vector<uint8_t> marks(pending.size(), PDFBYTES_FALLBACK_MARK_LACKED);
+        std::vector<uint8_t> marks(text.size(), PDFBYTES_FALLBACK_MARK_LACKED);
         int32_t found = findFallbackFont(
-            current.c_str(), 0, bold ? 1 : 0, reinterpret_cast<const uint16_t*>(pending.data()),
-            static_cast<int32_t>(pending.size()), next, sizeof next, nullptr, marks.data());
+            current.c_str(), PDFBYTES_FALLBACK_CODE_POINTS, bold ? 1 : 0,
+            reinterpret_cast<const uint16_t*>(text.data()), static_cast<int32_t>(text.size()), next,
+            sizeof next, nullptr, marks.data());
         if (found < PDFBYTES_FALLBACK_NONE) {
             throw std::runtime_error("cannot look up the fonts for the text of face \"" + current +
                                      "\" (findFallbackFont gave " + std::to_string(found) + ")");
         }
-        std::u16string lacked;
-        for (size_t i = 0; i < pending.size(); ++i) {
-            switch (marks[i]) {
+        std::vector<uint32_t> lacked;
+        size_t at = 0;
+        for (uint32_t c : pending) {
+            switch (marks[at]) {
                 case PDFBYTES_FALLBACK_MARK_HAS:
-                    faceOf[pending[i]] = faceIndex(current, bold);
+                    faceOf[c] = faceIndex(current, bold);
                     break;
                 case PDFBYTES_FALLBACK_MARK_FALLBACK:
-                    faceOf[pending[i]] = faceIndex(next, bold);
+                    faceOf[c] = faceIndex(next, bold);
                     break;
                 case PDFBYTES_FALLBACK_MARK_LACKED:
-                    lacked += pending[i];
+                    lacked.push_back(c);
                     break;
                 default:
-                    faceOf[pending[i]] = faceIndex(face_, bold);
+                    faceOf[c] = faceIndex(face_, bold);
                     break;
             }
+            at += c > 0xFFFF ? 2 : 1;
         }
         if (found <= 0) {
-            for (char16_t unit : lacked) {
-                faceOf[unit] = missingGlyphFace(bold);
-                if (missing_.insert(unit).second) {
-                    missingOrder_.push_back(unit);
+            for (uint32_t c : lacked) {
+                faceOf[c] = missingGlyphFace(bold);
+                if (missing_.insert(c).second) {
+                    missingOrder_.push_back(c);
                 }
             }
             break;
@@ -191,42 +221,31 @@ void Fonts::resolve(const std::u16string& characters, bool bold) {
 
 std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
     auto& faceOf = faceOf_[bold ? 1 : 0];
+    // Each character with the units that spell it: a surrogate pair stays
+    // whole, a lone surrogate becomes the replacement character, a control
+    // character a space.
     std::u16string units;
-    std::u16string unknown;
-    std::vector<bool> pairHalf;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t unit = text[i];
-        if (isSurrogate(unit)) {
-            // Beyond U+FFFF no face is looked up: the character is named as
-            // missing and drawn as the chosen face's missing glyph, both of
-            // its units in that face. A lone surrogate stands for nothing and
-            // becomes the replacement character.
-            if (unit < 0xDC00 && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-                uint32_t cp = 0x10000 + ((unit - 0xD800u) << 10) + (text[i + 1] - 0xDC00u);
-                if (missing_.insert(cp).second) {
-                    missingOrder_.push_back(cp);
-                }
-                units += text.substr(i, 2);
-                pairHalf.insert(pairHalf.end(), 2, true);
-                ++i;
-                continue;
-            }
-            unit = kReplacement;
-        } else if (unit < kSpace) {
-            unit = kSpace;
+    std::vector<uint32_t> characters;  // one per unit: the character it belongs to
+    std::vector<uint32_t> unknown;
+    for (size_t i = 0; i < text.size();) {
+        auto [character, length] = characterAt(text, i);
+        if (character < kSpace) {
+            character = kSpace;
         }
-        units += unit;
-        pairHalf.push_back(false);
-        if (!faceOf.count(unit) && unknown.find(unit) == std::u16string::npos) {
-            unknown += unit;
+        appendUtf16(units, character);
+        characters.insert(characters.end(), character > 0xFFFF ? 2 : 1, character);
+        if (!faceOf.count(character) &&
+            std::find(unknown.begin(), unknown.end(), character) == unknown.end()) {
+            unknown.push_back(character);
         }
+        i += length;
     }
     if (!unknown.empty()) {
         resolve(unknown, bold);
     }
     std::vector<size_t> faces(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
-        faces[i] = pairHalf[i] ? missingGlyphFace(bold) : faceOf.at(units[i]);
+        faces[i] = faceOf.at(characters[i]);
     }
     // Spaces go with the character after them, the last ones with the one before.
     for (size_t i = units.size(); i-- > 0;) {
@@ -242,7 +261,7 @@ std::vector<TextRun> Fonts::runs(std::u16string_view text, bool bold) {
     // The missing glyph is never drawn for a space the face has.
     for (size_t i = 0; i < units.size(); ++i) {
         if (isSpace(units[i]) && faces_[faces[i]].notdef) {
-            faces[i] = faceOf.at(units[i]);
+            faces[i] = faceOf.at(characters[i]);
         }
     }
     std::vector<TextRun> out;
@@ -259,15 +278,15 @@ Fonts::Subset Fonts::newSubset() {
     Subset subset;
     subset.object = pdf_.reserve();
     subset.resource = "/F" + std::to_string(++resources_);
-    _mo_MUSInit(&subset.codeMap, nullptr, 0);
+    _mo_MUSInit(&subset.codeMap, nullptr, PDFBYTES_MUS_CODE_POINTS);
     if (subset.codeMap == 0) {
         throw std::runtime_error("out of memory for a code map");
     }
     return subset;
 }
 
-size_t Fonts::subsetFor(Face& face, char16_t unit) {
-    auto found = face.subsetOf.find(unit);
+size_t Fonts::subsetFor(Face& face, uint32_t character) {
+    auto found = face.subsetOf.find(character);
     if (found != face.subsetOf.end()) {
         return found->second;
     }
@@ -275,7 +294,7 @@ size_t Fonts::subsetFor(Face& face, char16_t unit) {
         face.subsets.push_back(newSubset());
     }
     ++face.subsets.back().characters;
-    return face.subsetOf[unit] = face.subsets.size() - 1;
+    return face.subsetOf[character] = face.subsets.size() - 1;
 }
 
 std::vector<std::pair<std::string, std::string>> Fonts::showMissing(const TextRun& run, bool bold) {
@@ -312,20 +331,33 @@ std::vector<std::pair<std::string, std::string>> Fonts::show(const TextRun& run)
         return showMissing(run, face.bold);
     }
     std::vector<std::pair<std::string, std::string>> out;
+    std::u16string_view units(run.units);
     size_t i = 0;
-    while (i < run.units.size()) {
-        size_t which = subsetFor(face, run.units[i]);
-        size_t end = i + 1;
-        while (end < run.units.size() && subsetFor(face, run.units[end]) == which) {
-            ++end;
+    while (i < units.size()) {
+        auto [character, length] = characterAt(units, i);
+        size_t which = subsetFor(face, character);
+        size_t end = i + length;
+        while (end < units.size()) {
+            auto [next, nextLength] = characterAt(units, end);
+            if (subsetFor(face, next) != which) {
+                break;
+            }
+            end += nextLength;
         }
         Subset& subset = face.subsets[which];
-        std::string utf8 = fromUtf16(std::u16string_view(run.units).substr(i, end - i));
+        std::string utf8 = fromUtf16(units.substr(i, end - i));
         std::string digits(4 * utf8.size(), '\0');
         int32_t codes =
             _mo_MakeUnicodeString(utf8.data(), static_cast<int32_t>(utf8.size()), &subset.codeMap,
                                   &subset.counter, digits.data(), 0, kUtf8, 0, nullptr);
         digits.resize(2 * static_cast<size_t>(std::max(codes, 0)));
+        if (face.twoByteCodes) {
+            std::string wide;
+            for (size_t k = 0; k < digits.size(); k += 2) {
+                wide += "00" + digits.substr(k, 2);
+            }
+            digits = std::move(wide);
+        }
         out.emplace_back(subset.resource, "<" + digits + ">");
         i = end;
     }
@@ -461,22 +493,45 @@ SubsetCall cutSubset(const std::string& stream, const std::string& face, bool bo
     return call;
 }
 
-// The one-byte codes of the content, each taken to its glyph id (the CID of
-// a CIDFontType0 whose CIDs are glyph ids).
-std::string byteCodeCMap(const std::vector<uint16_t>& widths, size_t kept) {
-    std::string text =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-        "/CMapName /PdfBytes-OneByte def\n/CMapType 1 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+// The measurement exports take each unit of a surrogate pair as a character
+// the face lacks, on both platforms, so the layout gave a character beyond
+// U+FFFF that width: its glyph gets it as its advance (the widths' entry of
+// its code), so that what is drawn is what was measured.
+std::vector<std::pair<size_t, uint16_t>> measuredAdvances(
+    const std::string& face, bool bold, const std::vector<std::pair<int32_t, uint32_t>>& records,
+    size_t kept) {
+    std::vector<std::pair<size_t, uint16_t>> out;
+    for (const auto& [code, unicode] : records) {
+        if (unicode <= 0xFFFF || code < 1 || static_cast<size_t>(code) > kept) {
+            continue;
+        }
+        std::u16string pair{static_cast<char16_t>(0xD800 + ((unicode - 0x10000) >> 10)),
+                            static_cast<char16_t>(0xDC00 + (unicode & 0x3FF))};
+        float width = unitsWidth(pair, FontStyle{face, 1000, bold});
+        out.emplace_back(static_cast<size_t>(code) + 2,
+                         static_cast<uint16_t>(std::clamp(width + 0.5f, 0.0f, 65535.0f)));
+    }
+    return out;
+}
+
+// The codes of the content (the code map's one-byte codes written as two
+// bytes), each taken to its glyph id (the CID of a CIDFontType0 whose CIDs
+// are glyph ids). Two-byte codes keep every CID inside the codespace, which
+// some readers require when they map CIDs back to text.
+std::string glyphCodeCMap(const std::vector<uint16_t>& widths, size_t kept) {
+    std::string text = std::string(
+                           "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                           "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement "
+                           "0 >> def\n/CMapName /") +
+                       kGlyphCodesName +
+                       " def\n/CMapType 1 def\n"
+                       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     for (size_t first = 1; first <= kept; first += 100) {
         size_t last = std::min(kept, first + 99);
         text += std::to_string(last - first + 1) + " begincidrange\n";
         for (size_t k = first; k <= last; ++k) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%02X", static_cast<unsigned>(k));
-            text += std::string("<") + code + "> <" + code + "> " +
-                    std::to_string(widths[kept + 3 + k]) + "\n";
+            std::string code = codeDigits(static_cast<int32_t>(k), 2);
+            text += "<" + code + "> <" + code + "> " + std::to_string(widths[kept + 3 + k]) + "\n";
         }
         text += "endcidrange\n";
     }
@@ -525,11 +580,17 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     }
     std::sort(records.begin(), records.end());
     size_t kept = call.widths[1];
+    std::vector<std::pair<size_t, uint16_t>> measured = measuredAdvances(face, bold, records, kept);
+    for (const auto& [entry, width] : measured) {
+        call.widths[entry] = width;
+    }
     std::string baseFont = subsetName(descriptor.fullName, contents);
     int32_t descriptorObject = pdf.reserve();
     int32_t fileObject = pdf.reserve();
     int32_t toUnicode = pdf.reserve();
-    writeStreamFile(toUnicode, plainStreamFile(work, name + ".cmap", toUnicodeCMap(records)));
+    writeStreamFile(
+        toUnicode,
+        plainStreamFile(work, name + ".cmap", toUnicodeCMap(records, descriptor.openType ? 2 : 1)));
     std::string tail = " /FontDescriptor " + std::to_string(descriptorObject) + " 0 R";
     if (!descriptor.openType) {
         writeStreamFile(fileObject, fontFileObject(work, stream, call.length, name));
@@ -551,16 +612,20 @@ void Fonts::writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& 
     if (glyphs.length <= 0 || glyphs.widths[1] != kept) {
         throw subsetError(face, glyphs.length);
     }
+    for (const auto& [entry, width] : measured) {
+        glyphs.widths[entry] = width;
+    }
     writeStreamFile(fileObject, fontFileObject(work, stream, glyphs.length, name));
     pdf.writeObject(descriptorObject,
                     descriptorBody(descriptor, baseFont, PDFBYTES_FPARAM_SYMBOLIC, fileObject));
     int32_t cidFont = pdf.reserve();
     int32_t encoding = pdf.reserve();
     writeStreamFile(encoding,
-                    plainStreamFile(work, name + ".codes", byteCodeCMap(glyphs.widths, kept),
-                                    "/Type /CMap /CMapName /PdfBytes-OneByte "
-                                    "/CIDSystemInfo << /Registry (Adobe) /Ordering "
-                                    "(Identity) /Supplement 0 >> "));
+                    plainStreamFile(work, name + ".codes", glyphCodeCMap(glyphs.widths, kept),
+                                    std::string("/Type /CMap /CMapName /") + kGlyphCodesName +
+                                        " "
+                                        "/CIDSystemInfo << /Registry (Adobe) /Ordering "
+                                        "(Identity) /Supplement 0 >> "));
     pdf.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + baseFont +
                                  " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
                                  "/Supplement 0 >>" +

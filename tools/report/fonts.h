@@ -82,9 +82,10 @@ class Fonts {
         std::string name;
         bool bold = false;
         std::vector<Subset> subsets;
-        std::unordered_map<char16_t, size_t> subsetOf;
+        std::unordered_map<uint32_t, size_t> subsetOf;
         // Draws the chosen face's missing glyph: no subsets, a font of its own.
         bool notdef = false;
+        bool twoByteCodes = false;  // CFF outlines: a CIDFont's codes
     };
     struct Notdef {
         int32_t object = 0;
@@ -96,16 +97,16 @@ class Fonts {
     size_t faceIndex(const std::string& name, bool bold);
     size_t missingGlyphFace(bool bold);
     std::vector<std::pair<std::string, std::string>> showMissing(const TextRun& run, bool bold);
-    void resolve(const std::u16string& characters, bool bold);
+    void resolve(const std::vector<uint32_t>& characters, bool bold);
     Subset newSubset();
-    size_t subsetFor(Face& face, char16_t unit);
+    size_t subsetFor(Face& face, uint32_t character);
     void writeSubset(PdfFile& pdf, WorkFolder& work, const StreamFileWriter& writeStreamFile,
                      const std::string& name, const std::string& face, bool bold, int32_t codePage,
                      const Subset& subset);
 
     std::string face_;
     std::vector<Face> faces_;
-    std::unordered_map<char16_t, size_t> faceOf_[2];  // regular, bold
+    std::unordered_map<uint32_t, size_t> faceOf_[2];  // regular, bold
     std::set<uint32_t> missing_;
     std::vector<uint32_t> missingOrder_;
     bool hasAll(const std::string& face, std::u16string_view text, std::string* next);

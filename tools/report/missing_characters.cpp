@@ -58,13 +58,11 @@ void reportMissingCharacters(const std::vector<uint32_t>& missing, bool strict) 
         throw std::runtime_error("no installed font has " + names + " (--strict)");
     }
     for (uint32_t codePoint : missing) {
-        // Such a character is drawn as the chosen face's glyph 0. Beyond
-        // U+FFFF the fonts are not asked (the library looks up UTF-16 units
-        // of the Basic Multilingual Plane only), which the message says.
-        std::fprintf(
-            stderr, "pdfbytes-report: %s %s (drawn as the missing glyph)\n",
-            codePoint > 0xFFFF ? "no font is looked up beyond U+FFFF for" : "no installed font has",
-            codePointName(codePoint).c_str());
+        // Such a character is drawn as the chosen face's glyph 0.
+        std::fprintf(stderr,
+                     "pdfbytes-report: no installed font has %s (drawn as the missing "
+                     "glyph)\n",
+                     codePointName(codePoint).c_str());
     }
 }
 

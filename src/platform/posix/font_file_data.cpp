@@ -13,6 +13,14 @@ namespace {
 constexpr uint32_t kCollectionSignature = 0x74746366;  // "ttcf" as the file spells it
 constexpr size_t kCollectionHeaderSize = 12;
 constexpr size_t kOffsetSize = 4;
+constexpr size_t kOffsetTableSize = 12;
+constexpr size_t kTableRecordSize = 16;
+
+// The platform's tag holds the four characters in memory order; the file's
+// directory holds them big-endian.
+uint32_t fileOrderTag(uint32_t tag) {
+    return (tag >> 24) | ((tag >> 8) & 0xFF00u) | ((tag << 8) & 0xFF0000u) | (tag << 24);
+}
 
 }  // namespace
 
@@ -35,6 +43,24 @@ CollectionPlace collectionPlace(std::span<const uint8_t> header, int index) {
     out.isCollection = true;
     out.memberOffset = offset;
     return out;
+}
+
+std::optional<TableRecord> findTableRecord(std::span<const uint8_t> directory, uint32_t tag) {
+    util::ByteReader<util::Endian::Big> reader(directory);
+    if (!reader.contains(0, kOffsetTableSize)) {
+        return std::nullopt;
+    }
+    uint16_t count = reader.u16At(4);
+    for (size_t i = 0; i < count; ++i) {
+        size_t at = kOffsetTableSize + kTableRecordSize * i;
+        if (!reader.contains(at, kTableRecordSize)) {
+            break;
+        }
+        if (reader.u32At(at) == tag) {
+            return TableRecord{reader.u32At(at + 8), reader.u32At(at + 12)};
+        }
+    }
+    return std::nullopt;
 }
 
 FontFileData::FontFileData(std::string path, int index) : path_(std::move(path)), index_(index) {}
@@ -78,7 +104,16 @@ int64_t FontFileData::read(uint32_t tag, uint32_t offset, std::span<uint8_t> out
     } else if (tag == 0) {
         base = place_.memberOffset;
     } else {
-        return kFontDataError;
+        std::optional<TableRecord> record = table(fileOrderTag(tag));
+        if (!record || int64_t{record->offset} + record->length > fileSize_) {
+            return kFontDataError;
+        }
+        if (out.empty()) {
+            return record->length;
+        }
+        // As GDI reads a table: from its start on, refused only past the
+        // end of the file, not of the table.
+        base = record->offset;
     }
     // The size answers for the whole file, whichever member is selected and
     // whatever the offset, as GDI answers it.
@@ -91,6 +126,22 @@ int64_t FontFileData::read(uint32_t tag, uint32_t offset, std::span<uint8_t> out
     }
     size_t got = file_.read(out);
     return got == out.size() ? static_cast<int64_t>(got) : kFontDataError;
+}
+
+// The selected font's directory, read whole: it is small, and the count
+// read from it bounds what is read.
+std::optional<TableRecord> FontFileData::table(uint32_t tag) {
+    std::vector<uint8_t> head(kOffsetTableSize);
+    if (!file_.seek(place_.memberOffset) || file_.read(head) != head.size()) {
+        return std::nullopt;
+    }
+    size_t count = size_t{head[4]} << 8 | head[5];
+    std::vector<uint8_t> directory(kOffsetTableSize + kTableRecordSize * count);
+    if (!file_.seek(place_.memberOffset)) {
+        return std::nullopt;
+    }
+    directory.resize(file_.read(directory));
+    return findTableRecord(directory, tag);
 }
 
 }  // namespace pdfbytes::platform::posix
