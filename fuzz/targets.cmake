@@ -11,6 +11,12 @@ function(pdfbytes_fuzz_target_sources target name)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/report/csv_reader.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/report)
   endif()
+  # So does its bidirectional ordering.
+  if(name STREQUAL "report_bidi_fuzz")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/report/bidi_class.cpp
+                                     ${PROJECT_SOURCE_DIR}/tools/report/bidi_levels.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools/report)
+  endif()
 endfunction()
 
 # Targets of the Linux platform layer's own parsers, which the DLL does not have.

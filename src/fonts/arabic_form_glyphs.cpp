@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "fonts/true_type_font.h"
+#include "fonts/glyph_set.h"
 #include "text/arabic_tables.h"
 
 namespace pdfbytes::fonts {
@@ -35,21 +35,21 @@ std::optional<FormOfLetter> formOfLetter(int32_t code) {
 
 }  // namespace
 
-int32_t TrueTypeFont::addArabicFormGlyph(int32_t code, int32_t& letter) {
+int32_t GlyphSet::addArabicFormGlyph(ParsedFont& font, int32_t code, int32_t& letter) {
     std::optional<FormOfLetter> found = formOfLetter(code);
     if (!found) {
         return -1;
     }
-    int32_t nominal = font_.characterGlyph(found->letter);
+    int32_t nominal = font.characterGlyph(found->letter);
     if (nominal < 0) {
         return -1;
     }
-    int32_t glyph = font_.joiningFormGlyph(found->form, static_cast<uint16_t>(nominal));
+    int32_t glyph = font.joiningFormGlyph(found->form, static_cast<uint16_t>(nominal));
     // A substitution naming a glyph the face does not have is not followed.
-    if (!font_.hasGlyphData(glyph)) {
+    if (!font.hasGlyphData(glyph)) {
         glyph = nominal;
     }
-    usedGlyphs_.push_back(glyph);
+    used_.push_back(glyph);
     glyphCodes_.try_emplace(glyph, 0);
     letter = found->letter;
     return glyph;

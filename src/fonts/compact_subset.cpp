@@ -8,7 +8,7 @@
 
 #include "fonts/sfnt_layout.h"
 #include "fonts/sfnt_tables.h"
-#include "fonts/true_type_font.h"
+#include "fonts/subset_writer.h"
 #include "util/byte_writer.h"
 
 namespace pdfbytes::fonts {
@@ -120,30 +120,27 @@ std::vector<uint8_t> compactNames(std::span<const uint8_t> source) {
 
 }  // namespace
 
-std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
+std::vector<uint8_t> SubsetWriter::assembleCompactSubset(SubsetMode mode,
                                                          std::span<uint16_t> widths) {
     // CFF outlines are cut alike: CharStrings, charset and FDSelect end at the
     // last kept glyph, and post (which OpenType asks of a CFF font) stays.
     const bool cff = font_.outlineFormat() == OutlineFormat::Cff && font_.cffOutlines();
     if (!cff && (!font_.hasGlyf() || font_.locaEntryCount() == 0)) {
-        compactSubset_ = false;  // outlines this writer does not cut: the ordinary subset
+        options_.compact = false;  // outlines this writer does not cut: the ordinary subset
         return assembleSubset(mode, widths);
     }
-    subsetTables_ = font_.tables();
-    usedGlyphs_.push_back(0);  // a font has a glyph 0, which viewers show for what it lacks
-    addComposites();
-    addCffComponents();
-    std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
-    usedGlyphs_.erase(std::unique(usedGlyphs_.begin(), usedGlyphs_.end()), usedGlyphs_.end());
-    std::erase_if(subsetTables_, [&](const FontTableRecord& r) {
-        return droppedFromCompact(r.tag, glyphIdOutput_, cff);
+    tables_ = font_.tables();
+    glyphs_.addGlyphs({0});  // a font has a glyph 0, which viewers show for what it lacks
+    glyphs_.close(font_);
+    std::erase_if(tables_, [&](const FontTableRecord& r) {
+        return droppedFromCompact(r.tag, options_.glyphIds, cff);
     });
     chooseGlyphAlignment();
     if (mode == SubsetMode::Ansi) {
         fillAnsiWidths(widths);
     }
     uint16_t glyphCount = 1;
-    for (int32_t glyph : usedGlyphs_) {
+    for (int32_t glyph : glyphs_.usedGlyphs()) {
         if (font_.hasGlyphData(glyph)) {
             glyphCount = std::max(glyphCount, static_cast<uint16_t>(glyph + 1));
         }
@@ -159,8 +156,8 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     }
 
     std::vector<std::vector<uint8_t>> bodies;
-    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
-    for (const FontTableRecord& record : subsetTables_) {
+    uint64_t total = kOffsetTableBytes + kDirectoryRecordBytes * tables_.size();
+    for (const FontTableRecord& record : tables_) {
         bodies.push_back(compactTable(record, mode, parts));
         total += roundUp(bodies.back().size(), 4);
     }
@@ -171,19 +168,19 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(total));
     out.u32(cff ? kCffVersion : kTrueTypeVersion);
-    SearchFields search = searchFields(subsetTables_.size());
-    out.u16(static_cast<uint16_t>(subsetTables_.size()));
+    SearchFields search = searchFields(tables_.size());
+    out.u16(static_cast<uint16_t>(tables_.size()));
     out.u16(search.searchRange);
     out.u16(search.entrySelector);
     out.u16(search.rangeShift);
-    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
+    uint64_t offset = kOffsetTableBytes + kDirectoryRecordBytes * tables_.size();
     size_t headAt = 0;
-    for (size_t i = 0; i < subsetTables_.size(); ++i) {
-        out.append(std::span<const uint8_t>(subsetTables_[i].tag));
+    for (size_t i = 0; i < tables_.size(); ++i) {
+        out.append(std::span<const uint8_t>(tables_[i].tag));
         out.u32(tableChecksum(bodies[i]));
         out.u32(static_cast<uint32_t>(offset));
         out.u32(static_cast<uint32_t>(bodies[i].size()));
-        if (subsetTables_[i].tag == makeTag("head")) {
+        if (tables_[i].tag == makeTag("head")) {
             headAt = static_cast<size_t>(offset);
         }
         offset += roundUp(bodies[i].size(), 4);
@@ -200,7 +197,7 @@ std::vector<uint8_t> TrueTypeFont::assembleCompactSubset(SubsetMode mode,
     return font;
 }
 
-std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, SubsetMode mode,
+std::vector<uint8_t> SubsetWriter::compactTable(const FontTableRecord& record, SubsetMode mode,
                                                 const CompactParts& parts) const {
     const Tag& tag = record.tag;
     if (tag == makeTag("glyf")) {
@@ -237,7 +234,7 @@ std::vector<uint8_t> TrueTypeFont::compactTable(const FontTableRecord& record, S
 // Kept glyphs keep their advance and side bearing; the others get zeros,
 // and a run of equal advances at the end is stored once, as the format
 // allows.
-std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const {
+std::vector<uint8_t> SubsetWriter::buildCompactHmtx(uint16_t glyphCount, uint16_t& metrics) const {
     const std::vector<FontTableRecord>& tables = font_.tables();
     auto source = std::find_if(tables.begin(), tables.end(),
                                [](const FontTableRecord& r) { return r.tag == makeTag("hmtx"); });
@@ -247,7 +244,7 @@ std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_
             ? HmtxView()
             : HmtxView(font_.data().range(source->offset, source->length), longMetrics);
     std::vector<bool> kept(glyphCount, false);
-    for (int32_t glyph : usedGlyphs_) {
+    for (int32_t glyph : glyphs_.usedGlyphs()) {
         if (glyph >= 0 && glyph < glyphCount) {
             kept[static_cast<size_t>(glyph)] = true;
         }
@@ -276,8 +273,8 @@ std::vector<uint8_t> TrueTypeFont::buildCompactHmtx(uint16_t glyphCount, uint16_
 
 // The map the font was read through (Unicode, else symbol), for the
 // characters collected alone.
-std::vector<uint8_t> TrueTypeFont::buildCompactCmap() const {
-    std::vector<Segment> segments = format4Segments(keptCharacters_);
+std::vector<uint8_t> SubsetWriter::buildCompactCmap() const {
+    std::vector<Segment> segments = format4Segments(glyphs_.keptCharacters());
     const auto segCount = static_cast<uint16_t>(segments.size());
     SearchFields search = searchFields(segCount);  // in 16-byte units: halved below
     util::BigEndianWriter out;

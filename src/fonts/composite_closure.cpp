@@ -5,7 +5,7 @@
 // composites refer to each other or to themselves.
 #include <unordered_set>
 
-#include "fonts/true_type_font.h"
+#include "fonts/glyph_set.h"
 
 namespace pdfbytes::fonts {
 
@@ -30,29 +30,29 @@ size_t transformBytes(uint16_t flags) {
 
 }  // namespace
 
-void TrueTypeFont::addComposites() {
-    if (font_.locaEntryCount() == 0) {
+void GlyphSet::addComposites(ParsedFont& font) {
+    if (font.locaEntryCount() == 0) {
         return;
     }
     std::unordered_set<uint32_t> opened;
     std::vector<uint32_t> level;
-    for (int32_t glyph : usedGlyphs_) {
+    for (int32_t glyph : used_) {
         if (glyph >= 0 && opened.insert(static_cast<uint32_t>(glyph)).second) {
             level.push_back(static_cast<uint32_t>(glyph));
-            font_.readGlyphPrefix(size_t{static_cast<uint32_t>(glyph)} + 1);
+            font.readGlyphPrefix(size_t{static_cast<uint32_t>(glyph)} + 1);
         }
     }
     for (int depth = 0; depth < kMaxCompositeDepth && !level.empty(); ++depth) {
         std::vector<uint32_t> found;
         for (uint32_t glyph : level) {
-            addGlyphComposites(glyph, found);
+            addGlyphComposites(font, glyph, found);
         }
         level.clear();
         for (uint32_t component : found) {
-            usedGlyphs_.push_back(static_cast<int32_t>(component));
+            used_.push_back(static_cast<int32_t>(component));
             if (opened.insert(component).second) {
                 level.push_back(component);
-                font_.readGlyphPrefix(size_t{component} + 1);
+                font.readGlyphPrefix(size_t{component} + 1);
             }
         }
     }
@@ -60,8 +60,9 @@ void TrueTypeFont::addComposites() {
 
 // Reads only inside the glyph's own data: a component list that runs off
 // its end stops there.
-void TrueTypeFont::addGlyphComposites(uint32_t glyph, std::vector<uint32_t>& found) const {
-    std::span<const uint8_t> data = font_.glyphData(glyph);
+void GlyphSet::addGlyphComposites(const ParsedFont& font, uint32_t glyph,
+                                  std::vector<uint32_t>& found) const {
+    std::span<const uint8_t> data = font.glyphData(glyph);
     if (data.size() < kGlyphHeaderBytes) {
         return;
     }

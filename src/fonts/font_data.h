@@ -1,4 +1,4 @@
-// The bytes of the font that a TrueTypeFont reads, fetched once from their
+// The bytes of the font that a ParsedFont reads, fetched once from their
 // source: the font selected into the measurement context, an open font file
 // or a buffer. Offsets inside a collection count from the start of the
 // collection file, so a member is loaded as the whole collection.

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "fonts/code_page_tables.h"
-#include "fonts/true_type_font.h"
+#include "fonts/glyph_set.h"
 #include "fonts/width_buffer.h"
 
 namespace pdfbytes::fonts {
@@ -19,29 +19,29 @@ constexpr char kUsedMark = '!';
 
 }  // namespace
 
-int32_t TrueTypeFont::addCharacterGlyph(int32_t code, int32_t byteCode) {
-    int32_t glyph = font_.characterGlyph(code);
+int32_t GlyphSet::addCharacterGlyph(const ParsedFont& font, int32_t code, int32_t byteCode) {
+    int32_t glyph = font.characterGlyph(code);
     if (glyph < 0) {
         return -1;
     }
-    usedGlyphs_.push_back(glyph);
+    used_.push_back(glyph);
     glyphCodes_.try_emplace(glyph, byteCode);
     keptCharacters_.emplace_back(static_cast<uint16_t>(code), static_cast<uint16_t>(glyph));
     return glyph;
 }
 
 // Positions past 255 are not one-byte codes and are not looked at.
-void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
+void GlyphSet::collectAnsiGlyphs(const ParsedFont& font, std::string_view usage, int32_t codePage) {
     size_t end = std::min(usage.size(), kOneByteCodes);
-    if (font_.symbolFont()) {
+    if (font.symbolFont()) {
         for (size_t c = 32; c < end; ++c) {
             if (usage[c] != kUsedMark) {
                 continue;
             }
             int32_t code = static_cast<int32_t>(c);
-            if (addCharacterGlyph(symbolCode(static_cast<uint8_t>(c)), code) < 0) {
+            if (addCharacterGlyph(font, symbolCode(static_cast<uint8_t>(c)), code) < 0) {
                 missingCodes_.push_back(code);
-                addCharacterGlyph(kSymbolSpace, kSpace);
+                addCharacterGlyph(font, kSymbolSpace, kSpace);
             }
         }
         return;
@@ -51,9 +51,9 @@ void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
             continue;
         }
         int32_t code = static_cast<int32_t>(c);
-        if (addCharacterGlyph(codePageUnicode(codePage, static_cast<uint8_t>(c)), code) < 0) {
+        if (addCharacterGlyph(font, codePageUnicode(codePage, static_cast<uint8_t>(c)), code) < 0) {
             missingCodes_.push_back(code);
-            addCharacterGlyph(kSpace, kSpace);
+            addCharacterGlyph(font, kSpace, kSpace);
         }
     }
 }
@@ -61,37 +61,38 @@ void TrueTypeFont::collectAnsiGlyphs(std::string_view usage, int32_t codePage) {
 // A character beyond U+FFFF (a code map of code points holds them) takes
 // its glyph from the format 12 subtable; lacking one it gets the space, as
 // any character does.
-void TrueTypeFont::collectSupplementary(uint32_t character, uint16_t code) {
-    int32_t glyph = font_.supplementaryGlyphs().find(character);
+void GlyphSet::collectSupplementary(const ParsedFont& font, uint32_t character, uint16_t code) {
+    int32_t glyph = font.supplementaryGlyphs().find(character);
     if (glyph >= 0) {
-        usedGlyphs_.push_back(glyph);
+        used_.push_back(glyph);
         glyphCodes_.try_emplace(glyph, 0);
     } else {
         missingCodes_.push_back(static_cast<int32_t>(character));
-        glyph = addCharacterGlyph(kSpace, kSpace);
+        glyph = addCharacterGlyph(font, kSpace, kSpace);
     }
     unicodeRecords_.push_back({code, static_cast<uint16_t>(glyph), character});
     characterMap_.try_emplace(code & 0xFF, glyph);
 }
 
-void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uint16_t> widths) {
+void GlyphSet::collectUnicodeMap(ParsedFont& font, const text::CodeMap& codeMap,
+                                 std::span<uint16_t> widths, const SubsetOptions& options) {
     for (const auto& [unit, code] : codeMap) {
         if (unit > 0xFFFF) {
-            collectSupplementary(unit, code);
+            collectSupplementary(font, unit, code);
             continue;
         }
         int32_t tried = static_cast<int32_t>(unit);
-        int32_t glyph = addCharacterGlyph(tried, 0);
-        if (glyph < 0 && unicodeMode_ && font_.symbolFont()) {
+        int32_t glyph = addCharacterGlyph(font, tried, 0);
+        if (glyph < 0 && options.unicodeMode && font.symbolFont()) {
             tried = (unit + kPrivateUseBase) % 0x10000;
-            glyph = addCharacterGlyph(tried, 0);
+            glyph = addCharacterGlyph(font, tried, 0);
         }
         if (glyph < 0) {
-            glyph = addArabicFormGlyph(unit, tried);
+            glyph = addArabicFormGlyph(font, unit, tried);
         }
         if (glyph < 0) {
             missingCodes_.push_back(tried);
-            glyph = addCharacterGlyph(kSpace, kSpace);
+            glyph = addCharacterGlyph(font, kSpace, kSpace);
         }
         unicodeRecords_.push_back(
             {code, static_cast<uint16_t>(glyph), static_cast<uint32_t>(tried)});
@@ -104,39 +105,27 @@ void TrueTypeFont::collectUnicodeMap(const text::CodeMap& codeMap, std::span<uin
     size_t n = characterMap_.size();
     putWidthEntry(widths, 0, 0);
     putWidthEntry(widths, 1, static_cast<uint16_t>(n));
-    putWidthEntry(widths, 2, glyphWidth(1));
+    putWidthEntry(widths, 2, font.glyphWidth(1));
     putWidthEntry(widths, n + 2, 0);
     for (size_t k = 1; k <= n; ++k) {
         auto found = characterMap_.find(static_cast<int32_t>(k));
         uint16_t glyph = found == characterMap_.end() ? 0 : static_cast<uint16_t>(found->second);
-        putWidthEntry(widths, k + 2, glyphWidth(glyph));
-        if (glyphIdOutput_) {
+        putWidthEntry(widths, k + 2, font.glyphWidth(glyph));
+        if (options.glyphIds) {
             putWidthEntry(widths, n + 3 + k, glyph);
         }
     }
 }
 
-int32_t TrueTypeFont::collectUnicodeMapGlyphs(const text::CodeMap& codeMap, const char* outputPath,
-                                              std::span<uint16_t> widths) {
-    collectUnicodeMap(codeMap, widths);
-    return writeSubsetFont({}, 0, outputPath, SubsetMode::Unicode, widths);
-}
-
-void TrueTypeFont::collectCharacterSet(const std::set<int32_t>& characters) {
+void GlyphSet::collectCharacterSet(const ParsedFont& font, const std::set<int32_t>& characters) {
     for (int32_t unit : characters) {
-        if (addCharacterGlyph(unit, 0) < 0) {
-            addCharacterGlyph(*characters.begin(), 0);
+        if (addCharacterGlyph(font, unit, 0) < 0) {
+            addCharacterGlyph(font, *characters.begin(), 0);
         }
     }
 }
 
-int32_t TrueTypeFont::collectCharacterSetGlyphs(const std::set<int32_t>& characters,
-                                                const char* outputPath) {
-    collectCharacterSet(characters);
-    return writeSubsetFont({}, 0, outputPath, SubsetMode::Plain, {});
-}
-
-int32_t TrueTypeFont::finishMissingCodes(int32_t codePage) {
+int32_t GlyphSet::finishMissingCodes(int32_t codePage) {
     if (hasOwnCodePageTable(codePage)) {
         for (int b = 0; b < 256; ++b) {
             if (codePageUnicode(codePage, static_cast<uint8_t>(b)) == 0) {

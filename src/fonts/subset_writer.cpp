@@ -1,14 +1,12 @@
-// The subset font file: the source's directory order and checksums, glyph
-// indices unchanged, outlines kept only for the used glyphs, glyf and loca
-// rebuilt, and in the Unicode mode a format 6 cmap of the collected codes.
-// The file is assembled in memory and written once.
+// The ordinary subset: the source's directory with its order and checksums,
+// glyf and loca rebuilt for the used glyphs, the CFF table cut to them.
 #include <algorithm>
 
+#include "fonts/cff_subset.h"
 #include "fonts/sfnt_layout.h"
-#include "fonts/true_type_font.h"
+#include "fonts/subset_writer.h"
 #include "fonts/width_buffer.h"
 #include "util/byte_writer.h"
-#include "util/file.h"
 
 namespace pdfbytes::fonts {
 
@@ -45,54 +43,30 @@ void dropFirst(std::vector<FontTableRecord>& tables, const Tag& tag) {
 
 }  // namespace
 
-std::vector<uint8_t> TrueTypeFont::buildSubsetFont(std::string_view usage, int32_t codePage,
-                                                   SubsetMode mode, std::span<uint16_t> widths) {
-    if (mode == SubsetMode::Ansi) {
-        collectAnsiGlyphs(usage, codePage);
-    }
+std::vector<uint8_t> SubsetWriter::build(SubsetMode mode, std::span<uint16_t> widths) {
     return assembleSubset(mode, widths);
 }
 
-int32_t TrueTypeFont::writeSubsetFont(std::string_view usage, int32_t codePage,
-                                      const char* outputPath, SubsetMode mode,
-                                      std::span<uint16_t> widths) {
-    if (mode == SubsetMode::Ansi) {
-        collectAnsiGlyphs(usage, codePage);
-    }
-    util::File out = util::File::open(outputPath, "wb");
-    if (!out) {
-        return 0;
-    }
-    std::vector<uint8_t> bytes = assembleSubset(mode, widths);
-    if (!out.write(bytes) || !out.close()) {
-        return 0;
-    }
-    return static_cast<int32_t>(bytes.size());
-}
-
-std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
+std::vector<uint8_t> SubsetWriter::assembleSubset(SubsetMode mode, std::span<uint16_t> widths) {
     // No PDF font file form takes CFF2 outlines, and a CFF table that cannot
     // be read gives no font: neither is passed off as a subset.
     if (font_.outlineFormat() == OutlineFormat::Cff2 ||
         (font_.outlineFormat() == OutlineFormat::Cff && !font_.cffOutlines())) {
         return {};
     }
-    if (compactSubset_) {
+    if (options_.compact) {
         return assembleCompactSubset(mode, widths);
     }
-    subsetTables_ = font_.tables();
-    subsetLoca_ = font_.locaTable();
-    addComposites();
-    addCffComponents();
-    std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
-    usedGlyphs_.erase(std::unique(usedGlyphs_.begin(), usedGlyphs_.end()), usedGlyphs_.end());
+    tables_ = font_.tables();
+    loca_ = font_.locaTable();
+    glyphs_.close(font_);
     dropSubsetTables(mode);
     std::vector<uint8_t> cffTable = buildCffTable();
     chooseGlyphAlignment();
 
     // Directory pass: offsets and lengths of the subset's tables.
-    uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * subsetTables_.size();
-    for (FontTableRecord& record : subsetTables_) {
+    uint64_t nextOffset = kOffsetTableBytes + kDirectoryRecordBytes * tables_.size();
+    for (FontTableRecord& record : tables_) {
         record.newOffset = static_cast<uint32_t>(nextOffset);
         record.newLength = record.length;
         if (record.tag == makeTag("glyf")) {
@@ -102,7 +76,7 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
             }
         } else if (record.tag == makeTag("cmap") && mode == SubsetMode::Unicode) {
             record.newLength =
-                static_cast<uint32_t>(kFormat6HeaderBytes + 2 * characterMap_.size());
+                static_cast<uint32_t>(kFormat6HeaderBytes + 2 * glyphs_.characterMap().size());
         } else if (record.tag == makeTag("CFF ")) {
             record.newLength = static_cast<uint32_t>(cffTable.size());
             record.checkSum = tableChecksum(cffTable);
@@ -119,12 +93,12 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
     util::BigEndianWriter out;
     out.bytes().reserve(static_cast<size_t>(nextOffset));
     out.u32(font_.outlineFormat() == OutlineFormat::Cff ? kCffSfntVersion : kTrueTypeSfntVersion);
-    SearchFields search = searchFields(subsetTables_.size());
-    out.u16(static_cast<uint16_t>(subsetTables_.size()));
+    SearchFields search = searchFields(tables_.size());
+    out.u16(static_cast<uint16_t>(tables_.size()));
     out.u16(search.searchRange);
     out.u16(search.entrySelector);
     out.u16(search.rangeShift);
-    for (const FontTableRecord& record : subsetTables_) {
+    for (const FontTableRecord& record : tables_) {
         out.append(std::span<const uint8_t>(record.tag));
         out.u32(record.checkSum);
         out.u32(record.newOffset);
@@ -133,12 +107,12 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
 
     // glyf goes first so that loca carries the new offsets wherever the
     // directory lists it.
-    bool keepsGlyf = std::any_of(subsetTables_.begin(), subsetTables_.end(),
+    bool keepsGlyf = std::any_of(tables_.begin(), tables_.end(),
                                  [](const FontTableRecord& r) { return r.tag == makeTag("glyf"); });
     std::vector<uint8_t> glyf = keepsGlyf ? buildGlyf() : std::vector<uint8_t>();
 
     // Data pass: each table exactly as long as the directory says.
-    for (const FontTableRecord& record : subsetTables_) {
+    for (const FontTableRecord& record : tables_) {
         std::vector<uint8_t> table;
         if (record.tag == makeTag("glyf")) {
             table = glyf;
@@ -159,35 +133,35 @@ std::vector<uint8_t> TrueTypeFont::assembleSubset(SubsetMode mode, std::span<uin
     return std::move(out.bytes());
 }
 
-void TrueTypeFont::dropSubsetTables(SubsetMode mode) {
-    if (glyphIdOutput_) {
-        dropFirst(subsetTables_, makeTag("cmap"));
+void SubsetWriter::dropSubsetTables(SubsetMode mode) {
+    if (options_.glyphIds) {
+        dropFirst(tables_, makeTag("cmap"));
     }
     // A CFF font's post names no glyphs and is kept, as OpenType asks of
     // every CFF font.
     if (font_.outlineFormat() != OutlineFormat::Cff) {
-        dropFirst(subsetTables_, makeTag("post"));
+        dropFirst(tables_, makeTag("post"));
     }
     if (mode == SubsetMode::Unicode) {
-        dropFirst(subsetTables_, makeTag("cvt "));
-        dropFirst(subsetTables_, makeTag("prep"));
-        dropFirst(subsetTables_, makeTag("fpgm"));
+        dropFirst(tables_, makeTag("cvt "));
+        dropFirst(tables_, makeTag("prep"));
+        dropFirst(tables_, makeTag("fpgm"));
     }
 }
 
 // Short offsets end at 131070: glyphs padded to four bytes could pass that
 // where the source's, padded to two, did not, and the offsets would wrap.
 // Such a subset keeps the two-byte padding that short offsets need.
-void TrueTypeFont::chooseGlyphAlignment() {
+void SubsetWriter::chooseGlyphAlignment() {
     glyphAlignment_ = 4;
     if (font_.head().indexToLocFormat == 0 && subsetGlyfLength() > kMaxShortLocaOffset) {
         glyphAlignment_ = 2;
     }
 }
 
-uint32_t TrueTypeFont::subsetGlyfLength() const {
+uint32_t SubsetWriter::subsetGlyfLength() const {
     uint64_t length = 0;
-    for (int32_t glyph : usedGlyphs_) {
+    for (int32_t glyph : glyphs_.usedGlyphs()) {
         if (font_.hasLocaRange(glyph)) {
             length += roundUp(font_.glyphDataLength(static_cast<uint32_t>(glyph)), glyphAlignment_);
         }
@@ -197,42 +171,42 @@ uint32_t TrueTypeFont::subsetGlyfLength() const {
 
 // Glyphs beyond the long metrics take the last width; a glyph shared by two
 // codes gives its width to the first code only. Without hmtx every width is 0.
-void TrueTypeFont::fillAnsiWidths(std::span<uint16_t> widths) const {
+void SubsetWriter::fillAnsiWidths(std::span<uint16_t> widths) const {
     putWidthEntry(widths, 0, 1);
     putWidthEntry(widths, 1, 255);
-    uint16_t beyond = glyphWidth(UINT32_MAX);
+    uint16_t beyond = font_.glyphWidth(UINT32_MAX);
     for (size_t i = 2; i < kAnsiWidthEntries; ++i) {
         putWidthEntry(widths, i, beyond);
     }
-    for (int32_t glyph : usedGlyphs_) {
-        auto code = glyphCodes_.find(glyph);
-        if (font_.hasGlyphData(glyph) && code != glyphCodes_.end() && code->second >= 0 &&
+    for (int32_t glyph : glyphs_.usedGlyphs()) {
+        auto code = glyphs_.glyphCodes().find(glyph);
+        if (font_.hasGlyphData(glyph) && code != glyphs_.glyphCodes().end() && code->second >= 0 &&
             code->second < 256) {
             putWidthEntry(widths, static_cast<size_t>(code->second) + 2,
-                          glyphWidth(static_cast<uint32_t>(glyph)));
+                          font_.glyphWidth(static_cast<uint32_t>(glyph)));
         }
     }
 }
 
 // Glyphs left out get empty ranges; entry 0 starts the table even when the
 // source's glyph 0 did not start at offset 0.
-std::vector<uint8_t> TrueTypeFont::buildGlyf() {
+std::vector<uint8_t> SubsetWriter::buildGlyf() {
     std::vector<uint8_t> glyf;
     glyf.reserve(subsetGlyfLength());
     const std::vector<uint32_t>& sourceLoca = font_.locaTable();
-    subsetLoca_ = sourceLoca;
+    loca_ = sourceLoca;
     uint32_t newPos = 0;
     size_t previous = 0;
-    for (int32_t used : usedGlyphs_) {
+    for (int32_t used : glyphs_.usedGlyphs()) {
         if (!font_.hasLocaRange(used)) {
             continue;
         }
         size_t glyph = static_cast<size_t>(used);
         for (size_t i = previous + 1; i < glyph; ++i) {
-            subsetLoca_[i] = newPos;
+            loca_[i] = newPos;
         }
         uint32_t length = font_.glyphDataLength(static_cast<uint32_t>(glyph));
-        subsetLoca_[glyph] = newPos;
+        loca_[glyph] = newPos;
         if (length != 0) {
             auto bytes = font_.data().range(size_t{font_.glyfOffset()} + sourceLoca[glyph], length);
             glyf.insert(glyf.end(), bytes.begin(), bytes.end());
@@ -241,18 +215,18 @@ std::vector<uint8_t> TrueTypeFont::buildGlyf() {
         }
         previous = glyph;
     }
-    for (size_t i = previous + 1; i < subsetLoca_.size(); ++i) {
-        subsetLoca_[i] = newPos;
+    for (size_t i = previous + 1; i < loca_.size(); ++i) {
+        loca_[i] = newPos;
     }
-    if (!subsetLoca_.empty()) {
-        subsetLoca_[0] = 0;
+    if (!loca_.empty()) {
+        loca_[0] = 0;
     }
     return glyf;
 }
 
-std::vector<uint8_t> TrueTypeFont::buildLoca(uint32_t length) const {
+std::vector<uint8_t> SubsetWriter::buildLoca(uint32_t length) const {
     util::BigEndianWriter out;
-    auto entry = [&](size_t i) { return i < subsetLoca_.size() ? subsetLoca_[i] : 0; };
+    auto entry = [&](size_t i) { return i < loca_.size() ? loca_[i] : 0; };
     if (font_.head().indexToLocFormat != 0) {
         for (size_t i = 0; i < length / 4; ++i) {
             out.u32(entry(i));
@@ -265,8 +239,8 @@ std::vector<uint8_t> TrueTypeFont::buildLoca(uint32_t length) const {
     return std::move(out.bytes());
 }
 
-std::vector<uint8_t> TrueTypeFont::buildFormat6Cmap() const {
-    uint16_t n = static_cast<uint16_t>(characterMap_.size());
+std::vector<uint8_t> SubsetWriter::buildFormat6Cmap() const {
+    uint16_t n = static_cast<uint16_t>(glyphs_.characterMap().size());
     util::BigEndianWriter out;
     out.u16(0);   // version
     out.u16(1);   // numTables
@@ -279,10 +253,23 @@ std::vector<uint8_t> TrueTypeFont::buildFormat6Cmap() const {
     out.u16(1);  // firstCode
     out.u16(n);
     for (int32_t k = 1; k <= n; ++k) {
-        auto found = characterMap_.find(k);
-        out.u16(found == characterMap_.end() ? 0 : static_cast<uint16_t>(found->second));
+        auto found = glyphs_.characterMap().find(k);
+        out.u16(found == glyphs_.characterMap().end() ? 0 : static_cast<uint16_t>(found->second));
     }
     return std::move(out.bytes());
+}
+
+std::vector<uint8_t> SubsetWriter::buildCffTable(uint32_t glyphLimit) const {
+    if (font_.outlineFormat() != OutlineFormat::Cff || !font_.cffOutlines()) {
+        return {};
+    }
+    std::vector<bool> kept(font_.cffOutlines()->glyphCount(), false);
+    for (int32_t glyph : glyphs_.usedGlyphs()) {
+        if (font_.hasGlyphData(glyph)) {
+            kept[static_cast<size_t>(glyph)] = true;
+        }
+    }
+    return buildCffSubset(*font_.cffOutlines(), kept, glyphs_.cffSubrUse(), glyphLimit);
 }
 
 }  // namespace pdfbytes::fonts

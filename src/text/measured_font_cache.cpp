@@ -141,6 +141,27 @@ FontSlot* holdVacancy(Shard& shard) {
     return oldest && tryHold(*oldest) ? oldest : nullptr;
 }
 
+// A place taken for a new font, emptied and given back unless kept.
+class VacancyHold {
+  public:
+    explicit VacancyHold(FontSlot& slot) : slot_(&slot) {
+        slot.tag.store(0, std::memory_order_relaxed);
+    }
+    ~VacancyHold() {
+        if (slot_) {
+            slot_->font.reset();
+            release(*slot_);
+        }
+    }
+    VacancyHold(const VacancyHold&) = delete;
+    VacancyHold& operator=(const VacancyHold&) = delete;
+
+    void keep() { slot_ = nullptr; }
+
+  private:
+    FontSlot* slot_;
+};
+
 FontLease oneCallFont(const FontRequest& request, FontUse use) {
     return FontLease(MeasuredFont::open(request, use).release(), nullptr);
 }
@@ -199,12 +220,13 @@ FontLease measuredFont(const FontRequest& request) {
         if (!slot) {
             return oneCallFont(request, FontUse::OneCall);
         }
-        slot->tag.store(0, std::memory_order_relaxed);
+        // Given back empty if no font comes of the request, thrown out or not.
+        VacancyHold hold(*slot);
         slot->font = MeasuredFont::open(request, FontUse::Kept);
         if (!slot->font) {
-            release(*slot);
             return FontLease();
         }
+        hold.keep();
         slot->key = key;
         slot->tag.store(tag, std::memory_order_relaxed);
         now = shard.clock.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -164,3 +164,16 @@ TEST(FontFallback, RefusesAndWritesNothing) {
 }
 
 }  // namespace
+
+// Faces with CFF outlines are candidates as TrueType faces are, on both
+// binaries: the CFF font set holds Nimbus Sans and Nimbus Roman (Latin only)
+// and the Noto Sans CJK collection, whose members all have these characters.
+TEST(FontFallbackCff, FacesWithCffOutlinesAreCandidates) {
+    const char* config = std::getenv(kFontConfigVariable);
+    ASSERT_TRUE(config && std::strstr(config, "test-fonts/cff/")) << "run as the cff_fonts test";
+    Answer got = fallback("Nimbus Sans", u"a\u4e2d\ud55c");
+    EXPECT_EQ(got.result, 2);
+    EXPECT_EQ(got.face, "Noto Sans CJK HK");
+    EXPECT_EQ(got.missing, 2);
+    EXPECT_EQ(got.marks, "011");
+}

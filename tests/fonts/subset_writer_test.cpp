@@ -120,6 +120,21 @@ TEST(SubsetLayout, TablesEachModeKeeps) {
     }
 }
 
+// The writer drops records and rewrites offsets in its own copies: the font
+// it cut from still describes the source, so what is asked of it after the
+// subset (descriptor, widths, glyph map) is what the source holds.
+TEST(SubsetLayout, WritingLeavesTheParsedFontAsRead) {
+    Bytes source = simpleFont(latinFont(6));
+    auto fresh = readBytes(source);
+    auto font = readBytes(source);
+    font->setGlyphIdOutput(true);
+    font->addGlyphs({3});
+    ASSERT_FALSE(font->buildSubsetFont({}, 0, SubsetMode::Unicode, {}).empty());
+    EXPECT_EQ(font->parsed().tables().size(), fresh->parsed().tables().size());
+    EXPECT_EQ(font->parsed().locaTable(), fresh->parsed().locaTable());
+    EXPECT_NE(font->subsetLoca(), fresh->parsed().locaTable());
+}
+
 TEST(SubsetGlyphs, KeptGlyphsCopiedPaddedOthersEmpty) {
     SimpleFont plan = latinFont(10);
     plan.longLoca = true;

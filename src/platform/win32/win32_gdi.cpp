@@ -70,9 +70,24 @@ constexpr UINT kOutlineMetricsFixedSize = 232;
 // What GetGlyphIndicesW gives a character the font lacks when asked to mark it.
 constexpr WORD kNoGlyph = 0xFFFF;
 
-int CALLBACK collectFamily(const LOGFONTA* font, const TEXTMETRICA* /*metrics*/, DWORD fontType,
+// OpenType faces with CFF outlines are not reported as TrueType (Wine gives
+// them the device type), only by the NTM_PS_OPENTYPE flag of the extended
+// metrics that outline fonts come with; the Linux layer lists them beside the
+// TrueType faces, so both binaries choose among the same faces.
+bool isOutlineFace(const TEXTMETRICA* metrics, DWORD fontType) {
+    if (fontType & TRUETYPE_FONTTYPE) {
+        return true;
+    }
+    if ((fontType & RASTER_FONTTYPE) || !metrics) {
+        return false;
+    }
+    const auto* extended = reinterpret_cast<const NEWTEXTMETRICEXA*>(metrics);
+    return (extended->ntmTm.ntmFlags & NTM_PS_OPENTYPE) != 0;
+}
+
+int CALLBACK collectFamily(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD fontType,
                            LPARAM families) {
-    if ((fontType & TRUETYPE_FONTTYPE) && font->lfFaceName[0] != '@') {
+    if (isOutlineFace(metrics, fontType) && font->lfFaceName[0] != '@') {
         reinterpret_cast<std::set<std::string>*>(families)->insert(font->lfFaceName);
     }
     return 1;
