@@ -71,7 +71,10 @@ bool subset(const Files& files) {
 
 bool wrap(const Files&) {
     static const std::string text = paragraph();
-    std::vector<int32_t> out(3 + 3 * (text.size() + 1));
+    // Each thread keeps its out area, as a host wrapping many cells would:
+    // a fresh 60 KB area per call timed the process heap (one lock for all
+    // threads under Wine) and its clearing, not the wrap.
+    thread_local std::vector<int32_t> out(3 + 3 * (text.size() + 1));
     return ww(text.c_str(), kFace, 10, 0, 0, 6500, out.data(), 0, 1252, 0) > 1;
 }
 
