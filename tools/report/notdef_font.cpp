@@ -61,7 +61,11 @@ std::string notdefCodesCMap(size_t count) {
         size_t last = std::min(count, first + kCharsPerBlock);
         text += std::to_string(last - first) + " begincidchar\n";
         for (size_t k = first; k < last; ++k) {
-            text += "<" + notdefCode(k) + "> 0\n";
+            // Appended piece by piece: GCC 12 at -O3 takes a literal + string
+            // for an overlapping copy (-Wrestrict).
+            text += '<';
+            text += notdefCode(k);
+            text += "> 0\n";
         }
         text += "endcidchar\n";
     }
@@ -93,11 +97,17 @@ std::string pairWidths(const NotdefFont& font) {
     std::string text;
     for (size_t k = 0; k < font.characters.size(); ++k) {
         if (font.characters[k] > 0xFFFF) {
-            text += " " + std::to_string(k + 1) + " [" +
-                    std::to_string(thousandths(font.pairWidth)) + "]";
+            text += ' ';
+            text += std::to_string(k + 1);
+            text += " [";
+            text += std::to_string(thousandths(font.pairWidth));
+            text += ']';
         }
     }
-    return text.empty() ? "" : " /W [" + text + " ]";
+    if (text.empty()) {
+        return text;
+    }
+    return std::string(" /W [").append(text).append(" ]");
 }
 
 }  // namespace
