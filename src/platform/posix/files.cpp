@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "util/file_system.h"
 #include "platform/platform.h"
+#include "util/file_system.h"
 
 namespace pdfbytes::platform {
 
