@@ -42,24 +42,43 @@ if [ -t 2 ]; then
   exec "$wine" "$@"
 fi
 wine_errors=$(mktemp)
-trap 'rm -f "$wine_errors"' EXIT
-exec 3> >(while IFS= read -r line || [ -n "$line" ]; do
-  case $line in
-    # What the first program of a Wine session has Wine say of a desktop
-    # without a display and of the menu builder turned off above: nothing of
-    # the program, so never shown as what made it fail.
-    *:err:wineboot:process_run_key*winemenubuilder*) ;;
-    *:err:winediag:nodrv_CreateWindow*) ;;
-    *:err:systray:initialize_systray*) ;;
-    [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:err:*) printf '%s\n' "$line" >>"$wine_errors" ;;
-    *) printf '%s\n' "$line" >&2 ;;
-  esac
-done)
-sorter=$!
+start_failure=$(mktemp)
+trap 'rm -f "$wine_errors" "$start_failure"' EXIT
+# One start of the program. Wine sometimes cannot set up a new process's
+# address space on a loaded host ("failed to map the shared user data"):
+# the program has not run then, so the start is made again (run_program).
+start_program() {
+  : >"$wine_errors"
+  : >"$start_failure"
+  exec 3> >(while IFS= read -r line || [ -n "$line" ]; do
+    case $line in
+      # What the first program of a Wine session has Wine say of a desktop
+      # without a display and of the menu builder turned off above: nothing of
+      # the program, so never shown as what made it fail.
+      *:err:wineboot:process_run_key*winemenubuilder*) ;;
+      *:err:winediag:nodrv_CreateWindow*) ;;
+      *:err:systray:initialize_systray*) ;;
+      *"failed to map the shared user data"*) printf '%s\n' "$line" >>"$start_failure" ;;
+      [0-9a-f][0-9a-f][0-9a-f][0-9a-f]:err:*) printf '%s\n' "$line" >>"$wine_errors" ;;
+      *) printf '%s\n' "$line" >&2 ;;
+    esac
+  done)
+  local sorter=$!
+  status=0
+  "$wine" "$@" 2>&3 || status=$?
+  exec 3>&-
+  wait "$sorter"
+}
 status=0
-"$wine" "$@" 2>&3 || status=$?
-exec 3>&-
-wait "$sorter"
+for attempt in 1 2 3; do
+  start_program "$@"
+  if [ "$status" -eq 0 ] || [ ! -s "$start_failure" ]; then
+    break
+  fi
+done
+if [ -s "$start_failure" ] && [ "$status" -ne 0 ]; then
+  cat "$start_failure" >&2
+fi
 if [ "$status" -ne 0 ] && [ -s "$wine_errors" ]; then
   echo "wine-run.sh: $1 failed with $status; Wine reported:" >&2
   cat "$wine_errors" >&2
