@@ -23,7 +23,7 @@ first_kib=""
 last_kib=""
 printf '| rows | CSV MiB | pages | wall s | CPU s | peak RSS MiB |\n|---:|---:|---:|---:|---:|---:|\n'
 for count in "${counts[@]}"; do
-  /usr/bin/python3 "$root/bench/report_rows.py" "$work/rows.csv" "$count"
+  /usr/bin/python3 "$root/tests/report/ledger_table.py" "$work/rows.csv" "$count"
   /usr/bin/time -v -o "$work/time.txt" "${runner[@]}" "$tool" "$work/rows.csv" \
     -o "$work/report.pdf" --quiet --deterministic
   kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")

@@ -23,6 +23,8 @@ import sys
 import tempfile
 import time
 
+from ledger_table import write_table
+
 SKIP = 77
 MUTOOL_BUILD_NOTE = "warning: ICC support is not available"
 
@@ -416,29 +418,6 @@ def encrypted_group(tool, folder, opts):
               "modify annotations: not allowed" in out, f"--permissions none: {out}")
 
 
-def large_csv(path, count):
-    random.seed(2000)
-    words = ("invoice payment reminder delivery credit balance account quarterly statement "
-             "order shipment discount total carried forward currency note").split()
-    hebrew = ["שלום", "חשבונית", "תשלום", "לקוח"]
-    arabic = ["شركة", "فاتورة", "دفع", "عميل"]
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        out = csv.writer(f, lineterminator="\r\n")
-        out.writerow(["No.", "Client", "City", "Amount", "Due", "Notes"])
-        for i in range(count):
-            notes = " ".join(random.choice(words) for _ in range(random.randint(0, 60)))
-            if i % 97 == 0:
-                notes = notes[:40] + ', "quoted", and\na second line'
-            client = f"Client {i} " + " ".join(random.choice(words) for _ in range(4))
-            if i % 50 == 7:
-                client = " ".join(random.choice(hebrew) for _ in range(3))
-            if i % 50 == 8:
-                client = " ".join(random.choice(arabic) for _ in range(3))
-            out.writerow([str(10000 + i), client, random.choice(["Oslo", "Lima", "Accra"]),
-                          f"{random.uniform(-500, 90000):.2f}", f"2026-01-{i % 28 + 1:02d}",
-                          notes])
-
-
 def terminal_progress(tool, args, folder):
     """What the tool writes to standard error when that is a terminal; None
     where no terminal can be made."""
@@ -467,7 +446,7 @@ def terminal_progress(tool, args, folder):
 
 def large_group(tool, folder, opts):
     csv_path = os.path.join(folder, "data.csv")
-    large_csv(csv_path, 2000)
+    write_table(csv_path, 2000)
     pdf = full_checks(tool, folder, csv_path, [], opts.fonts_embedded)
     pages = page_count(pdf)
     check(pages > 50, f"2000 rows give only {pages} pages")
@@ -600,7 +579,7 @@ def parity_group(tool, folder, opts):
              ("beyond-u-ffff", ["beyond.csv"])]
     with open(os.path.join(folder, "beyond.csv"), "w", encoding="utf-8") as f:
         f.write("Text,b\n\U0001d400\U0001d41b sum \U0001f600 \U00010300,1\n")
-    large_csv(os.path.join(folder, "data.csv"), 2000)
+    write_table(os.path.join(folder, "data.csv"), 2000)
     with open(os.path.join(folder, "missing.csv"), "w", encoding="utf-8") as f:
         f.write("a,b\nThai \u0e01 \u0e02x \U0001f9e0 \U00020bb7,x\n")
     shutil.copy(opts.scripts, os.path.join(folder, "scripts.csv"))
@@ -1001,7 +980,7 @@ def input_group(tool, folder, opts):
           len(done.stderr.splitlines()) == 1, f"broken.csv: {done.stderr!r}")
     # Standard input gives the same bytes as the file it comes from, in UTF-8
     # and in a code page.
-    large_csv(os.path.join(folder, "rows.csv"), 300)
+    write_table(os.path.join(folder, "rows.csv"), 300)
     same = ["--deterministic", "--quiet", "--title", "same"]
     for name, args in [("rows.csv", []), ("western.csv", ["--encoding", "windows-1252"])]:
         tool.report([name, "-o", "file.pdf"] + same + args, folder)

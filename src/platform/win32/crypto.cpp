@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/crypto.h"
+#include "platform/win32/owned_handle.h"
 
 namespace pdfbytes::platform {
 
@@ -17,46 +18,35 @@ bool succeeded(NTSTATUS status) {
     return status >= 0;
 }
 
-class Provider {
-  public:
-    explicit Provider(LPCWSTR algorithm) {
-        if (!succeeded(BCryptOpenAlgorithmProvider(&handle_, algorithm, nullptr, 0))) {
-            handle_ = nullptr;
-        }
-    }
-    ~Provider() {
-        if (handle_) {
-            BCryptCloseAlgorithmProvider(handle_, 0);
-        }
-    }
-    Provider(const Provider&) = delete;
-    Provider& operator=(const Provider&) = delete;
-    BCRYPT_ALG_HANDLE get() const { return handle_; }
-
-  private:
-    BCRYPT_ALG_HANDLE handle_ = nullptr;
+struct CloseProvider {
+    void operator()(BCRYPT_ALG_HANDLE provider) const { BCryptCloseAlgorithmProvider(provider, 0); }
 };
-
-class Hash {
-  public:
-    explicit Hash(const Provider& provider) {
-        if (!provider.get() ||
-            !succeeded(BCryptCreateHash(provider.get(), &handle_, nullptr, 0, nullptr, 0, 0))) {
-            handle_ = nullptr;
-        }
-    }
-    ~Hash() {
-        if (handle_) {
-            BCryptDestroyHash(handle_);
-        }
-    }
-    Hash(const Hash&) = delete;
-    Hash& operator=(const Hash&) = delete;
-    BCRYPT_HASH_HANDLE get() const { return handle_; }
-
-  private:
-    BCRYPT_HASH_HANDLE handle_ = nullptr;
+struct DestroyHash {
+    void operator()(BCRYPT_HASH_HANDLE hash) const { BCryptDestroyHash(hash); }
 };
+struct DestroyKey {
+    void operator()(BCRYPT_KEY_HANDLE key) const { BCryptDestroyKey(key); }
+};
+using Provider = win32::OwnedHandle<BCRYPT_ALG_HANDLE, CloseProvider>;
+using Hash = win32::OwnedHandle<BCRYPT_HASH_HANDLE, DestroyHash>;
+using Key = win32::OwnedHandle<BCRYPT_KEY_HANDLE, DestroyKey>;
+
+Provider openProvider(LPCWSTR algorithm) {
+    Provider provider;
+    if (!succeeded(BCryptOpenAlgorithmProvider(provider.receive(), algorithm, nullptr, 0))) {
+        provider.forget();
+    }
+    return provider;
+}
+
+Hash createHash(const Provider& provider) {
+    Hash hash;
+    if (provider &&
+        !succeeded(BCryptCreateHash(provider.get(), hash.receive(), nullptr, 0, nullptr, 0, 0))) {
+        hash.forget();
+    }
+    return hash;
+}
 
 LPCWSTR algorithmOf(Sha2 kind) {
     switch (kind) {
@@ -79,8 +69,8 @@ bool sha2Digest(Sha2 kind, std::span<const uint8_t> data, std::span<uint8_t> out
     if (out.size() != digestSize(kind)) {
         return false;
     }
-    Provider provider(algorithmOf(kind));
-    Hash hash(provider);
+    Provider provider = openProvider(algorithmOf(kind));
+    Hash hash = createHash(provider);
     if (!hash.get()) {
         return false;
     }
@@ -96,16 +86,10 @@ bool sha2Digest(Sha2 kind, std::span<const uint8_t> data, std::span<uint8_t> out
 }
 
 struct AesCbc::Impl {
-    Provider provider{BCRYPT_AES_ALGORITHM};
-    BCRYPT_KEY_HANDLE key = nullptr;
+    Provider provider = openProvider(BCRYPT_AES_ALGORITHM);
+    Key key;
     std::array<uint8_t, kAesBlockSize> chaining{};
     bool encrypt = true;
-
-    ~Impl() {
-        if (key) {
-            BCryptDestroyKey(key);
-        }
-    }
 };
 
 AesCbc::AesCbc(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -122,10 +106,13 @@ std::unique_ptr<AesCbc> AesCbc::create(Direction direction, std::span<const uint
     }
     auto* mode = reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC));
     if (!succeeded(BCryptSetProperty(impl->provider.get(), BCRYPT_CHAINING_MODE, mode,
-                                     sizeof(BCRYPT_CHAIN_MODE_CBC), 0)) ||
-        !succeeded(BCryptGenerateSymmetricKey(impl->provider.get(), &impl->key, nullptr, 0,
+                                     sizeof(BCRYPT_CHAIN_MODE_CBC), 0))) {
+        return nullptr;
+    }
+    if (!succeeded(BCryptGenerateSymmetricKey(impl->provider.get(), impl->key.receive(), nullptr, 0,
                                               const_cast<PUCHAR>(key.data()),
                                               static_cast<ULONG>(key.size()), 0))) {
+        impl->key.forget();
         return nullptr;
     }
     std::copy(iv.begin(), iv.end(), impl->chaining.begin());
@@ -151,7 +138,7 @@ bool AesCbc::process(std::span<const uint8_t> in, std::span<uint8_t> out) {
         ULONG written = 0;
         auto run = impl_->encrypt ? BCryptEncrypt : BCryptDecrypt;
         std::array<uint8_t, kAesBlockSize> vector = impl_->chaining;
-        if (!succeeded(run(impl_->key, const_cast<PUCHAR>(source), static_cast<ULONG>(count),
+        if (!succeeded(run(impl_->key.get(), const_cast<PUCHAR>(source), static_cast<ULONG>(count),
                            nullptr, vector.data(), static_cast<ULONG>(vector.size()), target,
                            static_cast<ULONG>(count), &written, 0)) ||
             written != count) {

@@ -1,5 +1,7 @@
 #include "platform/win32/font_file.h"
 
+#include "platform/win32/owned_handle.h"
+
 #include <string>
 #include <vector>
 
@@ -151,25 +153,13 @@ bool entryNamesFace(std::wstring entry, const std::wstring& face) {
     }
 }
 
-class RegistryKey {
-  public:
-    explicit RegistryKey(const wchar_t* path) {
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key_) != ERROR_SUCCESS) {
-            key_ = nullptr;
-        }
+OwnedRegistryKey openMachineKey(const wchar_t* path) {
+    OwnedRegistryKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) {
+        key.forget();
     }
-    ~RegistryKey() {
-        if (key_) {
-            RegCloseKey(key_);
-        }
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    HKEY get() const { return key_; }
-
-  private:
-    HKEY key_ = nullptr;
-};
+    return key;
+}
 
 std::wstring fontsFolder() {
     std::vector<wchar_t> windows(MAX_PATH + 1);
@@ -184,7 +174,8 @@ std::wstring fontsFolder() {
 // folder or a full path.
 std::optional<std::wstring> listedFontPath(HDC dc) {
     auto face = fullName(dc);
-    RegistryKey key(L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
+    OwnedRegistryKey key =
+        openMachineKey(L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
     if (!face || !key.get()) {
         return std::nullopt;
     }

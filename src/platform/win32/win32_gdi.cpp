@@ -7,15 +7,19 @@
 
 #include "platform/platform.h"
 #include "platform/win32/font_file.h"
+#include "platform/win32/owned_handle.h"
 
 namespace pdfbytes::platform {
 
+using win32::OwnedDc;
+using win32::OwnedFont;
+
 struct DisplayContext::Impl {
-    HDC dc = nullptr;
+    OwnedDc dc;
 };
 
 struct Font::Impl {
-    HFONT font = nullptr;
+    OwnedFont font;
 };
 
 namespace {
@@ -97,11 +101,7 @@ int CALLBACK collectFamily(const LOGFONTA* font, const TEXTMETRICA* metrics, DWO
 
 DisplayContext::DisplayContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-DisplayContext::~DisplayContext() {
-    if (impl_ && impl_->dc) {
-        DeleteDC(impl_->dc);
-    }
-}
+DisplayContext::~DisplayContext() = default;
 
 std::unique_ptr<DisplayContext> DisplayContext::open() {
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
@@ -109,21 +109,21 @@ std::unique_ptr<DisplayContext> DisplayContext::open() {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->dc = dc;
+    impl->dc = OwnedDc(dc);
     return std::unique_ptr<DisplayContext>(new DisplayContext(std::move(impl)));
 }
 
 void DisplayContext::setMapModeText() {
-    SetMapMode(impl_->dc, MM_TEXT);
+    SetMapMode(impl_->dc.get(), MM_TEXT);
 }
 
 int32_t DisplayContext::deviceCaps(DeviceCap cap) const {
-    return GetDeviceCaps(impl_->dc, capIndex(cap));
+    return GetDeviceCaps(impl_->dc.get(), capIndex(cap));
 }
 
 Point DisplayContext::deviceToLogical(Point p) const {
     POINT pt{p.x, p.y};
-    DPtoLP(impl_->dc, &pt, 1);
+    DPtoLP(impl_->dc.get(), &pt, 1);
     return Point{static_cast<int32_t>(pt.x), static_cast<int32_t>(pt.y)};
 }
 
@@ -132,17 +132,14 @@ std::vector<std::string> DisplayContext::installedFamilies() const {
     std::memset(&all, 0, sizeof all);
     all.lfCharSet = DEFAULT_CHARSET;
     std::set<std::string> families;
-    EnumFontFamiliesExA(impl_->dc, &all, collectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    EnumFontFamiliesExA(impl_->dc.get(), &all, collectFamily, reinterpret_cast<LPARAM>(&families),
+                        0);
     return {families.begin(), families.end()};
 }
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Font::~Font() {
-    if (impl_ && impl_->font) {
-        DeleteObject(impl_->font);
-    }
-}
+Font::~Font() = default;
 
 std::unique_ptr<Font> Font::create(const LogFont& description) {
     LOGFONTA lf = toLogFontA(description);
@@ -151,23 +148,23 @@ std::unique_ptr<Font> Font::create(const LogFont& description) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->font = font;
+    impl->font = OwnedFont(font);
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
 FontSelection::FontSelection(DisplayContext& dc, Font& font) : dc_(dc), font_(font) {
-    previous_ = SelectObject(dc_.impl().dc, font_.impl().font);
+    previous_ = SelectObject(dc_.impl().dc.get(), font_.impl().font.get());
 }
 
 FontSelection::~FontSelection() {
     if (previous_) {
-        SelectObject(dc_.impl().dc, static_cast<HGDIOBJ>(previous_));
+        SelectObject(dc_.impl().dc.get(), static_cast<HGDIOBJ>(previous_));
     }
 }
 
 bool FontSelection::textMetrics(TextMetrics& out) const {
     TEXTMETRICA tm;
-    if (!GetTextMetricsA(dc_.impl().dc, &tm)) {
+    if (!GetTextMetricsA(dc_.impl().dc.get(), &tm)) {
         return false;
     }
     out.height = tm.tmHeight;
@@ -191,7 +188,7 @@ bool FontSelection::embeddingType(uint16_t& fsType) const {
     std::vector<unsigned char> area(kOutlineMetricsFixedSize);
     auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(area.data());
     otm->otmSize = kOutlineMetricsFixedSize;
-    if (!GetOutlineTextMetricsA(dc_.impl().dc, kOutlineMetricsFixedSize, otm)) {
+    if (!GetOutlineTextMetricsA(dc_.impl().dc.get(), kOutlineMetricsFixedSize, otm)) {
         return false;
     }
     fsType = static_cast<uint16_t>(otm->otmfsType);
@@ -199,14 +196,14 @@ bool FontSelection::embeddingType(uint16_t& fsType) const {
 }
 
 bool FontSelection::outlineFaceName(std::string& out) const {
-    UINT size = GetOutlineTextMetricsA(dc_.impl().dc, 0, nullptr);
+    UINT size = GetOutlineTextMetricsA(dc_.impl().dc.get(), 0, nullptr);
     if (size < sizeof(OUTLINETEXTMETRICA)) {
         return false;
     }
     std::vector<unsigned char> area(size);
     auto* otm = reinterpret_cast<OUTLINETEXTMETRICA*>(area.data());
     otm->otmSize = size;
-    if (!GetOutlineTextMetricsA(dc_.impl().dc, size, otm)) {
+    if (!GetOutlineTextMetricsA(dc_.impl().dc.get(), size, otm)) {
         return false;
     }
     auto offset = reinterpret_cast<uintptr_t>(otm->otmpFaceName);
@@ -223,7 +220,7 @@ bool FontSelection::abcWidths(uint32_t first, uint32_t last, std::span<AbcWidth>
         return false;
     }
     std::vector<ABC> abc(last - first + 1);
-    if (GetCharABCWidthsA(dc_.impl().dc, first, last, abc.data()) <= 0) {
+    if (GetCharABCWidthsA(dc_.impl().dc.get(), first, last, abc.data()) <= 0) {
         return false;
     }
     for (size_t i = 0; i < abc.size(); ++i) {
@@ -234,7 +231,8 @@ bool FontSelection::abcWidths(uint32_t first, uint32_t last, std::span<AbcWidth>
 
 bool FontSelection::textExtent(std::span<const char> text, int32_t& cx) const {
     SIZE size{0, 0};
-    if (!GetTextExtentPoint32A(dc_.impl().dc, text.data(), static_cast<int>(text.size()), &size)) {
+    if (!GetTextExtentPoint32A(dc_.impl().dc.get(), text.data(), static_cast<int>(text.size()),
+                               &size)) {
         return false;
     }
     cx = size.cx;
@@ -243,7 +241,7 @@ bool FontSelection::textExtent(std::span<const char> text, int32_t& cx) const {
 
 bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) const {
     SIZE size{0, 0};
-    if (!GetTextExtentPoint32W(dc_.impl().dc, reinterpret_cast<const wchar_t*>(text.data()),
+    if (!GetTextExtentPoint32W(dc_.impl().dc.get(), reinterpret_cast<const wchar_t*>(text.data()),
                                static_cast<int>(text.size()), &size)) {
         return false;
     }
@@ -253,7 +251,7 @@ bool FontSelection::textExtent(std::span<const char16_t> text, int32_t& cx) cons
 
 bool FontSelection::readsBytesSingly() const {
     CHARSETINFO info;
-    const auto charSet = static_cast<UINT_PTR>(GetTextCharset(dc_.impl().dc));
+    const auto charSet = static_cast<UINT_PTR>(GetTextCharset(dc_.impl().dc.get()));
     CPINFO codePage;
     if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(charSet), &info, TCI_SRCCHARSET) ||
         !GetCPInfo(info.ciACP, &codePage)) {
@@ -263,7 +261,7 @@ bool FontSelection::readsBytesSingly() const {
 }
 
 int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t> out) const {
-    DWORD got = GetFontData(dc_.impl().dc, tag, offset, out.empty() ? nullptr : out.data(),
+    DWORD got = GetFontData(dc_.impl().dc.get(), tag, offset, out.empty() ? nullptr : out.data(),
                             static_cast<DWORD>(out.size()));
     if (got == GDI_ERROR) {
         return kFontDataError;
@@ -272,7 +270,7 @@ int64_t FontSelection::fontData(uint32_t tag, uint32_t offset, std::span<uint8_t
 }
 
 std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
-    return win32::selectedFontFile(dc_.impl().dc);
+    return win32::selectedFontFile(dc_.impl().dc.get());
 }
 
 // The glyph indices decide, not GetFontUnicodeRanges: under Wine its ranges
@@ -280,7 +278,7 @@ std::optional<FileIdentity> FontSelection::fontFileIdentity() const {
 bool FontSelection::coverage(std::span<const char16_t> characters, std::vector<bool>& out) const {
     std::vector<WORD> glyphs(characters.size());
     if (!characters.empty() &&
-        GetGlyphIndicesW(dc_.impl().dc, reinterpret_cast<LPCWSTR>(characters.data()),
+        GetGlyphIndicesW(dc_.impl().dc.get(), reinterpret_cast<LPCWSTR>(characters.data()),
                          static_cast<int>(characters.size()), glyphs.data(),
                          GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
         return false;

@@ -3,42 +3,14 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/owned_handle.h"
 
 namespace pdfbytes::platform {
 
 namespace {
 
-class OwnedDc {
-  public:
-    explicit OwnedDc(HDC dc) : dc_(dc) {}
-    ~OwnedDc() {
-        if (dc_) {
-            DeleteDC(dc_);
-        }
-    }
-    OwnedDc(const OwnedDc&) = delete;
-    OwnedDc& operator=(const OwnedDc&) = delete;
-    HDC get() const { return dc_; }
-
-  private:
-    HDC dc_;
-};
-
-class OwnedBitmap {
-  public:
-    explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-    ~OwnedBitmap() {
-        if (bitmap_) {
-            DeleteObject(bitmap_);
-        }
-    }
-    OwnedBitmap(const OwnedBitmap&) = delete;
-    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-    HBITMAP get() const { return bitmap_; }
-
-  private:
-    HBITMAP bitmap_;
-};
+using win32::OwnedBitmap;
+using win32::OwnedDc;
 
 // The recording context; completing it writes the file. Closed on every way
 // out, and the metafile handle that closing gives is released at once (the

@@ -1,16 +1,15 @@
-"""Writes a table of COUNT rows for the report benchmarks: numbers, names
-(some Hebrew and Arabic), cities, amounts, dates and notes of up to sixty
-words, some quoted with a line break, the same for a given count on every
-run.
-    report_rows.py PATH COUNT
+"""The table of the report tests and the report's memory benchmark: COUNT
+rows of numbers, names (some Hebrew and Arabic), cities, amounts, dates and
+notes of up to sixty words, some quoted with a line break; the same rows for
+a given count on every run.
+    ledger_table.py PATH COUNT
 """
 import csv
 import random
 import sys
 
 
-def main():
-    path, count = sys.argv[1], int(sys.argv[2])
+def write_table(path, count):
     random.seed(2000)
     words = ("invoice payment reminder delivery credit balance account quarterly statement "
              "order shipment discount total carried forward currency note").split()
@@ -34,4 +33,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    write_table(sys.argv[1], int(sys.argv[2]))
