@@ -241,5 +241,9 @@ pdfbytes_font_set(fallback FILES
 pdfbytes_font_set(arabic FILES ${pdfbytes_arabic_test_fonts})
 # The CFF faces, which the other tests must not take in place of the faces they ask for.
 pdfbytes_font_set(cff FILES ${pdfbytes_cff_test_fonts})
+# The standard faces in a Wine prefix of their own, into whose Windows fonts
+# folder a test installs fonts for a child run: no other test's process can
+# see them there.
+pdfbytes_font_set(installed FILES ${PDFBYTES_STANDARD_TEST_FONTS})
 # The report tool's faces and the CFF faces it is asked to draw with.
 pdfbytes_font_set(report_cff FILES ${PDFBYTES_STANDARD_TEST_FONTS} ${pdfbytes_cff_test_fonts})
