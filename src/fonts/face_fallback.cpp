@@ -21,7 +21,6 @@ constexpr char16_t kFirstLookedUp = 0x20;
 constexpr char16_t kFirstC1 = 0x7F;
 constexpr char16_t kLastC1 = 0x9F;
 constexpr char16_t kFirstSurrogate = 0xD800;
-constexpr char16_t kFirstLowSurrogate = 0xDC00;
 constexpr char16_t kLastSurrogate = 0xDFFF;
 constexpr uint32_t kFirstBeyond = 0x10000;
 constexpr uint32_t kLastCodePoint = 0x10FFFF;
@@ -98,14 +97,7 @@ bool spellable(const std::string& family) {
 }  // namespace
 
 TextCharacter characterAt(std::span<const char16_t> text, size_t i, bool codePoints) {
-    char16_t unit = text[i];
-    if (codePoints && unit >= kFirstSurrogate && unit < kFirstLowSurrogate && i + 1 < text.size() &&
-        text[i + 1] >= kFirstLowSurrogate && text[i + 1] <= kLastSurrogate) {
-        return {kFirstBeyond + ((unit - uint32_t{kFirstSurrogate}) << 10) +
-                    (text[i + 1] - uint32_t{kFirstLowSurrogate}),
-                2};
-    }
-    return {unit, 1};
+    return codePoints ? text::pairedCharacterAt(text, i) : TextCharacter{text[i], 1};
 }
 
 bool isLookedUp(uint32_t c, bool codePoints) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_characters.h"
+
 namespace pdfbytes::fonts {
 
 struct FallbackRequest {
@@ -30,12 +32,9 @@ struct FallbackChoice {
     std::vector<uint32_t> stillLacking;  // those the chosen family lacks too
 };
 
+using text::TextCharacter;
 // The character that starts at text[i] and the units it takes: a surrogate
 // pair is one character with codePoints, else each unit is one.
-struct TextCharacter {
-    uint32_t value = 0;
-    size_t units = 1;
-};
 TextCharacter characterAt(std::span<const char16_t> text, size_t i, bool codePoints);
 
 // Whether a character is looked up: U+0020 to U+FFFF without the C1

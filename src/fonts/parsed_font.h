@@ -25,13 +25,6 @@
 #include "fonts/sfnt_tables.h"
 #include "fonts/supplementary_glyphs.h"
 
-namespace pdfbytes::platform {
-class FontSelection;
-}
-namespace pdfbytes::util {
-class File;
-}
-
 namespace pdfbytes::fonts {
 
 class ParsedFont {

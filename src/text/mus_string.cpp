@@ -6,20 +6,13 @@
 #include "pdfbytes.h"
 #include "platform/platform.h"
 #include "text/arabic_forms.h"
+#include "text/text_characters.h"
 
 namespace pdfbytes::text {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr int32_t kCodePointsBit = PDFBYTES_MUS_CODE_POINTS;
-constexpr char16_t kFirstHigh = 0xD800;
-constexpr char16_t kFirstLow = 0xDC00;
-constexpr char16_t kPastLow = 0xE000;
-
-bool isPairAt(std::span<const char16_t> units, size_t i) {
-    return units[i] >= kFirstHigh && units[i] < kFirstLow && i + 1 < units.size() &&
-           units[i + 1] >= kFirstLow && units[i + 1] < kPastLow;
-}
 
 uint32_t conversionFlags(int32_t codePage) {
     return codePage == 42 || codePage == 65001 ? 0 : platform::kPrecomposed;
@@ -80,11 +73,11 @@ int32_t makeFontCodeString(std::span<const char> text, int32_t codePage, FontCod
 int32_t encodeFontCodes(std::span<const char16_t> units, FontCodeMaps maps, CodeWidth width,
                         char* out) {
     size_t written = 0;
-    for (size_t i = 0; i < units.size(); ++i, ++written) {
-        uint32_t key = units[i];
-        if (maps.codes.codePoints && isPairAt(units, i)) {
-            key = 0x10000 + ((key - kFirstHigh) << 10) + (units[++i] - kFirstLow);
-        }
+    for (size_t i = 0; i < units.size(); ++written) {
+        const TextCharacter character =
+            maps.codes.codePoints ? pairedCharacterAt(units, i) : TextCharacter{units[i], 1};
+        i += character.units;
+        const uint32_t key = character.value;
         const uint16_t code = codeOf(key, maps.codes, maps.counter);
         if (width == CodeWidth::OneByte) {
             out = putHex(code, 2, out);

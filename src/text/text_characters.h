@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace pdfbytes::text {
@@ -53,6 +54,29 @@ class TextCharacters<char> {
     const LeadByteTable& leads_;
 };
 
+inline bool isHighSurrogate(char16_t u) {
+    return u >= 0xd800 && u <= 0xdbff;
+}
+inline bool isLowSurrogate(char16_t u) {
+    return u >= 0xdc00 && u <= 0xdfff;
+}
+
+// A character of UTF-16 text and the units it takes.
+struct TextCharacter {
+    uint32_t value = 0;
+    size_t units = 1;
+};
+
+// The character that starts at text[i]: a high surrogate followed by a low
+// one is one code point; any other unit, a lone surrogate too, is itself.
+inline TextCharacter pairedCharacterAt(std::span<const char16_t> text, size_t i) {
+    if (i + 1 < text.size() && isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1])) {
+        return {0x10000 + ((uint32_t{text[i]} - 0xd800) << 10) + (uint32_t{text[i + 1]} - 0xdc00),
+                2};
+    }
+    return {text[i], 1};
+}
+
 // UTF-16: a high surrogate followed by a low one is one character.
 template <>
 class TextCharacters<char16_t> {
@@ -62,16 +86,11 @@ class TextCharacters<char16_t> {
     std::u16string_view text() const { return text_; }
 
     size_t end(size_t i) const {
-        if (i + 1 < text_.size() && isHighSurrogate(text_[i]) && isLowSurrogate(text_[i + 1])) {
-            return i + 2;
-        }
-        return i + 1;
+        return i +
+               pairedCharacterAt(std::span<const char16_t>(text_.data(), text_.size()), i).units;
     }
 
   private:
-    static bool isHighSurrogate(char16_t u) { return u >= 0xd800 && u <= 0xdbff; }
-    static bool isLowSurrogate(char16_t u) { return u >= 0xdc00 && u <= 0xdfff; }
-
     std::u16string_view text_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -104,12 +105,12 @@ DisplayContext::DisplayContext(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 DisplayContext::~DisplayContext() = default;
 
 std::unique_ptr<DisplayContext> DisplayContext::open() {
-    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    OwnedDc dc(CreateDCA("DISPLAY", nullptr, nullptr, nullptr));
     if (!dc) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->dc = OwnedDc(dc);
+    impl->dc = std::move(dc);
     return std::unique_ptr<DisplayContext>(new DisplayContext(std::move(impl)));
 }
 
@@ -143,12 +144,12 @@ Font::~Font() = default;
 
 std::unique_ptr<Font> Font::create(const LogFont& description) {
     LOGFONTA lf = toLogFontA(description);
-    HFONT font = CreateFontIndirectA(&lf);
+    OwnedFont font(CreateFontIndirectA(&lf));
     if (!font) {
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->font = OwnedFont(font);
+    impl->font = std::move(font);
     return std::unique_ptr<Font>(new Font(std::move(impl)));
 }
 
