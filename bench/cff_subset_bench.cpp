@@ -64,10 +64,6 @@ struct CffCase {
     std::vector<uint32_t> codepoints;
 };
 
-std::string fontPath(const char* path) {
-    return pdfbytes::bench::fontFilePath(path);
-}
-
 const std::vector<CffCase>& cffCases() {
     static const std::vector<CffCase> cases = [] {
         std::vector<uint32_t> cjk, ascii;
@@ -114,7 +110,7 @@ size_t streamBytes(const std::vector<uint8_t>& subset) {
 // 0x200), which has no cmap; bit 1 the compact subset.
 std::vector<uint8_t> subsetFromFile(const CffCase& c, const std::set<int32_t>& characters,
                                     int64_t kind) {
-    auto file = pdfbytes::util::File::open(fontPath(c.path).c_str(), "rb");
+    auto file = pdfbytes::util::File::open(pdfbytes::bench::fontFilePath(c.path).c_str(), "rb");
     pdfbytes::fonts::TrueTypeFont font(c.face);
     font.setGlyphIdOutput((kind & 1) != 0);
     font.setCompactSubset((kind & 2) != 0);

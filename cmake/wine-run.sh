@@ -46,7 +46,7 @@ start_failure=$(mktemp)
 trap 'rm -f "$wine_errors" "$start_failure"' EXIT
 # One start of the program. Wine sometimes cannot set up a new process's
 # address space on a loaded host ("failed to map the shared user data"):
-# the program has not run then, so the start is made again (run_program).
+# the program has not run then, so the start is made again.
 start_program() {
   : >"$wine_errors"
   : >"$start_failure"
@@ -70,7 +70,7 @@ start_program() {
   wait "$sorter"
 }
 status=0
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   start_program "$@"
   if [ "$status" -eq 0 ] || [ ! -s "$start_failure" ]; then
     break

@@ -217,9 +217,9 @@ std::vector<uint8_t> SubsetWriter::compactTable(const FontTableRecord& record, S
         return mode == SubsetMode::Unicode ? buildFormat6Cmap() : buildCompactCmap();
     }
     if (tag == makeTag("name")) {
-        return compactNames(font_.data().range(record.offset, record.length));
+        return compactNames(font_.tableBytes(record));
     }
-    auto source = font_.data().range(record.offset, record.length);
+    auto source = font_.tableBytes(record);
     std::vector<uint8_t> table(source.begin(), source.end());
     if (tag == makeTag("maxp")) {
         patchU16(table, MaxpTable::kNumGlyphs, parts.glyphCount);
@@ -240,9 +240,7 @@ std::vector<uint8_t> SubsetWriter::buildCompactHmtx(uint16_t glyphCount, uint16_
                                [](const FontTableRecord& r) { return r.tag == makeTag("hmtx"); });
     const uint16_t longMetrics = static_cast<uint16_t>(font_.numberOfHMetrics());
     const HmtxView hmtx =
-        source == tables.end()
-            ? HmtxView()
-            : HmtxView(font_.data().range(source->offset, source->length), longMetrics);
+        source == tables.end() ? HmtxView() : HmtxView(font_.tableBytes(*source), longMetrics);
     std::vector<bool> kept(glyphCount, false);
     for (int32_t glyph : glyphs_.usedGlyphs()) {
         if (glyph >= 0 && glyph < glyphCount) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fonts/font_data.h"
 #include "fonts/supplementary_glyphs.h"
 #include "platform/platform.h"
 
@@ -47,25 +48,17 @@ platform::LogFont logFontFor(std::string_view face, const FallbackRequest& reque
 
 // Characters beyond U+FFFF, which the platforms' coverage does not answer
 // for, are looked up in the face's own character map, read alike on both.
-bool supplementaryCoverage(const platform::FontSelection& selection,
+void supplementaryCoverage(const platform::FontSelection& selection,
                            std::span<const uint32_t> characters, std::vector<bool>& out) {
     out.assign(characters.size(), false);
     if (characters.empty()) {
-        return true;
+        return;
     }
-    int64_t size = selection.fontData(kCmapTag, 0, {});
-    if (size <= 0 || size > kMostCmapBytes) {
-        return true;  // no character map: none of them
-    }
-    std::vector<uint8_t> table(static_cast<size_t>(size));
-    if (selection.fontData(kCmapTag, 0, table) != size) {
-        return true;
-    }
-    SupplementaryGlyphs glyphs(table);
+    // No character map (or one too large to read): none of them.
+    SupplementaryGlyphs glyphs(platformTable(selection, kCmapTag, kMostCmapBytes));
     for (size_t i = 0; i < characters.size(); ++i) {
         out[i] = glyphs.find(characters[i]) >= 0;
     }
-    return true;
 }
 
 // Which of the characters (ascending) the face served for `face` has;
@@ -82,9 +75,10 @@ bool faceCoverage(platform::DisplayContext& dc, std::string_view face,
     std::vector<char16_t> basic(characters.begin(), firstBeyond);
     std::vector<uint32_t> beyond(firstBeyond, characters.end());
     std::vector<bool> hasBeyond;
-    if (!selection.coverage(basic, out) || !supplementaryCoverage(selection, beyond, hasBeyond)) {
+    if (!selection.coverage(basic, out)) {
         return false;
     }
+    supplementaryCoverage(selection, beyond, hasBeyond);
     out.insert(out.end(), hasBeyond.begin(), hasBeyond.end());
     return true;
 }

@@ -104,4 +104,17 @@ bool FontData::loadFile() {
     return startsWithCollectionMagic(bytes_);
 }
 
+std::vector<uint8_t> platformTable(const platform::FontSelection& selection, uint32_t tag,
+                                   uint64_t maxBytes) {
+    int64_t length = selection.fontData(tag, 0, {});
+    if (length < 1 || static_cast<uint64_t>(length) > maxBytes) {
+        return {};
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    if (selection.fontData(tag, 0, bytes) != length) {
+        return {};
+    }
+    return bytes;
+}
+
 }  // namespace pdfbytes::fonts

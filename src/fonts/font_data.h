@@ -87,4 +87,10 @@ class FontData {
     std::span<const uint8_t> view_;  // bytes_, or the caller's bytes
 };
 
+// A table of the selected font (tag 0: the whole font file) as the platform
+// gives it, whole; empty when it gives no length, more than `maxBytes`, or
+// fewer bytes than it announced.
+std::vector<uint8_t> platformTable(const platform::FontSelection& selection, uint32_t tag,
+                                   uint64_t maxBytes);
+
 }  // namespace pdfbytes::fonts

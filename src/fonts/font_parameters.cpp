@@ -140,20 +140,6 @@ std::span<uint16_t> widthArea(uint16_t* widths, size_t entries) {
     return widths ? std::span<uint16_t>(widths, entries) : std::span<uint16_t>();
 }
 
-// The whole font as the platform gives it; empty when it gives no length or
-// fewer bytes than it announced.
-std::vector<uint8_t> wholePlatformFont(const platform::FontSelection& selection) {
-    int64_t length = selection.fontData(0, 0, {});
-    if (length < 1 || static_cast<uint64_t>(length) > kMaxFontDataBytes) {
-        return {};
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (selection.fontData(0, 0, bytes) != length) {
-        return {};
-    }
-    return bytes;
-}
-
 class FontObjectJob {
   public:
     FontObjectJob(const FontParamRequest& request, int32_t mode, text::MeasureSession& session,
@@ -268,7 +254,7 @@ int32_t FontObjectJob::embeddedFont(TrueTypeFont& font) {
     std::vector<uint8_t> bytes;
     OutlineFormat format = font.parsed().outlineFormat();
     if (mode_ == PDFBYTES_FPARAM_WHOLE_FONT) {
-        bytes = wholePlatformFont(session_.font());
+        bytes = platformTable(session_.font(), 0, kMaxFontDataBytes);
         format = sfntOutlineFormat(bytes);
     }
     if (format == OutlineFormat::Cff2) {

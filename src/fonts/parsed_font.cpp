@@ -228,7 +228,7 @@ std::span<const uint8_t> ParsedFont::glyphData(uint32_t glyph) const {
 
 uint16_t ParsedFont::joiningFormGlyph(JoiningForm form, uint16_t nominal) {
     if (!joiningForms_) {
-        joiningForms_.emplace(data_.range(gsub_.offset, gsub_.length));
+        joiningForms_.emplace(tableBytes(gsub_));
     }
     return joiningForms_->substitute(form, nominal);
 }

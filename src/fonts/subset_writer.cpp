@@ -123,7 +123,7 @@ std::vector<uint8_t> SubsetWriter::assembleSubset(SubsetMode mode, std::span<uin
         } else if (record.tag == makeTag("CFF ")) {
             table = cffTable;
         } else {
-            auto bytes = font_.data().range(record.offset, record.length);
+            auto bytes = font_.tableBytes(record);
             table.assign(bytes.begin(), bytes.end());
         }
         table.resize(record.newLength, 0);

@@ -77,7 +77,6 @@ class TrueTypeFont {
         glyphs_.mapOneByteCodes(codes);
     }
 
-    const GlyphSet& glyphSet() const { return glyphs_; }
     const std::vector<int32_t>& usedGlyphs() const { return glyphs_.usedGlyphs(); }
     const std::unordered_map<int32_t, int32_t>& glyphCodes() const { return glyphs_.glyphCodes(); }
     const std::map<int32_t, int32_t>& characterMap() const { return glyphs_.characterMap(); }

@@ -102,9 +102,9 @@ std::pair<uint32_t, size_t> characterAt(std::u16string_view units, size_t i) {
 
 }  // namespace
 
+// The chosen face's descriptors, read as its faces are added, refuse a face
+// that is not installed before anything is written.
 Fonts::Fonts(const std::string& face, PdfFile& pdf) : face_(face), pdf_(pdf) {
-    describeFont(face_, false);
-    describeFont(face_, true);
     faceIndex(face_, false);
     faceIndex(face_, true);
 }
